@@ -1,0 +1,19 @@
+#pragma once
+// What every sub-command of rizud-cli shares: the exit status and one-line failures.
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+namespace rizud::cli {
+
+// The exit status a sub-command's callback leaves for main() to return.
+int& exitStatus();
+
+// Prints "rizud-cli: message" on standard error, sets the exit status and returns it.
+int fail(const std::string& message, int status = 1);
+
+// Adds every sub-command to the application.
+void registerCommands(CLI::App& app);
+
+} // namespace rizud::cli

@@ -1,0 +1,12 @@
+#include "cli_support.h"
+
+namespace rizud::cli {
+
+// Each sub-command lives in its own cmd_<name>.cpp and declares its add function here.
+
+void registerCommands(CLI::App& app)
+{
+    (void)app;
+}
+
+} // namespace rizud::cli
