@@ -1,0 +1,165 @@
+#include "files/text_table.h"
+
+#include "base/cp1251.h"
+#include "files/export_messages.h"
+#include "files/series_lookup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace rizud {
+
+namespace {
+
+constexpr size_t kMinFree = 64 * 1024;
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t charCount(const std::string& s)
+{
+    size_t n = 0;
+    for (char c : s)
+        n += isContinuation(c) ? 0 : 1;
+    return n;
+}
+
+// The first count characters of a UTF-8 string.
+std::string firstChars(const std::string& s, size_t count)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!isContinuation(s[i])) {
+            if (chars == count)
+                return s.substr(0, i);
+            ++chars;
+        }
+    }
+    return s;
+}
+
+void valueCell(std::string& out, const std::string& text, size_t width)
+{
+    const size_t n = charCount(text);
+    if (n > width)
+        out += firstChars(text, width);
+    else
+        out += text + std::string(width - n, ' ');
+    out += ' ';
+}
+
+void titleCell(std::string& out, const std::string& text, size_t width)
+{
+    if (charCount(text) > width && width > 0) {
+        out += firstChars(text, width - 1) + "…";
+        out += ' ';
+    } else {
+        valueCell(out, text, width);
+    }
+}
+
+} // namespace
+
+std::string BuildTextTable(const SeriesList& series, const std::string& xTitle, bool header,
+                           int width, bool xColumn, double min, double max,
+                           const NumberSeparators& seps, size_t ceiling)
+{
+    std::string out;
+    if (series.empty())
+        return out;
+    const RangeIndexList r = RangeIndices(series, min, max);
+    const SeriesList& list = r.series;
+    if (list.empty())
+        return out;
+    const size_t w = size_t(std::max(width, 0));
+    std::vector<int> cursor = r.start;
+
+    if (header) {
+        if (xColumn)
+            titleCell(out, xTitle, w);
+        for (const PlainSeries* s : list)
+            titleCell(out, s->shownTitle(), w);
+        out += "\r\n";
+    }
+
+    size_t c = 0;
+    for (size_t i = 1; i < list.size(); ++i)
+        if (list[i]->x.front() < list[c]->x.front())
+            c = i;
+
+    int extra = 0;
+    if (list[c]->count() >= 2) {
+        const double step = std::fabs(list[c]->x[1] - list[c]->x[0]);
+        if (step > 0) {
+            const double e = std::ceil(std::fabs(std::log10(step)));
+            if (e > 3)
+                extra = std::min(int(std::min(e, double(w))) - 3, 246);
+        }
+    }
+
+    for (;;) {
+        if (out.size() + kMinFree > ceiling)
+            break; // the buffer cannot grow any further: the table ends here
+        const double x = list[c]->x[size_t(cursor[c])];
+        const int before = cursor[c];
+        if (xColumn)
+            valueCell(out, formatGrouped(x, extra, seps), w);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const PlainSeries& s = *list[i];
+            if (s.x.front() <= x && x <= s.x[s.count() - 1] && cursor[i] <= r.end[i]) {
+                valueCell(out, formatGrouped(s.y[size_t(cursor[i])], 0, seps), w);
+                ++cursor[i];
+            } else {
+                out.append(w + 1, ' ');
+            }
+        }
+        out += "\r\n";
+        if (cursor[c] == before)
+            ++cursor[c]; // a NaN x matches no range; never list the same point forever
+        if (cursor[c] <= r.end[c])
+            continue;
+        bool found = false;
+        double best = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const PlainSeries& s = *list[i];
+            if (s.x[s.count() - 1] >= x && cursor[i] <= r.end[i]) {
+                const double next = s.x[size_t(cursor[i])];
+                if (!found || next < best) {
+                    found = true;
+                    best = next;
+                    c = i;
+                }
+            }
+        }
+        if (!found)
+            break;
+    }
+    return out;
+}
+
+bool SaveTextTable(const std::string& fileName, const SeriesList& series,
+                   const std::string& xTitle, int width, bool xColumn, bool header, double min,
+                   double max, std::string& error, const NumberSeparators& seps)
+{
+    error.clear();
+    if (series.empty())
+        return true;
+    const std::string bytes =
+        utf8ToCp1251(BuildTextTable(series, xTitle, header, width, xColumn, min, max, seps));
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(fileName.c_str(), "wb"), &std::fclose);
+    if (!f) {
+        error = msg::cannotCreate(fileName);
+        return false;
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+        error = msg::cannotWrite(fileName);
+        return false;
+    }
+    if (std::fclose(f.release()) != 0) {
+        error = msg::cannotWrite(fileName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace rizud

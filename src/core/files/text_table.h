@@ -1,0 +1,28 @@
+#pragma once
+// The fixed-width text table of series over an x range (clipboard text and ".txt" export).
+
+#include "files/eng_format.h"
+#include "files/plain_series.h"
+
+#include <cstddef>
+#include <string>
+
+namespace rizud {
+
+// The table stops growing once it would pass this many bytes.
+constexpr size_t kTextTableCeiling = 32u * 1024 * 1024;
+
+// One row per step of the series with the smallest next x; cells are width characters plus a
+// space, rows end with CR LF. The result is UTF-8.
+std::string BuildTextTable(const SeriesList& series, const std::string& xTitle, bool header,
+                           int width, bool xColumn, double min, double max,
+                           const NumberSeparators& seps = {},
+                           size_t ceiling = kTextTableCeiling);
+
+// Writes BuildTextTable to fileName in code page 1251 (created or overwritten). Nothing is
+// written when series is empty. On failure error holds the text for the caller's box.
+bool SaveTextTable(const std::string& fileName, const SeriesList& series,
+                   const std::string& xTitle, int width, bool xColumn, bool header, double min,
+                   double max, std::string& error, const NumberSeparators& seps = {});
+
+} // namespace rizud

@@ -1,0 +1,99 @@
+// Engineering and degree formatting, and the grouped number pattern of the exports.
+
+#include "files/eng_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace rizud;
+
+TEST(FormatEngValue, PatternsAndPrefixes)
+{
+    struct Case {
+        double value;
+        int baseExp;
+        int digits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.00047, 0, 5, "0.470 м"},  // one step down, pattern %-5.3f
+        {2500, 0, 5, "2.500 К"},     // one step up
+        {350, 0, 5, "350.0 "},       // no prefix, %-5.1f
+        {0.1, 0, 5, "100.0 м"},      // 0.1 itself steps down
+        {0.5, 0, 5, "0.500 "},       // between 0.1 and 1000 keeps its prefix
+        {-12.5, 0, 5, "-12.50 "},
+        {5, 3, 5, "5.000 К"},        // the unit's own exponent
+        {5, -6, 5, "5.000 мк"},
+        {12345, 0, 3, "12.3450 К"},  // digits 3 pattern %-7.4f
+        {3, 0, 9, "3.0 "},           // digits clamped to 7: %-3.1f
+        {1.5e15, 0, 5, "1500.0 Т"},  // no prefix beyond tera
+        {12.34, 0, -1, "12.3 "},     // rounded to one decimal, shortest form
+        {12.0, 0, -1, "12 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatEngValue(c.value, c.baseExp, c.digits, 1e-15, " "), c.expected)
+            << c.value << " digits " << c.digits;
+}
+
+TEST(FormatEngValue, SpecialValuesSeparatorsAndPrefixOut)
+{
+    EXPECT_EQ(FormatEngValue(NAN, 0, 5, 1e-15, " "), "-");
+    EXPECT_EQ(FormatEngValue(1e-20, 0, 5, 1e-15, " "), "0 ");
+    std::string prefix = "stale";
+    EXPECT_EQ(FormatEngValue(1e-20, 0, 5, 1e-15, " ", &prefix), "0");
+    EXPECT_EQ(prefix, "");
+    EXPECT_EQ(FormatEngValue(0.00047, 0, 5, 1e-15, " ", &prefix), "0.470");
+    EXPECT_EQ(prefix, "м");
+    EXPECT_EQ(FormatEngValue(2500, 0, 5, 1e-15, " ", nullptr, ","), "2,500 К");
+}
+
+TEST(ScaleEng, StepsAndLimits)
+{
+    double v = 0.1;
+    EXPECT_EQ(ScaleEng(v, 0), -1);
+    EXPECT_DOUBLE_EQ(v, 100);
+    v = 0;
+    EXPECT_EQ(ScaleEng(v, 0), -4); // zero walks down to the last prefix
+    v = 1e30;
+    EXPECT_EQ(ScaleEng(v, 0), 4);
+    v = 7;
+    EXPECT_EQ(ScaleEng(v, -14), -4); // base exponent clamped to pico
+}
+
+TEST(FormatDegrees, Examples)
+{
+    struct Case {
+        const char* flags;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"dm", 1.5, "1°30'"},
+        {"d", -0.0001, "0°"},   // below one second
+        {"d", 2.5, "2°"},       // ties round to even
+        {"d", 3.5, "4°"},
+        {"D", 7200, "7.2К°"},
+        {"D", 720, "720°"},
+        {"dms", -10.2525, "-10°15'09\""},
+        {"ms", 0.5, "30'00\""},
+        {"", 12, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDegrees(c.flags, c.value), c.expected) << c.flags << " " << c.value;
+    EXPECT_EQ(FormatDegrees("d", NAN), "-");
+    EXPECT_EQ(FormatDegrees("D", 1500, ","), "1,5К°");
+}
+
+TEST(FormatGrouped, PatternWithOptionalDecimals)
+{
+    const NumberSeparators dot;
+    const NumberSeparators ru{",", "\u00a0"};
+    EXPECT_EQ(formatGrouped(1234567.891, 0, dot), "1,234,567.891");
+    EXPECT_EQ(formatGrouped(0.5, 0, dot), "0.5");
+    EXPECT_EQ(formatGrouped(2.0, 0, dot), "2");
+    EXPECT_EQ(formatGrouped(-0.0004, 0, dot), "0"); // no "-0"
+    EXPECT_EQ(formatGrouped(-1000.25, 0, dot), "-1,000.25");
+    EXPECT_EQ(formatGrouped(0.0001234, 3, dot), "0.000123");
+    EXPECT_EQ(formatGrouped(1234.5, 0, ru), "1\u00a0234,5");
+}
