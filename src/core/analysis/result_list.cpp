@@ -1,0 +1,43 @@
+#include "analysis/result_list.h"
+
+#include "base/cp1251.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace rizud {
+
+bool ResultList::hasError() const
+{
+    for (const auto& line : m_lines)
+        if (line.rfind(kPrefixError, 0) == 0)
+            return true;
+    return false;
+}
+
+std::string ResultList::reportText() const
+{
+    std::string text;
+    for (const auto& line : m_lines)
+        text += line + "\r\n";
+    return text;
+}
+
+bool ResultList::saveReport(const std::string& fileName, std::string& errorText) const
+{
+    // Text files of the program are code page 1251, like every other file it writes.
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        errorText = "Не удалось создать файл " + fileName + ": " + std::strerror(errno);
+        return false;
+    }
+    out << utf8ToCp1251(reportText());
+    out.close();
+    if (!out) {
+        errorText = "Ошибка записи файла " + fileName;
+        return false;
+    }
+    return true;
+}
+
+} // namespace rizud

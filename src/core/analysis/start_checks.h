@@ -1,0 +1,53 @@
+#pragma once
+// The checks made before an analysis may start, with their result-list lines.
+
+#include "analysis/result_list.h"
+#include "analysis/sec_snapshot.h"
+
+#include <array>
+#include <string>
+
+namespace rizud {
+
+namespace sec_text {
+extern const char* const kUnsupportedMode;
+extern const char* const kChannelOff;
+extern const char* const kRateTooLow;
+extern const char* const kRateLow;
+extern const char* const kTooShort;
+extern const char* const kUnsupportedSync;
+extern const char* const kBadOrder;
+extern const char* const kBadPolarity;
+extern const char* const kSensorMismatch; // printf pattern with two %s
+extern const char* const kStartFailed;
+extern const char* const kAbortPrefix;
+extern const char* const kAbortRead;
+extern const char* const kAbortProcess;
+extern const char* const kStartLine;
+extern const char* const kEndLine;
+extern const char* const kNoCycles;
+} // namespace sec_text
+
+// What the checks need to know about the recording and the oscilloscope window.
+struct StartCheckInput {
+    bool online = false;
+    // Offline: the shown data are a recorder stream (dsRecSwap or dsRecFile).
+    bool recorderStream = true;
+    // Offline: channels present in the recording; online: channels switched on.
+    std::array<bool, 8> channelOn{};
+    double sampleRate = 0.0; // Hz
+    double sampleCount = 0.0;
+    bool orderValid = true;
+    // The channel list texts ("1. Name") and sensors of the two secondary inputs.
+    std::string negativeText;
+    std::string positiveText;
+    std::string negativeSensorId;
+    std::string positiveSensorId;
+    int negativePrefix = 0;
+    int positivePrefix = 0;
+};
+
+// Clears the list, adds one line per finding; true when the run may start.
+bool runStartChecks(const SecControls& controls, const StartCheckInput& input, ResultList& list);
+
+} // namespace rizud
