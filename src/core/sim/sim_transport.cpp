@@ -1,0 +1,207 @@
+#include "sim/sim_transport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace rizud::sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* kNotAttachedText = "Устройство не подключено";
+
+} // namespace
+
+SimTransport::SimTransport() = default;
+
+SimTransport::~SimTransport()
+{
+    close();
+}
+
+bool SimTransport::open(uint16_t, uint16_t, const std::string&)
+{
+    // The simulator stands in for whatever instrument is configured.
+    SimFault fault;
+    {
+        std::lock_guard lock(m_mutex);
+        fault = m_fault;
+    }
+    if (fault == SimFault::NoAttach) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAttachWaitMs));
+        return setStatus(UsbStatus::NotFound, "Устройство не найдено");
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_attached)
+            return setStatus(UsbStatus::Ok, "");
+        m_firmware.powerUp();
+        m_attached = true;
+    }
+    runAttachHook();
+    return setStatus(UsbStatus::Ok, "");
+}
+
+void SimTransport::close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_attached = false;
+        ++m_haltGeneration;
+    }
+    m_wake.notify_all();
+}
+
+void SimTransport::detach()
+{
+    close();
+}
+
+bool SimTransport::reset(int pauseMs)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_attached)
+            return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        m_firmware.reset();
+    }
+    if (pauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    return setStatus(UsbStatus::Ok, "");
+}
+
+bool SimTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
+                              unsigned)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_attached)
+        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+    if (m_fault == SimFault::FailSend)
+        return setStatus(UsbStatus::Pipe, "Ошибка передачи управляющего запроса");
+    if (setup[0] != 0x40 || size != size_t(setup[6] | (setup[7] << 8)))
+        return setStatus(UsbStatus::InvalidParam, "Неверный управляющий запрос");
+    std::vector<uint8_t> command(5 + size);
+    std::copy(setup.begin() + 1, setup.begin() + 6, command.begin());
+    if (size)
+        std::copy(data, data + size, command.begin() + 5);
+    if (!m_firmware.handleCommand(command))
+        return setStatus(UsbStatus::Pipe, "Устройство отклонило команду");
+    if (m_firmware.streaming())
+        m_streamStart = Clock::now();
+    lock.unlock();
+    m_wake.notify_all();
+    return setStatus(UsbStatus::Ok, "");
+}
+
+uint64_t SimTransport::streamBytesDue() const
+{
+    if (!m_realTime)
+        return UINT64_MAX;
+    const double seconds = std::chrono::duration<double>(Clock::now() - m_streamStart).count();
+    return static_cast<uint64_t>(seconds * m_firmware.streamPairRate() * 3);
+}
+
+bool SimTransport::waitForData(std::unique_lock<std::mutex>& lock, size_t size,
+                               unsigned timeoutMs, uint64_t haltGeneration)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!m_attached || m_haltGeneration != haltGeneration)
+            return false;
+        if (m_fault != SimFault::Stall) {
+            if (m_firmware.pendingReplyBytes() > 0)
+                return true;
+            if (m_firmware.streaming()
+                && streamBytesDue() >= m_firmware.streamBytesProduced() + size)
+                return true;
+        }
+        // Wake at least every few ms while a paced stream fills up.
+        auto until = Clock::now() + std::chrono::milliseconds(5);
+        if (timeoutMs != 0) {
+            if (Clock::now() >= deadline)
+                return false;
+            until = std::min(until, deadline);
+        }
+        m_wake.wait_until(lock, until);
+    }
+}
+
+bool SimTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_t& transferred,
+                            unsigned timeoutMs)
+{
+    transferred = 0;
+    std::unique_lock lock(m_mutex);
+    if (!m_attached)
+        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+    if (pipe != kBulkInPipe)
+        return setStatus(UsbStatus::InvalidParam, "Неверный канал");
+    const uint64_t generation = m_haltGeneration;
+    if (!waitForData(lock, size, timeoutMs, generation)) {
+        if (!m_attached)
+            return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+        if (m_haltGeneration != generation)
+            return setStatus(UsbStatus::Interrupted, "Передача отменена");
+        return setStatus(UsbStatus::Timeout, "Истекло время ожидания данных");
+    }
+    const size_t want = m_fault == SimFault::ShortRead ? size / 2 : size;
+    if (m_firmware.pendingReplyBytes() > 0) {
+        transferred = m_firmware.takeReply(buffer, want);
+    } else {
+        size_t n = want;
+        if (m_fault == SimFault::DisconnectMidStream) {
+            const uint64_t produced = m_firmware.streamBytesProduced();
+            if (produced >= m_faultAfterBytes) {
+                m_attached = false;
+                return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+            }
+            n = static_cast<size_t>(std::min<uint64_t>(n, m_faultAfterBytes - produced));
+        }
+        m_firmware.produceStream(buffer, n);
+        transferred = n;
+    }
+    return setStatus(UsbStatus::Ok, "");
+}
+
+bool SimTransport::halt(uint8_t)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_attached)
+            return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        ++m_haltGeneration;
+    }
+    m_wake.notify_all();
+    return setStatus(UsbStatus::Ok, "");
+}
+
+void SimTransport::setRealTime(bool realTime)
+{
+    std::lock_guard lock(m_mutex);
+    m_realTime = realTime;
+}
+
+void SimTransport::setFault(SimFault fault, uint64_t faultAfterBytes)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_fault = fault;
+        m_faultAfterBytes = faultAfterBytes;
+    }
+    m_wake.notify_all();
+}
+
+void SimTransport::setErasedCalibration(bool erased)
+{
+    std::lock_guard lock(m_mutex);
+    m_firmware.setErasedCalibration(erased);
+}
+
+void SimTransport::setSource(int input, std::shared_ptr<SignalSource> source)
+{
+    std::lock_guard lock(m_mutex);
+    m_firmware.setSource(input, std::move(source));
+}
+
+} // namespace rizud::sim
