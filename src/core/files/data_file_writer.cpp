@@ -1,0 +1,363 @@
+#include "files/data_file_writer.h"
+
+#include "files/export_messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <unistd.h>
+
+namespace rizud {
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec1, ec2;
+    if (std::filesystem::equivalent(a, b, ec1))
+        return true;
+    const auto ca = std::filesystem::weakly_canonical(a, ec1);
+    const auto cb = std::filesystem::weakly_canonical(b, ec2);
+    return !ec1 && !ec2 ? ca == cb : a == b;
+}
+
+bool isFrameSource(TDataSource s) { return s == dsFrameSwap || s == dsFrameFile; }
+bool isStreamSource(TDataSource s) { return s == dsRecSwap || s == dsRecFile; }
+bool isFileSource(TDataSource s) { return s == dsFrameFile || s == dsRecFile; }
+bool isSwapSource(TDataSource s) { return s == dsFrameSwap || s == dsRecSwap; }
+
+int64_t evenDown(int64_t v) { return v - (v & 1); }
+
+// The written file: every write goes through here and counts its bytes.
+class ChunkWriter {
+public:
+    ChunkWriter(FileHandle& file, const std::string& name, std::string& error)
+        : m_file(file), m_name(name), m_error(error)
+    {
+    }
+
+    uint64_t position() const { return m_pos; }
+
+    bool write(const void* data, size_t n)
+    {
+        if (!m_file.writeAt(m_pos, data, n)) {
+            m_error = msg::cannotWrite(m_name);
+            return false;
+        }
+        m_pos += n;
+        return true;
+    }
+
+    bool chunkHeader(uint16_t id, uint64_t size)
+    {
+        const TFileChunkHeader h{id, 0, uint32_t(size)};
+        return write(&h, sizeof h);
+    }
+
+    bool chunk(uint16_t id, const void* payload, size_t size)
+    {
+        return chunkHeader(id, size) && write(payload, size);
+    }
+
+    // Copies bytes from a source file in blocks of at most 1 MiB, with progress above 4 MiB.
+    bool copyFrom(FileHandle& source, uint64_t offset, uint64_t bytes, SaveProgress* progress)
+    {
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyBlock]);
+        if (!buffer) {
+            m_error = msg::cannotCreateKernelObject(uint32_t(ENOMEM));
+            return false;
+        }
+        using Clock = std::chrono::steady_clock;
+        auto lastUpdate = Clock::now();
+        const bool show = progress != nullptr && bytes > kProgressThreshold;
+        if (show)
+            progress->begin(bytes);
+        uint64_t done = 0;
+        bool ok = true;
+        while (done < bytes) {
+            const size_t block = size_t(std::min<uint64_t>(kCopyBlock, bytes - done));
+            if (!source.readAt(offset + done, buffer.get(), block)) {
+                m_error = msg::cannotAccessData(uint32_t(source.lastError()));
+                ok = false;
+                break;
+            }
+            if (!write(buffer.get(), block)) {
+                ok = false;
+                break;
+            }
+            done += block;
+            if (show && Clock::now() - lastUpdate >= std::chrono::milliseconds(50)) {
+                lastUpdate = Clock::now();
+                if (!progress->update(done)) {
+                    m_error.clear(); // cancelled by the user: a failure without a message
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (show)
+            progress->end();
+        return ok;
+    }
+
+private:
+    FileHandle& m_file;
+    const std::string& m_name;
+    std::string& m_error;
+    uint64_t m_pos = 0;
+};
+
+struct PartBounds {
+    int64_t first = 0;
+    int64_t count = 0;
+};
+
+// First and last sample of a part, each rounded and lowered to an even number.
+bool partBounds(const DataFileWriteRequest& r, int64_t total, PartBounds& part)
+{
+    double f1 = 0, f2 = 0;
+    if (r.selection == SelectionMode::Selection) {
+        const double span = r.view.RangeMax - r.view.RangeMin;
+        if (span > 0) {
+            f1 = (r.selStart - r.view.RangeMin) / span;
+            f2 = (r.selEnd - r.view.RangeMin) / span;
+        }
+    } else {
+        f1 = r.view.ViewPos;
+        f2 = r.view.ViewPos + r.view.ViewWidth;
+    }
+    const auto toSample = [total](double f) {
+        if (!std::isfinite(f))
+            return int64_t(0);
+        // Bounds outside the recording are held to it so no byte outside it is copied.
+        const double v = std::clamp(std::nearbyint(f * double(total)), 0.0, double(total));
+        return evenDown(int64_t(v));
+    };
+    const int64_t first = toSample(f1);
+    const int64_t last = toSample(f2);
+    if (first >= last)
+        return false;
+    part.first = first;
+    part.count = last - first;
+    return true;
+}
+
+void applyPartToView(TFileViewHeader& v, const DataFileWriteRequest& r, int64_t count,
+                     double rate, bool stream)
+{
+    v.RangeMin = 0;
+    v.ViewPos = 0;
+    v.RangeMax = double(count - 1) / rate;
+    if (stream) {
+        v.RangeSpan = std::min(v.RangeMax, v.RangeSpan);
+        v.ViewWidth = std::min(double(v.RecordLength - 1) / double(count - 1), 1.0);
+    } else {
+        v.ViewWidth = 1.0;
+    }
+    v.ZoomStep = r.lastZoomStep;
+    v.Duration = double(count) / rate / 86400;
+}
+
+} // namespace
+
+std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[8], bool withLogic)
+{
+    std::vector<uint8_t> list;
+    for (uint8_t ch = 0; ch < 8; ++ch)
+        if (enabled[ch])
+            list.push_back(ch);
+    if (withLogic)
+        list.push_back(8);
+    return list;
+}
+
+bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state,
+                   std::string& error)
+{
+    error.clear();
+    const TDataSource source = state.source;
+    const std::string& target = request.fileName;
+    const bool isPart = request.selection != SelectionMode::Whole;
+
+    if (source == dsNone) {
+        error = msg::noDataToSave();
+        return false;
+    }
+    // Writing over the file that is being read would destroy the recording.
+    if (isSwapSource(source) && sameFile(target, state.swapFileName)) {
+        error = msg::cannotWriteTempFile(target);
+        return false;
+    }
+    if (isPart && source != dsOscMemory && sameFile(target, state.openFileName)) {
+        error = msg::cannotWriteSelectionIntoOpenFile(target);
+        return false;
+    }
+
+    DataFileMode mode = DataFileMode::Osc;
+    if (isFrameSource(source) && !isPart)
+        mode = DataFileMode::Frames;
+    else if (isStreamSource(source))
+        mode = DataFileMode::Stream;
+
+    TFileViewHeader view = request.view;
+    TAdcFrameSetup frameSetup = request.frameSetup;
+    TAdcStreamSetup streamSetup = request.streamSetup;
+    PartBounds part;
+    if (isPart) {
+        const bool stream = mode == DataFileMode::Stream;
+        const double rate = stream ? streamSetup.Rate : frameSetup.Rate;
+        const int64_t total = stream ? streamSetup.SampleCount : frameSetup.Length;
+        if (!(rate > 0) || !partBounds(request, total, part)) {
+            error = msg::selectionTooSmall();
+            return false;
+        }
+        applyPartToView(view, request, part.count, rate, stream);
+    }
+
+    const bool tmpRoute = isFileSource(source) && sameFile(target, state.openFileName);
+    const std::string writeName = tmpRoute ? target + ".tmp" : target;
+    FileHandle file = FileHandle::create(writeName);
+    if (!file.isOpen()) {
+        error = msg::cannotCreate(writeName);
+        return false;
+    }
+    ChunkWriter out(file, writeName, error);
+    uint64_t dataOffset = 0;
+
+    const auto writeAll = [&]() -> bool {
+        if (!out.write(kDataFileSignature, sizeof kDataFileSignature))
+            return false;
+        if (!out.chunk(uint16_t(mode), &view, sizeof view))
+            return false;
+
+        const bool stream = mode == DataFileMode::Stream;
+        const auto list =
+            recordedChannels(stream ? streamSetup.Enabled : frameSetup.Enabled, stream);
+        TFileChannelHead head{};
+        head.Count = uint8_t(list.size());
+        head.ActiveTab = request.activeTab;
+        std::copy(std::begin(request.channelOn), std::end(request.channelOn), head.ChannelOn);
+        if (!out.chunkHeader(chunk::kChannels,
+                             sizeof head + list.size() * sizeof(TFileChannelRecord)) ||
+            !out.write(&head, sizeof head))
+            return false;
+        for (uint8_t ch : list) {
+            TFileChannelRecord rec = request.channels[ch];
+            rec.Channel = ch;
+            if (!out.write(&rec, sizeof rec))
+                return false;
+        }
+        if (!out.chunk(chunk::kRuler, &request.ruler, sizeof request.ruler))
+            return false;
+
+        if (mode == DataFileMode::Osc) {
+            uint64_t offset = 0;
+            uint64_t bytes = request.frameSampleBytes;
+            if (isPart) {
+                const uint64_t step = 2u * frameSetup.SlotCount;
+                frameSetup.Length = uint32_t(part.count);
+                offset = std::min<uint64_t>(step * uint64_t(part.first), bytes);
+                bytes = std::min<uint64_t>(step * uint64_t(part.count), bytes - offset);
+            }
+            if (!out.chunk(chunk::kFrameSetup, &frameSetup, sizeof frameSetup) ||
+                !out.chunkHeader(chunk::kFrameSamples, bytes))
+                return false;
+            dataOffset = out.position();
+            return bytes == 0 || out.write(request.frameSamples + offset, size_t(bytes));
+        }
+
+        FileHandle swap;
+        FileHandle* from = &state.openFile;
+        uint64_t base = state.dataOffset;
+        if (isSwapSource(source)) {
+            swap = FileHandle::openRead(state.swapFileName);
+            if (!swap.isOpen()) {
+                error = msg::cannotAccessData(uint32_t(swap.lastError()));
+                return false;
+            }
+            from = &swap;
+            base = 0;
+        }
+
+        uint64_t offset = 0;
+        uint64_t bytes = 0;
+        if (mode == DataFileMode::Frames) {
+            const FrameIndex& index = request.frameIndex;
+            std::vector<uint32_t> payload{index.CurrentFrame, index.frameCount()};
+            payload.insert(payload.end(), index.entries.begin(), index.entries.end());
+            if (!out.chunk(chunk::kFrameIndex, payload.data(), payload.size() * 4))
+                return false;
+            bytes = index.storeBytes();
+            if (!out.chunkHeader(chunk::kFrames, bytes))
+                return false;
+        } else {
+            bytes = streamSetup.StreamBytes;
+            if (isPart) {
+                const double perSample = streamSetup.ChannelCount * 1.5;
+                offset = uint64_t(std::nearbyint(perSample * double(part.first)));
+                offset = std::min<uint64_t>(offset, bytes);
+                bytes = std::min<uint64_t>(
+                    uint64_t(std::nearbyint(perSample * double(part.count))) + 2,
+                    bytes - offset);
+                streamSetup.StreamBytes = uint32_t(bytes);
+                streamSetup.SampleCount = uint32_t(part.count);
+            }
+            if (!out.chunk(chunk::kStreamSetup, &streamSetup, sizeof streamSetup) ||
+                !out.chunkHeader(chunk::kStream, bytes))
+                return false;
+        }
+        dataOffset = out.position();
+        return out.copyFrom(*from, base + offset, bytes, request.progress);
+    };
+
+    bool ok = writeAll();
+    if (ok && !file.close()) {
+        error = msg::cannotWrite(writeName);
+        ok = false;
+    }
+    if (!ok || isPart || mode == DataFileMode::Osc) {
+        file.close();
+        if (!ok)
+            ::unlink(writeName.c_str());
+        return ok;
+    }
+
+    // A whole frame or stream recording was saved: the new file becomes the open data file.
+    if (isFileSource(source)) {
+        state.openFile.close();
+        if (tmpRoute && std::rename(writeName.c_str(), target.c_str()) != 0) {
+            const int code = errno;
+            ::unlink(writeName.c_str());
+            state.source = dsNone;
+            state.openFileName.clear();
+            error = msg::cannotOverwrite(uint32_t(code), target);
+            return false;
+        }
+    } else {
+        if (state.releaseSwap)
+            state.releaseSwap();
+        ::unlink(state.swapFileName.c_str());
+        state.source = mode == DataFileMode::Frames ? dsFrameFile : dsRecFile;
+    }
+    FileHandle reopened = FileHandle::openRead(target);
+    if (!reopened.isOpen()) {
+        state.source = dsNone;
+        state.openFileName.clear();
+        state.openFile.close();
+        error = msg::cannotOverwrite(uint32_t(reopened.lastError()), target);
+        return false;
+    }
+    state.openFile = std::move(reopened);
+    state.openFileName = target;
+    state.dataOffset = dataOffset;
+    return true;
+}
+
+} // namespace rizud

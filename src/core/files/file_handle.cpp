@@ -1,0 +1,97 @@
+#include "files/file_handle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace rizud {
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error)
+{
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+FileHandle FileHandle::openRead(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return FileHandle(fd, fd < 0 ? errno : 0);
+}
+
+FileHandle FileHandle::create(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return FileHandle(fd, fd < 0 ? errno : 0);
+}
+
+int64_t FileHandle::size()
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
+        m_error = m_fd < 0 ? EBADF : errno;
+        return -1;
+    }
+    return int64_t(st.st_size);
+}
+
+bool FileHandle::readAt(uint64_t offset, void* buffer, size_t n)
+{
+    auto* p = static_cast<char*>(buffer);
+    while (n > 0) {
+        const ssize_t got = ::pread(m_fd, p, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            m_error = got < 0 ? errno : 0;
+            return false;
+        }
+        p += got;
+        offset += uint64_t(got);
+        n -= size_t(got);
+    }
+    return true;
+}
+
+bool FileHandle::writeAt(uint64_t offset, const void* buffer, size_t n)
+{
+    const auto* p = static_cast<const char*>(buffer);
+    while (n > 0) {
+        const ssize_t put = ::pwrite(m_fd, p, n, off_t(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            m_error = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        p += put;
+        offset += uint64_t(put);
+        n -= size_t(put);
+    }
+    return true;
+}
+
+bool FileHandle::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    if (rc != 0) {
+        m_error = errno;
+        return false;
+    }
+    return true;
+}
+
+} // namespace rizud
