@@ -1,0 +1,60 @@
+#include "acquisition/device_acquisition_link.h"
+
+#include "device/command_builder.h"
+
+namespace rizud {
+
+std::vector<uint8_t> DeviceAcquisitionLink::buildFrameCommand(TAdcFrameSetup& setup, bool compare)
+{
+    return BuildFrameCommand(setup, compare);
+}
+
+std::vector<uint8_t> DeviceAcquisitionLink::buildStreamCommand(TAdcStreamSetup& setup,
+                                                               bool compare)
+{
+    return BuildStreamCommand(setup, compare);
+}
+
+std::vector<uint8_t> DeviceAcquisitionLink::buildLogicCommand(TAdcLogicSetup& setup, bool compare)
+{
+    return BuildLogicCommand(setup, compare);
+}
+
+bool DeviceAcquisitionLink::sendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs)
+{
+    return SendCommand(command, timeoutMs);
+}
+
+bool DeviceAcquisitionLink::readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs)
+{
+    return ReadPipe(buffer, size, timeoutMs);
+}
+
+bool DeviceAcquisitionLink::haltPipe()
+{
+    return HaltPipe();
+}
+
+bool DeviceAcquisitionLink::readDeviceMemory(uint8_t* buffer, uint32_t size, uint32_t address,
+                                             MemoryReadMode mode)
+{
+    return ReadDeviceMemory(buffer, size, address, mode);
+}
+
+bool DeviceAcquisitionLink::resetDevice(int pauseMs)
+{
+    return ResetDevice(pauseMs);
+}
+
+int DeviceAcquisitionLink::lastStatus() const
+{
+    return deviceStatus();
+}
+
+DeviceAcquisitionLink& deviceAcquisitionLink()
+{
+    static DeviceAcquisitionLink link;
+    return link;
+}
+
+} // namespace rizud

@@ -1,0 +1,26 @@
+#pragma once
+// The acquisition link over the process-wide device operations (real instrument or simulator,
+// whichever transport is set).
+
+#include "acquisition/acquisition_link.h"
+
+namespace rizud {
+
+class DeviceAcquisitionLink : public AcquisitionLink {
+public:
+    std::vector<uint8_t> buildFrameCommand(TAdcFrameSetup& setup, bool compare) override;
+    std::vector<uint8_t> buildStreamCommand(TAdcStreamSetup& setup, bool compare) override;
+    std::vector<uint8_t> buildLogicCommand(TAdcLogicSetup& setup, bool compare) override;
+    bool sendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs) override;
+    bool readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs) override;
+    bool haltPipe() override;
+    bool readDeviceMemory(uint8_t* buffer, uint32_t size, uint32_t address,
+                          MemoryReadMode mode) override;
+    bool resetDevice(int pauseMs) override;
+    int lastStatus() const override;
+};
+
+// The one link the program uses.
+DeviceAcquisitionLink& deviceAcquisitionLink();
+
+} // namespace rizud

@@ -1,0 +1,150 @@
+#pragma once
+// The recorder: a reader thread moves the instrument's stream into the shared-memory ring, a
+// writer thread searches it for the trigger and spools from the pre-trigger point into the
+// swap file, and a draw thread paces redraws. The ending runs on the interface thread.
+
+#include "acquisition/acquisition_link.h"
+#include "acquisition/shared_ring.h"
+#include "acquisition/stream_decode.h"
+#include "acquisition/swap_file.h"
+#include "base/ui_dispatcher.h"
+#include "device/config_cache.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rizud {
+
+// Start errors (0 = started). Reader failures carry the link's status instead.
+enum RecorderStartError : int {
+    kRecOk = 0,
+    kRecNoSharedMemory = 3,
+    kRecNotMapped = 4,
+    kRecSwapNotCreated = 5,
+    kRecSwapNotReadable = 6,
+    kRecSwapWriteFailed = 7, // also the writer error
+    kRecNothingReceived = 8,
+};
+
+using RecorderDoneHandler = std::function<void(int startError)>;
+using RecorderDrawHandler = std::function<void(uint64_t availableBytes, uint32_t samples)>;
+
+class Recorder : public StreamDataWaiter {
+public:
+    // ringSize 0 takes SharedRing::defaultSize(); it must be a power of two.
+    Recorder(AcquisitionLink& link, UiDispatcher ui, std::string ringName = kRingName,
+             size_t ringSize = 0);
+    ~Recorder() override;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // The setup to record with; completed by the command builder at start, and given its
+    // StreamBytes and SampleCount at the end.
+    TAdcStreamSetup& workingSetup() { return m_setup; }
+
+    int StartRecorder(const std::string& swapPath, bool compare, RecorderDoneHandler done,
+                      RecorderDrawHandler draw);
+    // Asks the draw thread to end; the ending (on the interface thread) stops the others.
+    void StopRecorder();
+    // The draw handler calls this once it has drawn.
+    void allowNextRedraw() { m_drawAllowed = true; }
+
+    // From a successful start until the completion handler has run.
+    bool active() const { return m_active; }
+    int startError() const { return m_startError; }
+    int readerError() const { return m_readerError; }
+    int writerError() const { return m_writerError; }
+    uint64_t received() const { return m_received; }
+    uint64_t written() const { return m_written; }
+    uint64_t peakBacklog() const { return m_peakBacklog; }
+    uint64_t ringFullWaits() const { return m_ringFullWaits; }
+    bool triggerTaken() const { return m_triggerTaken; }
+    // The writer has found the trigger (taken by the reader or not yet).
+    bool triggerFired() const { return m_triggerFound || m_triggerTaken; }
+    uint64_t triggerOffset() const { return m_triggerOffset; }
+    uint64_t availableBytes() const { return m_availableBytes; }
+    uint32_t availableSamples() const { return m_availableSamples; }
+
+    const SharedRing& ring() const { return m_ring; }
+    // Swap file opened for reading by decoders (valid until the next start).
+    int swapReadHandle() const { return m_swapRead.fd(); }
+    const std::string& swapPath() const { return m_swapPath; }
+
+    // Fills a request for the swap file as it grows (kind 2) with the bytes available now.
+    void fillSwapRequest(TStreamReadRequest& request) const;
+    // Data request of decoders of the growing swap file.
+    bool waitForBytes(uint64_t bytes) override;
+
+private:
+    void readerBody();
+    void writerBody();
+    void drawBody(std::weak_ptr<int> alive);
+    void finishOnUi();
+    void stopWorkers();
+    void joinAll();
+    bool writeBlock(size_t size);
+
+    AcquisitionLink& m_link;
+    UiDispatcher m_ui;
+    SharedRing m_ring;
+    size_t m_ringSize;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    TAdcStreamSetup m_setup{};
+    TAdcStreamSetup m_writerSetup{};
+    std::vector<uint8_t> m_command;
+    ConfigCache m_cacheAtStart;
+    ConfigCache m_cacheSent;
+    std::atomic<bool> m_commandSent{false};
+    uint32_t m_transfer = 256;
+    size_t m_writerBlock = 0;
+    bool m_needTrigger = false;
+
+    SwapFile m_swapWrite;
+    SwapFile m_swapRead;
+    std::string m_swapPath;
+    RecorderDoneHandler m_done;
+    RecorderDrawHandler m_draw;
+
+    std::atomic<uint64_t> m_writePos{0};
+    std::atomic<uint64_t> m_received{0};
+    std::atomic<int64_t> m_unwritten{0};
+    std::atomic<uint64_t> m_peakBacklog{0};
+    std::atomic<uint64_t> m_readPos{0};
+    std::atomic<uint64_t> m_written{0};
+    std::atomic<uint64_t> m_triggerOffset{0};
+    std::atomic<uint64_t> m_searchFloor{0}; // bytes before it are no longer searched
+    std::atomic<bool> m_triggerFound{false};
+    std::atomic<bool> m_triggerTaken{false};
+    std::atomic<bool> m_searching{false};
+    std::atomic<bool> m_readerRunning{false};
+    std::atomic<bool> m_readerFinished{true};
+    std::atomic<bool> m_writerRunning{false};
+    std::atomic<bool> m_writerFinished{true};
+    std::atomic<bool> m_drawRunning{false};
+    std::atomic<int> m_readerError{0};
+    std::atomic<int> m_writerError{0};
+    std::atomic<uint64_t> m_dataRequest{0};
+    std::atomic<bool> m_dataRequested{false};
+    std::atomic<bool> m_drawAllowed{false};
+    std::atomic<bool> m_drawTimerElapsed{true};
+    std::atomic<int64_t> m_drawTimerStart{-1};
+    std::atomic<uint64_t> m_ringFullWaits{0};
+    std::atomic<bool> m_active{false};
+    std::atomic<uint32_t> m_startTick{0};
+    std::atomic<uint32_t> m_endTick{0};
+
+    int m_startError = 0;
+    uint64_t m_availableBytes = 0;
+    uint32_t m_availableSamples = 0;
+
+    std::thread m_reader;
+    std::thread m_writer;
+    std::thread m_drawer;
+};
+
+} // namespace rizud

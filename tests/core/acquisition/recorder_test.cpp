@@ -1,0 +1,336 @@
+#include "acquisition/recorder.h"
+#include "acquisition/stream_pack.h"
+#include "fake_link.h"
+#include "stream_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rizud {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr size_t kTestRing = 1u << 20;
+
+std::string ringName()
+{
+    return "/rizud-test-ring-" + std::to_string(::getpid());
+}
+
+// A stream of `steps` time steps; slot 0 steps low before `edgeStep` and high from there on,
+// and the logic input does the same. Other slots carry noise.
+struct Source {
+    int n;
+    std::vector<uint16_t> samples;
+    std::vector<uint8_t> bytes;
+};
+
+Source makeSource(int n, int steps, int edgeStep, size_t byteCount)
+{
+    Source s{n, {}, {}};
+    std::mt19937 rng(42u + unsigned(n));
+    s.samples.resize(size_t(n) * steps);
+    std::vector<uint8_t> logic((s.samples.size() + 1) / 2);
+    for (int i = 0; i < steps; ++i)
+        for (int slot = 0; slot < n; ++slot)
+            s.samples[size_t(i) * n + slot] =
+                slot == 0 ? (i < edgeStep ? 0x100 : 0xE00) : uint16_t(rng() & 0xFFE);
+    for (size_t k = 0; k < logic.size(); ++k)
+        logic[k] = (2 * k) / size_t(n) >= size_t(edgeStep) ? 1 : 0;
+    s.bytes = packStreamSamples(s.samples, logic);
+    s.bytes.resize(byteCount);
+    return s;
+}
+
+TAdcStreamSetup userSetup(int n, double rate, uint8_t triggerType, uint32_t preTrigger)
+{
+    TAdcStreamSetup s{};
+    for (int i = 0; i < n; ++i)
+        s.Enabled[i] = 1;
+    s.Rate = rate;
+    s.WindowLength = 1000;
+    s.TriggerType = triggerType;
+    s.Edge = 1;
+    s.TriggerChannel = triggerType == 0 ? 255 : (triggerType == 3 ? 8 : 0);
+    s.PreTrigger = preTrigger;
+    s.LevelA = s.LevelB = 0x8000;
+    return s;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct RunState {
+    int doneError = -1;
+    bool done = false;
+    int draws = 0;
+};
+
+// Records until `stopWhen` holds (or the recording ends by itself), then stops.
+void record(Recorder& rec, EventLoop& loop, RunState& run, const std::string& swap,
+            const std::function<bool()>& stopWhen)
+{
+    ASSERT_EQ(rec.StartRecorder(
+                  swap, false, [&](int e) { run.doneError = e, run.done = true; },
+                  [&](uint64_t, uint32_t) {
+                      ++run.draws;
+                      rec.allowNextRedraw();
+                  }),
+              0);
+    loop.runUntil([&] { return run.done || stopWhen(); }, 10s);
+    rec.StopRecorder();
+    ASSERT_TRUE(loop.runUntil([&] { return run.done; }, 5s)) << "recording did not end";
+    EXPECT_FALSE(rec.active());
+}
+
+TEST(Recorder, SpoolsUntriggeredStreamAndDecodesIt)
+{
+    test::FakeStreamLink link;
+    const Source src = makeSource(3, 70000, 0, 4 * 65536);
+    link.stream = src.bytes;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(3, 2000, 0, 0);
+    const std::string swap = test::testFolder("rec-plain") + kSwapFileName;
+    RunState run;
+    record(rec, loop, run, swap, [&] { return rec.received() == src.bytes.size(); });
+    EXPECT_EQ(run.doneError, 0);
+    EXPECT_GT(run.draws, 0);
+    const TAdcStreamSetup& setup = rec.workingSetup();
+    EXPECT_EQ(setup.StreamBytes, src.bytes.size());
+    EXPECT_EQ(setup.SampleCount, SamplesForBytes(setup, src.bytes.size()));
+    EXPECT_EQ(readFile(swap), src.bytes);
+
+    // Decode with unit calibration and compare with the source counts.
+    TAdcStreamSetup unit = setup;
+    for (int s = 0; s < 8; ++s) {
+        unit.OffsetA[s] = unit.OffsetB[s] = 0;
+        unit.GainA[s] = unit.GainB[s] = 1;
+    }
+    TStreamReadRequest q;
+    q.Setup = &unit;
+    q.FileHandle = rec.swapReadHandle();
+    q.FileBytes = setup.StreamBytes;
+    q.SelectMode = 2;
+    q.Last = 5000;
+    ASSERT_TRUE(ReadStreamBlock(q));
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < q.OutCount; ++i)
+            ASSERT_EQ(q.OutValues[size_t(s) * q.OutCount + i],
+                      src.samples[size_t(q.OutFirst + i) * 3 + s] * 16.0);
+}
+
+struct TriggerCase {
+    int n;
+    uint8_t type;
+    double rate;
+};
+
+TEST(Recorder, TriggeredRecordingStartsAtThePreTriggerPoint)
+{
+    const TriggerCase cases[] = {{1, 1, 4000}, {3, 1, 2000}, {8, 1, 1000}, {3, 2, 2000},
+                                 {2, 2, 2000}, {1, 3, 4000}, {3, 3, 2000}, {8, 3, 1000}};
+    for (const TriggerCase& c : cases) {
+        SCOPED_TRACE("n=" + std::to_string(c.n) + " type=" + std::to_string(c.type));
+        const int edge = 9001;
+        const uint32_t pre = 400;
+        test::FakeStreamLink link;
+        const Source src = makeSource(c.n, 40000, edge, 8 * 65536);
+        link.stream = src.bytes;
+        EventLoop loop;
+        Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+        rec.workingSetup() = userSetup(c.n, c.rate, c.type, pre);
+        if (c.type == 2)
+            rec.workingSetup().LevelA = rec.workingSetup().LevelB = 0x4000;
+        const std::string swap = test::testFolder("rec-trig") + kSwapFileName;
+        RunState run;
+        // Once the whole stream has been served and the trigger found, the ending spools
+        // the rest.
+        record(rec, loop, run, swap,
+               [&] { return link.served() == src.bytes.size() && rec.triggerFired(); });
+        ASSERT_EQ(run.doneError, 0);
+        ASSERT_TRUE(rec.triggerTaken());
+
+        // The file holds the stream exactly from the recording start to its end.
+        const uint64_t offset = rec.triggerOffset();
+        const std::vector<uint8_t> file = readFile(swap);
+        ASSERT_EQ(file.size(), src.bytes.size() - offset);
+        ASSERT_TRUE(std::equal(file.begin(), file.end(), src.bytes.begin() + long(offset)));
+        // The recording starts on a time step that begins a pair.
+        const uint64_t stepBytes = rec.workingSetup().StepBytes;
+        ASSERT_EQ(offset % (c.n % 2 ? stepBytes : stepBytes / 2), 0u);
+
+        // Decoded, the edge lies at the pre-trigger sample, or one step later where the
+        // recording has to begin on a pair.
+        TStreamReadRequest q;
+        q.Setup = &rec.workingSetup();
+        q.FileHandle = rec.swapReadHandle();
+        q.FileBytes = rec.workingSetup().StreamBytes;
+        q.Last = int32_t(pre) + 10;
+        ASSERT_TRUE(ReadStreamBlock(q));
+        const double mid = (q.OutValues[0] + q.OutValues[q.OutCount - 1]) / 2;
+        int edgeAt = -1;
+        for (int i = 0; i < q.OutCount && edgeAt < 0; ++i)
+            if (c.type == 3 ? q.OutLogic[i] != 0 : q.OutValues[i] > mid)
+                edgeAt = i;
+        EXPECT_GE(edgeAt, int(pre));
+        EXPECT_LE(edgeAt, int(pre) + 1);
+        EXPECT_EQ(rec.workingSetup().SampleCount, SamplesForBytes(rec.workingSetup(), file.size()));
+    }
+}
+
+TEST(Recorder, StoppedBeforeTheTriggerKeepsNothing)
+{
+    test::FakeStreamLink link;
+    link.stream = makeSource(2, 30000, 1 << 30, 2 * 65536).bytes; // never crosses
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(2, 2000, 1, 100);
+    RunState run;
+    record(rec, loop, run, test::testFolder("rec-notrig") + kSwapFileName,
+           [&] { return link.served() == 2 * 65536u; });
+    EXPECT_EQ(run.doneError, kRecNothingReceived);
+    EXPECT_EQ(run.draws, 0);
+    EXPECT_EQ(rec.workingSetup().StreamBytes, 0u);
+    EXPECT_EQ(rec.workingSetup().SampleCount, 0u);
+}
+
+TEST(Recorder, DisconnectKeepsEverythingReceived)
+{
+    test::FakeStreamLink link;
+    const Source src = makeSource(1, 200000, 0, 3 * 65536 + 4096);
+    link.stream = src.bytes;
+    link.disconnectAtEnd = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    const std::string swap = test::testFolder("rec-disc") + kSwapFileName;
+    RunState run;
+    record(rec, loop, run, swap, [] { return false; });
+    EXPECT_EQ(run.doneError, static_cast<int>(UsbStatus::NoDevice));
+    EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
+    EXPECT_EQ(rec.written(), src.bytes.size());
+    EXPECT_EQ(readFile(swap), src.bytes);
+    EXPECT_EQ(rec.workingSetup().StreamBytes, src.bytes.size());
+
+    TStreamReadRequest q;
+    q.Setup = &rec.workingSetup();
+    q.FileHandle = rec.swapReadHandle();
+    q.FileBytes = rec.workingSetup().StreamBytes;
+    q.SelectMode = 2;
+    q.Last = 100;
+    EXPECT_TRUE(ReadStreamBlock(q));
+    EXPECT_EQ(q.OutLast, int32_t(rec.workingSetup().SampleCount));
+}
+
+TEST(Recorder, SwapFileThatCannotGrowEndsWithWriterError)
+{
+    // In a child process: a file-size limit makes the swap file's writes come up short.
+    const std::string swap = test::testFolder("rec-limit") + kSwapFileName;
+    const size_t limit = 300000;
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        test::FakeStreamLink link;
+        EventLoop loop;
+        Recorder rec(link, loop.dispatcher(), ringName() + "-child", kTestRing);
+        rec.workingSetup() = userSetup(2, 2000, 0, 0);
+        int error = -1;
+        bool done = false;
+        // A first, empty recording creates the ring while the limit does not yet apply.
+        link.failSend = true;
+        if (rec.StartRecorder(swap, false, [&](int) { done = true; }, {}) != 0 ||
+            !loop.runUntil([&] { return done; }, 10s))
+            ::_exit(9);
+        link.failSend = false;
+        link.stream = makeSource(2, 200000, 0, 64 * 65536).bytes;
+        done = false;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        if (rec.StartRecorder(swap, false, [&](int e) { error = e, done = true; }, {}) != 0)
+            ::_exit(10);
+        if (!loop.runUntil([&] { return done; }, 10s))
+            ::_exit(11);
+        if (error != kRecSwapWriteFailed || rec.writerError() != kRecSwapWriteFailed)
+            ::_exit(12);
+        // What was written is kept and counted.
+        if (rec.written() == 0 || rec.written() > limit ||
+            rec.workingSetup().StreamBytes != rec.written())
+            ::_exit(13);
+        const std::vector<uint8_t> file = readFile(swap);
+        if (file.size() < rec.written() ||
+            !std::equal(file.begin(), file.begin() + long(rec.written()), link.stream.begin()))
+            ::_exit(14);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Recorder, StoppingAtAnyMomentEndsEveryThread)
+{
+    test::FakeStreamLink link;
+    link.stream = makeSource(3, 30000, 0, 65536 * 4).bytes;
+    link.repeat = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    const std::string swap = test::testFolder("rec-stop") + kSwapFileName;
+    for (int delayMs : {0, 1, 3, 10, 30}) {
+        for (uint8_t type : {0, 1}) {
+            rec.workingSetup() = userSetup(3, 2000, type, 0);
+            bool done = false;
+            ASSERT_EQ(rec.StartRecorder(swap, false, [&](int) { done = true; },
+                                        [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
+                      0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            const auto t0 = std::chrono::steady_clock::now();
+            rec.StopRecorder();
+            ASSERT_TRUE(loop.runUntil([&] { return done; }, 3s)) << delayMs;
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+            EXPECT_FALSE(rec.active());
+        }
+    }
+    // The same ring served every recording and is still there for the next.
+    EXPECT_TRUE(rec.ring().isCreated());
+    EXPECT_EQ(::access(("/dev/shm" + ringName()).c_str(), F_OK), 0);
+}
+
+TEST(Recorder, SendFailureEndsWithTheReaderError)
+{
+    test::FakeStreamLink link;
+    link.failSend = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    RunState run;
+    record(rec, loop, run, test::testFolder("rec-send") + kSwapFileName, [] { return false; });
+    EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::Pipe));
+    EXPECT_EQ(run.doneError, kRecNothingReceived);
+}
+
+TEST(Recorder, SwapFileThatCannotBeCreatedIsStartError5)
+{
+    test::FakeStreamLink link;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    EXPECT_EQ(rec.StartRecorder("/nonexistent-folder/x/Swap.swp", false, {}, {}),
+              kRecSwapNotCreated);
+    EXPECT_FALSE(rec.active());
+}
+
+} // namespace
+} // namespace rizud
