@@ -78,12 +78,14 @@ struct RunState {
 
 // Records until `stopWhen` holds (or the recording ends by itself), then stops.
 void record(Recorder& rec, EventLoop& loop, RunState& run, const std::string& swap,
-            const std::function<bool()>& stopWhen)
+            const std::function<bool()>& stopWhen, const std::function<void()>& onDraw = {})
 {
     ASSERT_EQ(rec.StartRecorder(
                   swap, false, [&](int e) { run.doneError = e, run.done = true; },
                   [&](uint64_t, uint32_t) {
                       ++run.draws;
+                      if (onDraw)
+                          onDraw();
                       rec.allowNextRedraw();
                   }),
               0);
@@ -103,9 +105,31 @@ TEST(Recorder, SpoolsUntriggeredStreamAndDecodesIt)
     rec.workingSetup() = userSetup(3, 2000, 0, 0);
     const std::string swap = test::testFolder("rec-plain") + kSwapFileName;
     RunState run;
-    record(rec, loop, run, swap, [&] { return rec.received() == src.bytes.size(); });
+    // While recording, the growing swap file decodes up to what the draw reports.
+    int liveChecks = 0;
+    auto checkLive = [&] {
+        TAdcStreamSetup unit = rec.workingSetup();
+        for (int s = 0; s < 8; ++s) {
+            unit.OffsetA[s] = unit.OffsetB[s] = 0;
+            unit.GainA[s] = unit.GainB[s] = 1;
+        }
+        TStreamReadRequest q;
+        q.Setup = &unit;
+        rec.fillSwapRequest(q);
+        q.TotalSamples = rec.availableSamples();
+        q.SelectMode = 2;
+        q.Last = 300;
+        ASSERT_TRUE(ReadStreamBlock(q));
+        ASSERT_EQ(q.OutLast, int32_t(rec.availableSamples()));
+        for (int i = 0; i < q.OutCount; ++i)
+            ASSERT_EQ(q.OutValues[i], src.samples[size_t(q.OutFirst + i) * 3] * 16.0);
+        ++liveChecks;
+    };
+    record(
+        rec, loop, run, swap,
+        [&] { return rec.received() == src.bytes.size() && liveChecks > 0; }, checkLive);
     EXPECT_EQ(run.doneError, 0);
-    EXPECT_GT(run.draws, 0);
+    EXPECT_GT(liveChecks, 0);
     const TAdcStreamSetup& setup = rec.workingSetup();
     EXPECT_EQ(setup.StreamBytes, src.bytes.size());
     EXPECT_EQ(setup.SampleCount, SamplesForBytes(setup, src.bytes.size()));
