@@ -73,7 +73,8 @@ bool SensorCatalogBox::save()
         return true;
     m_saved = true;
     bool ok = true;
-    if (!m_setupFileName.empty())
+    // Without channels there are no bindings to keep.
+    if (!m_setupFileName.empty() && !m_bindings.empty())
         ok = writeSetupFile() && ok;
     if (m_dataFileName.empty())
         return ok;
