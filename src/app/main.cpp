@@ -1,13 +1,25 @@
 // rizud: the desktop program.
 
+#include "app/app_fonts.h"
+#include "app/main_texts.h"
+#include "app/main_window.h"
+#include "dev_snapshot.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("DU Dod Aduzi"));
+    QApplication::setApplicationName(QStringLiteral("RiZud"));
+    QApplication::setOrganizationName(QStringLiteral("RiZud"));
+    rizud::loadInterfaceFonts();
+    QApplication::setFont(rizud::interfaceFont());
+
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    rizud::TfmMain window(arguments);
     window.show();
-    return app.exec();
+    rizud::scheduleDevSnapshot(window);
+    return QApplication::exec();
 }

@@ -1,0 +1,366 @@
+#include "app/main_window.h"
+
+#include "app/app_fonts.h"
+#include "app/command_line.h"
+#include "app/dock_layout.h"
+#include "app/main_texts.h"
+#include "app/menu_ex.h"
+#include "base/ini_file.h"
+#include "base/program_folder.h"
+#include "osc/osc_panel.h"
+#include "settings/file_type_registration.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace rizud {
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+void registerFileType()
+{
+    std::string error;
+    const std::string exe = QCoreApplication::applicationFilePath().toStdString();
+    if (!RegisterDataFileType({userDataHome(), exe, true}, error))
+        std::fprintf(stderr, "rizud: .qx file type not registered: %s\n", error.c_str());
+}
+
+} // namespace
+
+TfmMain::TfmMain(QStringList arguments, QWidget* parent)
+    : QMainWindow(parent), m_arguments(std::move(arguments))
+{
+    setObjectName(QStringLiteral("fmMain"));
+    registerFileType();
+    m_programFolder = programFolder();
+
+    setWindowTitle(u(texts::AppTitle));
+    setFont(interfaceFont());
+    setMinimumSize(640, 480);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+
+    m_menu = buildMainMenu(menuBar());
+    m_menuEx = new TMenuEx(this);
+    QFont menuFont = interfaceFont();
+    m_menuEx->setFont(menuFont);
+    m_menuEx->setEnabled(true);
+
+    QStatusBar* bar = statusBar();
+    bar->setFixedHeight(18);
+    bar->setSizeGripEnabled(true);
+    m_glyphPane = new QLabel(bar);
+    m_glyphPane->hide();
+    m_hintPane = new QLabel(bar);
+    m_hintPane->setObjectName(QStringLiteral("stHint"));
+    bar->addWidget(m_glyphPane);
+    bar->addWidget(m_hintPane, 1);
+
+    createDocks();
+    connectMenu();
+    // Client area 800 x 600 below the menu bar and above the status bar.
+    resize(800, 600 + menuBar()->sizeHint().height() + bar->height());
+
+    m_tmInitDevice.setSingleShot(true);
+    m_tmInitDevice.setInterval(100);
+    connect(&m_tmInitDevice, &QTimer::timeout, this, &TfmMain::initDevice);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QDockWidget* dock : {m_oscDock, m_secDock}) {
+            if (now && dock->isAncestorOf(now))
+                m_lastActiveDock = dock;
+        }
+    });
+}
+
+TfmMain::~TfmMain()
+{
+    qApp->removeEventFilter(this);
+    WindowEvents::instance().setSettingsStore(nullptr);
+}
+
+QString TfmMain::settingsFileName() const
+{
+    return QString::fromStdString(m_programFolder) + QStringLiteral("RiZud.ini");
+}
+
+QString TfmMain::layoutFileName() const
+{
+    return QString::fromStdString(m_programFolder) + QStringLiteral("Desktop.cfg");
+}
+
+void TfmMain::setMessageSink(std::function<void(const QString&, const QString&)> sink)
+{
+    m_messageSink = std::move(sink);
+}
+
+void TfmMain::setSecondaryPanelFactory(std::function<QWidget*(QWidget*)> factory)
+{
+    m_secFactory = std::move(factory);
+}
+
+void TfmMain::createDocks()
+{
+    m_oscDock = new QDockWidget(u(texts::OscPanel), this);
+    m_oscDock->setObjectName(QStringLiteral("dcOsc"));
+    // The oscilloscope panel is always there: it can float but not be closed.
+    m_oscDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, m_oscDock);
+
+    m_secDock = new QDockWidget(u(texts::SecPanel), this);
+    m_secDock->setObjectName(QStringLiteral("dcSec"));
+    m_secDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                           QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, m_secDock);
+    tabifyDockWidget(m_oscDock, m_secDock);
+    m_secDock->hide();
+    m_oscDock->raise();
+    connect(m_secDock->toggleViewAction(), &QAction::toggled, this,
+            &TfmMain::updateSecondaryCheck);
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_started)
+        firstShow();
+}
+
+void TfmMain::firstShow()
+{
+    m_store = std::make_unique<IniFile>(settingsFileName().toStdString());
+    if (!m_store->load())
+        std::fprintf(stderr, "rizud: %s\n", m_store->errorText().c_str());
+    WindowEvents::instance().setSettingsStore(m_store.get());
+    NotifyAllWindows(WindowEvent::ReadSettings);
+
+    if (!m_osc) {
+        m_osc = new TfmOsc(m_oscDock);
+        m_oscDock->setWidget(m_osc);
+    }
+    m_osc->show();
+    loadDockLayout(*this, layoutFileName()); // a failure keeps the default layout
+    m_oscDock->setVisible(true);
+    if (!m_secDock->isHidden())
+        showSecondary(true);
+    updateSecondaryCheck();
+
+    if (m_mainRead)
+        applyShowHint();
+    else
+        readMainSection(*m_store);
+    applyInterfaceTexts();
+    processCommandLine();
+    m_started = true;
+    m_tmInitDevice.start();
+}
+
+void TfmMain::processCommandLine()
+{
+    for (const QString& file : filesToOpen(m_arguments)) {
+        if (m_osc->openDataFile(file))
+            continue;
+        // The next argument is still opened; the reason goes to the terminal.
+        QString error = m_osc->errorText();
+        error.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        std::fprintf(stderr, "rizud: %s\n", error.toLocal8Bit().constData());
+    }
+}
+
+void TfmMain::initDevice()
+{
+    m_tmInitDevice.stop();
+    std::string error;
+    m_deviceOpen = m_device.open ? m_device.open(error) : false;
+    if (!m_deviceOpen && m_messageNoInit)
+        reportError(u(texts::InitCaption), u(texts::InitFailed));
+    // Runs with or without an instrument: without one the defaults are used.
+    m_calibrationDefaults = m_device.readCalibration ? m_device.readCalibration() : true;
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted() || m_closed)
+        return;
+    m_closed = true;
+    m_tmInitDevice.stop();
+    if (m_store) {
+        NotifyAllWindows(WindowEvent::WriteSettings);
+        if (!m_store->save())
+            std::fprintf(stderr, "rizud: %s\n", m_store->errorText().c_str());
+        WindowEvents::instance().setSettingsStore(nullptr);
+        m_store.reset();
+    }
+    QString error;
+    if (!saveDockLayout(*this, layoutFileName(), &error))
+        std::fprintf(stderr, "rizud: Desktop.cfg: %s\n", error.toLocal8Bit().constData());
+    if (m_device.reset) {
+        m_device.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (m_device.close)
+        m_device.close();
+}
+
+void TfmMain::windowEvent(int code)
+{
+    switch (code) {
+    case WindowEvent::AcquisitionStarted:
+        setToolsEnabled(false);
+        break;
+    case WindowEvent::AcquisitionStopped:
+        setToolsEnabled(true);
+        break;
+    case WindowEvent::ReadSettings:
+        if (!m_mainRead) {
+            if (m_store)
+                readMainSection(*m_store);
+        } else {
+            applyShowHint();
+        }
+        break;
+    case WindowEvent::ViewOptionsChanged:
+        applyShowHint();
+        break;
+    case WindowEvent::WriteSettings:
+        if (m_store)
+            writeMainSection(*m_store);
+        break;
+    case WindowEvent::ApplyTexts:
+        applyInterfaceTexts();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmMain::setToolsEnabled(bool enabled)
+{
+    for (QAction* a : m_menu.toolsItems())
+        a->setEnabled(enabled);
+}
+
+void TfmMain::applyShowHint()
+{
+    // Tooltips are filtered in eventFilter; nothing else changes.
+}
+
+void TfmMain::applyInterfaceTexts()
+{
+    if (m_language == u(texts::Language))
+        return;
+    m_language = u(texts::Language);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        for (QAbstractButton* b : dock->findChildren<QAbstractButton*>()) {
+            if (b->objectName() == QLatin1String("qt_dockwidget_closebutton")) {
+                b->setAccessibleName(u(texts::DockClose));
+                b->setToolTip(u(texts::DockCloseHint));
+            } else if (b->objectName() == QLatin1String("qt_dockwidget_floatbutton")) {
+                b->setAccessibleName(u(texts::DockUndock));
+                b->setToolTip(u(texts::DockUndockHint));
+            }
+        }
+    }
+}
+
+void TfmMain::showSecondary(bool show)
+{
+    if (show && !m_sec && m_secFactory) {
+        try {
+            m_sec = m_secFactory(m_secDock);
+        } catch (...) {
+            m_sec = nullptr;
+        }
+        if (m_sec)
+            m_secDock->setWidget(m_sec);
+    }
+    m_secDock->setVisible(show);
+    if (show)
+        m_secDock->raise();
+    updateSecondaryCheck();
+}
+
+void TfmMain::updateSecondaryCheck()
+{
+    m_menu.miSecondary->setChecked(!m_secDock->isHidden());
+}
+
+QWidget* TfmMain::activePanelWidget() const
+{
+    if (m_sec && !m_secDock->isHidden() && m_lastActiveDock == m_secDock)
+        return m_sec;
+    return m_osc;
+}
+
+ShellPanel* TfmMain::activePanel() const
+{
+    QWidget* w = activePanelWidget();
+    if (w == m_osc)
+        return m_osc;
+    return dynamic_cast<ShellPanel*>(w);
+}
+
+void TfmMain::reportError(const QString& caption, const QString& text)
+{
+    if (m_messageSink) {
+        m_messageSink(caption, text);
+        return;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox::critical(this, caption, shown);
+}
+
+bool TfmMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        tip.replace(QStringLiteral("\r\n"), QStringLiteral(". "));
+        m_hintPane->setText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const bool ours = w == this || isAncestorOf(w);
+    if (!ours)
+        return false;
+    if (event->type() == QEvent::ToolTip && !m_showHint)
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        // Keys are previewed once, at the widget that receives them first.
+        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (w != first)
+            return false;
+        QWidget* panelWidget = activePanelWidget();
+        ShellPanel* panel = activePanel();
+        if (!panel || !panelWidget || !panelWidget->isEnabled())
+            return false;
+        try {
+            return panel->panelKeyDown(static_cast<QKeyEvent*>(event));
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace rizud

@@ -1,0 +1,174 @@
+#include "app/main_window.h"
+#include "base/ini_file.h"
+#include "gui_test_env.h"
+#include "osc/osc_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusTipEvent>
+#include <QTest>
+
+#include <fstream>
+
+namespace rizud {
+namespace {
+
+struct Messages {
+    QStringList captions;
+    QStringList texts;
+};
+
+void watch(TfmMain& window, Messages& messages)
+{
+    window.setMessageSink([&messages](const QString& caption, const QString& text) {
+        messages.captions.append(caption);
+        messages.texts.append(text);
+    });
+}
+
+void writeFile(const QString& name, const std::string& bytes)
+{
+    std::ofstream(name.toStdString(), std::ios::binary) << bytes;
+}
+
+TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
+{
+    const QString home = test::freshProgramFolder("main_start");
+    Messages messages;
+    int opens = 0;
+    {
+        TfmMain window({QStringLiteral("-DEBUG"), home + QStringLiteral("missing.qx")});
+        watch(window, messages);
+        window.setDeviceHooks({[&](std::string&) { ++opens; return false; }, {}, {}, {}});
+        window.show();
+        EXPECT_TRUE(window.started());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi"));
+        EXPECT_TRUE(window.oscDock()->isVisible());
+        EXPECT_EQ(window.oscDock()->widget(), window.oscPanel());
+        EXPECT_FALSE(window.oscDock()->features() & QDockWidget::DockWidgetClosable);
+        EXPECT_TRUE(window.secDock()->isHidden());
+        EXPECT_FALSE(window.menu().miSecondary->isChecked());
+
+        // The failed command-line file is only logged; the device message comes 100 ms on.
+        EXPECT_TRUE(messages.captions.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.captions.isEmpty(); }, 2000));
+        QTest::qWait(150);
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(messages.captions, QStringList{QStringLiteral("Инициализация")});
+        EXPECT_TRUE(messages.texts.value(0).contains(
+            QStringLiteral("\r\nВозможно, устройство не подключено")));
+        EXPECT_FALSE(window.deviceOpen());
+        EXPECT_TRUE(window.calibrationDefaultsUsed());
+
+        window.menu().miExit->trigger(); // Exit closes the window
+        EXPECT_FALSE(window.isVisible());
+    }
+    IniFile ini((home + QStringLiteral("RiZud.ini")).toStdString());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.readString("Main", "MessageNoInit", ""), "1");
+    EXPECT_EQ(ini.readString("Main", "ReadDataFileMode.rmAxisSecPrm", ""), "0");
+    EXPECT_EQ(ini.readString("Main", "LoadAxisPosDir", ""),
+              (home + QStringLiteral("Options/AxisPos/")).toStdString());
+    EXPECT_EQ(ini.readInteger("Form", "fmMain.Width", 0), 800);
+    EXPECT_EQ(ini.readString("Form", "fmMain.State", ""), "0");
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("Desktop.cfg")));
+}
+
+TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
+{
+    const QString home = test::freshProgramFolder("main_settings");
+    const QString recent = home + QStringLiteral("Запись.qx");
+    writeFile(recent, "x");
+    writeFile(home + QStringLiteral("RiZud.ini"),
+              "[Main]\nMessageNoInit=0\nShowHint=1\nReadDataFileMode.rmReadPrm=0\n"
+              "FileListCount=2\nFileList0=" + recent.toLocal8Bit().toStdString() +
+                  "\nFileList1=/gone/file.qx\n");
+    Messages messages;
+    TfmMain window;
+    watch(window, messages);
+    window.show();
+    QTest::qWait(250);
+    EXPECT_TRUE(messages.captions.isEmpty());
+    EXPECT_FALSE(window.messageNoInit());
+    EXPECT_TRUE(window.showHint());
+    EXPECT_EQ(window.readDataFileMode(), readDataFileBit(rmAxisAddPrm) |
+                                             readDataFileBit(rmOscRuler));
+    // Only the existing file is listed. Its stub open fails: reported and dropped.
+    QAction* first = window.menu().miRecent[0];
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(window.menu().miRecent[1]->isVisible());
+    first->trigger();
+    EXPECT_EQ(messages.captions, QStringList{QStringLiteral("Ошибка чтения")});
+    EXPECT_FALSE(first->isVisible());
+    window.close();
+}
+
+TEST(MainWindow, WindowEventsMenusAndHintPane)
+{
+    test::freshProgramFolder("main_events");
+    TfmMain window;
+    window.setMessageSink([](const QString&, const QString&) {});
+    window.show();
+
+    NotifyAllWindows(WindowEvent::AcquisitionStarted);
+    for (QAction* a : window.menu().toolsItems())
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    NotifyAllWindows(WindowEvent::AcquisitionStopped);
+    for (QAction* a : window.menu().toolsItems())
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+    window.menu().miSecondary->trigger();
+    EXPECT_FALSE(window.secDock()->isHidden());
+    EXPECT_TRUE(window.menu().miSecondary->isChecked());
+    window.secDock()->close();
+    EXPECT_FALSE(window.menu().miSecondary->isChecked());
+
+    QStatusTipEvent tip(QStringLiteral("Первая строка\r\nвторая"));
+    QApplication::sendEvent(&window, &tip);
+    EXPECT_EQ(window.hintPane()->text(), QStringLiteral("Первая строка. вторая"));
+
+    // Nothing selected anywhere yet: the copy items are off when Edit opens.
+    emit window.menu().miEdit->aboutToShow();
+    EXPECT_FALSE(window.menu().miCopy[0]->isEnabled());
+    window.close();
+}
+
+TEST(MainWindow, BadSettingsFileAndUnwritableFolderNeverCrash)
+{
+    const QString home = test::freshProgramFolder("main_bad");
+    std::string garbage = "\xff\xfe garbage without equals\n[Main\n=novalue\n[Main]\n"
+                          "ShowHint=maybe\nMessageNoInit=\nFileListCount=zzz\n"
+                          "LoadAxisPosDir=/no/such/folder/\nReadDataFileMode.rmReadPrm=7x\n";
+    garbage += "Huge=" + std::string(2 * 1024 * 1024, 'A') + "\n";
+    writeFile(home + QStringLiteral("RiZud.ini"), garbage);
+    {
+        TfmMain window;
+        window.setMessageSink([](const QString&, const QString&) {});
+        window.show();
+        EXPECT_FALSE(window.showHint());
+        EXPECT_TRUE(window.messageNoInit());
+        EXPECT_FALSE(window.menu().miRecent[0]->isVisible());
+        window.close();
+    }
+    IniFile ini((home + QStringLiteral("RiZud.ini")).toStdString());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.readString("Main", "LoadAxisPosDir", ""),
+              (home + QStringLiteral("Options/AxisPos/")).toStdString());
+
+    qputenv("RIZUD_HOME", "/proc/rizud-unwritable");
+    TfmMain window;
+    window.setMessageSink([](const QString&, const QString&) {});
+    window.show();
+    EXPECT_TRUE(window.started());
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace rizud
