@@ -55,8 +55,9 @@ public:
     // The command bytes a request carried (setup bytes 1..5 and the data stage).
     static std::vector<uint8_t> commandOf(const Request& r)
     {
-        std::vector<uint8_t> c(r.setup.begin() + 1, r.setup.begin() + 6);
-        c.insert(c.end(), r.data.begin(), r.data.end());
+        std::vector<uint8_t> c(5 + r.data.size());
+        std::copy(r.setup.begin() + 1, r.setup.begin() + 6, c.begin());
+        std::copy(r.data.begin(), r.data.end(), c.begin() + 5);
         return c;
     }
 

@@ -1,0 +1,327 @@
+#include "device/libusb_transport.h"
+
+#include "device/usb_matching.h"
+
+#include <libusb.h>
+
+#include <chrono>
+#include <set>
+#include <utility>
+
+namespace rizud {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* kNotAttachedText = "Устройство не подключено";
+
+int LIBUSB_CALL hotplugCallback(libusb_context*, libusb_device* device,
+                                libusb_hotplug_event event, void* user)
+{
+    auto* transport = static_cast<LibusbTransport*>(user);
+    if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED)
+        transport->deviceArrived(device);
+    else
+        transport->deviceLeft(device);
+    return 0; // stay registered
+}
+
+struct ReadState {
+    std::mutex* mutex;
+    std::condition_variable* wake;
+    bool done = false;
+};
+
+void LIBUSB_CALL transferDone(libusb_transfer* transfer)
+{
+    auto* state = static_cast<ReadState*>(transfer->user_data);
+    {
+        std::lock_guard lock(*state->mutex);
+        state->done = true;
+    }
+    state->wake->notify_all();
+}
+
+} // namespace
+
+LibusbTransport::LibusbTransport() = default;
+
+LibusbTransport::~LibusbTransport()
+{
+    close();
+}
+
+bool LibusbTransport::failLibusb(int code, const char* what)
+{
+    if (code == LIBUSB_ERROR_NO_DEVICE)
+        m_attached = false;
+    return setStatus(code, std::string(what) + ": " + libusb_strerror(code));
+}
+
+bool LibusbTransport::initContext()
+{
+    if (m_context)
+        return true;
+    const int rc = libusb_init(&m_context);
+    if (rc != LIBUSB_SUCCESS) {
+        m_context = nullptr;
+        return failLibusb(rc, "Инициализация USB");
+    }
+    return true;
+}
+
+void LibusbTransport::deviceArrived(libusb_device* device)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_arrived.push_back(libusb_ref_device(device));
+    }
+    m_wake.notify_all();
+}
+
+void LibusbTransport::deviceLeft(libusb_device* device)
+{
+    std::lock_guard lock(m_mutex);
+    if (device == m_device)
+        m_attached = false;
+}
+
+void LibusbTransport::eventLoop()
+{
+    while (!m_stopEvents) {
+        timeval tv{0, 100000};
+        libusb_handle_events_timeout_completed(m_context, &tv, nullptr);
+    }
+}
+
+void LibusbTransport::stopEvents()
+{
+    if (m_hotplug) {
+        libusb_hotplug_deregister_callback(m_context, m_hotplugHandle);
+        m_hotplug = false;
+    }
+    m_stopEvents = true;
+    if (m_eventThread.joinable())
+        m_eventThread.join();
+    m_stopEvents = false;
+}
+
+bool LibusbTransport::tryDevice(libusb_device* device, const std::string& product)
+{
+    if (m_attached)
+        return false; // one instrument at a time
+    libusb_device_handle* handle = nullptr;
+    int rc = libusb_open(device, &handle);
+    if (rc != LIBUSB_SUCCESS)
+        return failLibusb(rc, "Открытие устройства");
+    unsigned char buffer[256];
+    // The first language the device offers; US English when it lists none.
+    uint16_t language = 0x0409;
+    rc = libusb_get_string_descriptor(handle, 0, 0, buffer, sizeof buffer);
+    if (rc >= 4)
+        language = static_cast<uint16_t>(buffer[2] | (buffer[3] << 8));
+    rc = libusb_get_string_descriptor(handle, 2, language, buffer, 200);
+    if (rc < 0) {
+        libusb_close(handle);
+        return failLibusb(rc, "Чтение строки продукта");
+    }
+    const UsbCandidate candidate{m_vendorId, m_productId,
+                                 std::vector<uint8_t>(buffer, buffer + rc)};
+    if (selectCandidate({candidate}, m_vendorId, m_productId, product) != 0) {
+        libusb_close(handle);
+        return setStatus(UsbStatus::NotFound, "Строка продукта не совпадает");
+    }
+    libusb_set_auto_detach_kernel_driver(handle, 1);
+    rc = libusb_claim_interface(handle, 0);
+    if (rc != LIBUSB_SUCCESS) {
+        libusb_close(handle);
+        return failLibusb(rc, "Захват интерфейса");
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_handle = handle;
+        m_device = libusb_ref_device(device);
+        m_attached = true;
+    }
+    runAttachHook();
+    return setStatus(UsbStatus::Ok, "");
+}
+
+bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::string& product)
+{
+    close();
+    if (!initContext())
+        return false;
+    m_vendorId = vendorId;
+    m_productId = productId;
+    setStatus(UsbStatus::NotFound, "Устройство не найдено");
+
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
+        const int rc = libusb_hotplug_register_callback(
+            m_context,
+            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED
+                                              | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+            LIBUSB_HOTPLUG_ENUMERATE, vendorId, productId, LIBUSB_HOTPLUG_MATCH_ANY,
+            hotplugCallback, this, &m_hotplugHandle);
+        m_hotplug = rc == LIBUSB_SUCCESS;
+    }
+    m_eventThread = std::thread([this] { eventLoop(); });
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kAttachWaitMs);
+    std::set<std::pair<int, int>> tried;
+    int lastStatus = static_cast<int>(UsbStatus::NotFound);
+    std::string lastText = "Устройство не найдено";
+    while (!m_attached) {
+        std::vector<libusb_device*> candidates;
+        if (!m_hotplug) {
+            // No attach notification here: look at the bus every 100 ms instead.
+            libusb_device** list = nullptr;
+            const ssize_t count = libusb_get_device_list(m_context, &list);
+            for (ssize_t i = 0; i < count; ++i) {
+                libusb_device_descriptor d{};
+                const std::pair<int, int> where{libusb_get_bus_number(list[i]),
+                                                libusb_get_device_address(list[i])};
+                if (libusb_get_device_descriptor(list[i], &d) == LIBUSB_SUCCESS
+                    && d.idVendor == vendorId && d.idProduct == productId
+                    && tried.insert(where).second)
+                    candidates.push_back(libusb_ref_device(list[i]));
+            }
+            if (count >= 0)
+                libusb_free_device_list(list, 1);
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            candidates.insert(candidates.end(), m_arrived.begin(), m_arrived.end());
+            m_arrived.clear();
+        }
+        for (libusb_device* device : candidates) {
+            if (!m_attached && !tryDevice(device, product)) {
+                lastStatus = this->lastStatus();
+                lastText = lastStatusText();
+            }
+            libusb_unref_device(device);
+        }
+        if (m_attached || Clock::now() >= deadline)
+            break;
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(100)),
+                          [this] { return !m_arrived.empty(); });
+    }
+    if (m_attached)
+        return setStatus(UsbStatus::Ok, "");
+    // Report why the last candidate was declined, if there was one.
+    return setStatus(lastStatus, lastText);
+}
+
+void LibusbTransport::close()
+{
+    if (m_context)
+        stopEvents();
+    std::lock_guard lock(m_mutex);
+    if (m_handle) {
+        libusb_release_interface(m_handle, 0);
+        libusb_close(m_handle);
+        m_handle = nullptr;
+    }
+    if (m_device) {
+        libusb_unref_device(m_device);
+        m_device = nullptr;
+    }
+    for (libusb_device* device : m_arrived)
+        libusb_unref_device(device);
+    m_arrived.clear();
+    if (m_context) {
+        libusb_exit(m_context);
+        m_context = nullptr;
+    }
+    m_attached = false;
+}
+
+bool LibusbTransport::reset(int pauseMs)
+{
+    if (!m_attached)
+        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+    const int rc = libusb_reset_device(m_handle);
+    if (rc == LIBUSB_ERROR_NOT_FOUND)
+        m_attached = false; // it came back as a new device; a new open finds it
+    if (pauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    return rc == LIBUSB_SUCCESS ? setStatus(UsbStatus::Ok, "") : failLibusb(rc, "Сброс");
+}
+
+bool LibusbTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
+                                 unsigned timeoutMs)
+{
+    if (!m_attached)
+        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+    const uint16_t value = static_cast<uint16_t>(setup[2] | (setup[3] << 8));
+    const uint16_t index = static_cast<uint16_t>(setup[4] | (setup[5] << 8));
+    const int rc = libusb_control_transfer(m_handle, setup[0], setup[1], value, index,
+                                           const_cast<uint8_t*>(data),
+                                           static_cast<uint16_t>(size), timeoutMs);
+    if (rc < 0)
+        return failLibusb(rc, "Передача команды");
+    if (static_cast<size_t>(rc) != size)
+        return setStatus(UsbStatus::ShortTransfer, "Команда передана не полностью");
+    return setStatus(UsbStatus::Ok, "");
+}
+
+bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_t& transferred,
+                               unsigned timeoutMs)
+{
+    transferred = 0;
+    if (!m_attached)
+        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    if (!transfer)
+        return setStatus(UsbStatus::NoMemory, "Нет памяти для передачи");
+    ReadState state{&m_mutex, &m_wake};
+    libusb_fill_bulk_transfer(transfer, m_handle, pipe, buffer, static_cast<int>(size),
+                              transferDone, &state, timeoutMs);
+    {
+        std::unique_lock lock(m_mutex);
+        const int rc = libusb_submit_transfer(transfer);
+        if (rc != LIBUSB_SUCCESS) {
+            lock.unlock();
+            libusb_free_transfer(transfer);
+            return failLibusb(rc, "Чтение данных");
+        }
+        m_pending = transfer;
+        // The event thread completes the transfer (or its timeout, or a cancel).
+        m_wake.wait(lock, [&] { return state.done; });
+        m_pending = nullptr;
+    }
+    transferred = static_cast<size_t>(transfer->actual_length);
+    const libusb_transfer_status status = transfer->status;
+    libusb_free_transfer(transfer);
+    switch (status) {
+    case LIBUSB_TRANSFER_COMPLETED:
+        return setStatus(UsbStatus::Ok, "");
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        return setStatus(UsbStatus::Timeout, "Истекло время ожидания данных");
+    case LIBUSB_TRANSFER_CANCELLED:
+        return setStatus(UsbStatus::Interrupted, "Передача отменена");
+    case LIBUSB_TRANSFER_STALL:
+        return setStatus(UsbStatus::Pipe, "Канал остановлен устройством");
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        m_attached = false;
+        return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+    case LIBUSB_TRANSFER_OVERFLOW:
+        return setStatus(UsbStatus::Overflow, "Переполнение буфера");
+    default:
+        return setStatus(UsbStatus::Io, "Ошибка чтения данных");
+    }
+}
+
+bool LibusbTransport::halt(uint8_t)
+{
+    if (!m_attached)
+        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+    std::lock_guard lock(m_mutex);
+    if (m_pending)
+        libusb_cancel_transfer(m_pending);
+    return setStatus(UsbStatus::Ok, "");
+}
+
+} // namespace rizud
