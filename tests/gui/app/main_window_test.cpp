@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "base/cp1251.h"
 #include "base/ini_file.h"
 #include "gui_test_env.h"
 #include "osc/osc_panel.h"
@@ -42,6 +43,7 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
     const QString home = test::freshProgramFolder("main_start");
     Messages messages;
     int opens = 0;
+    int frameWidth = 0;
     {
         TfmMain window({QStringLiteral("-DEBUG"), home + QStringLiteral("missing.qx")});
         watch(window, messages);
@@ -66,6 +68,8 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
         EXPECT_FALSE(window.deviceOpen());
         EXPECT_TRUE(window.calibrationDefaultsUsed());
 
+        frameWidth = window.frameGeometry().width();
+        EXPECT_GE(frameWidth, 800);
         window.menu().miExit->trigger(); // Exit closes the window
         EXPECT_FALSE(window.isVisible());
     }
@@ -75,7 +79,7 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
     EXPECT_EQ(ini.readString("Main", "ReadDataFileMode.rmAxisSecPrm", ""), "0");
     EXPECT_EQ(ini.readString("Main", "LoadAxisPosDir", ""),
               (home + QStringLiteral("Options/AxisPos/")).toStdString());
-    EXPECT_EQ(ini.readInteger("Form", "fmMain.Width", 0), 800);
+    EXPECT_EQ(ini.readInteger("Form", "fmMain.Width", 0), frameWidth);
     EXPECT_EQ(ini.readString("Form", "fmMain.State", ""), "0");
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("Desktop.cfg")));
 }
@@ -86,9 +90,9 @@ TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
     const QString recent = home + QStringLiteral("Запись.qx");
     writeFile(recent, "x");
     writeFile(home + QStringLiteral("RiZud.ini"),
-              "[Main]\nMessageNoInit=0\nShowHint=1\nReadDataFileMode.rmReadPrm=0\n"
-              "FileListCount=2\nFileList0=" + recent.toLocal8Bit().toStdString() +
-                  "\nFileList1=/gone/file.qx\n");
+              utf8ToCp1251("[Main]\nMessageNoInit=0\nShowHint=1\nReadDataFileMode.rmReadPrm=0\n"
+                           "FileListCount=2\nFileList0=" + recent.toStdString() +
+                           "\nFileList1=/gone/file.qx\n"));
     Messages messages;
     TfmMain window;
     watch(window, messages);

@@ -21,6 +21,7 @@ TEST(MenuEx, LiveMenuUsesMeasuredSizes)
     QAction* keyed = file->addAction(QStringLiteral("Сохранить &выделенный участок…"));
     keyed->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_S));
     QAction* separator = file->addSeparator();
+    file->addAction(QStringLiteral("В&ыход"));
 
     TMenuEx menuEx(&window);
     menuEx.setFont(interfaceFont());

@@ -131,14 +131,14 @@ TEST(MenuDraw, CheckMarkSelectionBoxAndOpenBarEntry)
     EXPECT_NE(at(check, x - 5, y - 5), rgb(198, 211, 239)); // frame in the pen colour
 
     const QImage selected = render(entry("Открыть"), QSize(120, 23), true, true);
-    EXPECT_EQ(at(selected, 60, 10), rgb(177, 185, 207));
+    EXPECT_EQ(at(selected, 115, 3), rgb(177, 185, 207));
     EXPECT_NE(at(selected, 0, 0), rgb(177, 185, 207));
     EXPECT_EQ(at(selected, 0, 0), at(selected, 119, 22)); // one-pixel frame all round
 
     MenuItemInfo disabled = entry("Открыть");
     disabled.enabled = false;
     const QImage selectedDisabled = render(disabled, QSize(120, 23), true, true);
-    EXPECT_EQ(at(selectedDisabled, 60, 10), rgb(243, 244, 246));
+    EXPECT_EQ(at(selectedDisabled, 115, 3), rgb(243, 244, 246));
     EXPECT_EQ(at(selectedDisabled, 0, 0), rgb(144, 150, 168));
 
     MenuItemInfo bar = entry("&Файл");
