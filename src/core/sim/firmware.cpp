@@ -216,7 +216,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
     const bool rising = flags & 0x02;
     const int type = !trigger ? 0 : (flags & 0x04) ? 2 : (flags & 0x08) ? 3 : 1;
     const bool dbl = m == 1 && mux[0][0] == mux[0][1];
-    const int e = m == 0 ? 1 : m == 1 ? 2 : (c[25] == c[23] && c[26] == c[24] ? 4 : 8);
+    const int e = (m == 0 || dbl) ? 1 : m == 1 ? 2 : (c[25] == c[23] && c[26] == c[24] ? 4 : 8);
     const int f = e > 2 ? e / 2 : 1;
     const int A = 2 * e;
     const uint32_t d = m == 0 ? 32768 : 16384;
