@@ -77,5 +77,15 @@ TEST(FileTypeRegistration, FailuresAreReportedNotThrown)
     EXPECT_FALSE(runTool("rizud-no-such-tool-xyz", "/tmp"));
 }
 
+TEST(FileTypeRegistration, PackagedMimeTypeMatchesTheOneWrittenPerUser)
+{
+    const fs::path packaging(RIZUD_PACKAGING_DIR);
+    EXPECT_EQ(readAll(packaging / kMimePackageFile), mimePackageText());
+    const std::string desktop = readAll(packaging / kDesktopFile);
+    EXPECT_NE(desktop.find(std::string("MimeType=") + kDataFileMimeType + ";"),
+              std::string::npos);
+    EXPECT_NE(desktop.find("Exec=rizud %f\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace rizud
