@@ -65,10 +65,11 @@ void ChartSeries::setVerticalAxis(ChartAxis* axis)
 
 void ChartSeries::setData(std::vector<double> x, std::vector<double> y)
 {
-    setData(std::make_shared<const std::vector<double>>(std::move(x)), std::move(y));
+    setSharedData(std::make_shared<const std::vector<double>>(std::move(x)), std::move(y));
 }
 
-void ChartSeries::setData(std::shared_ptr<const std::vector<double>> x, std::vector<double> y)
+void ChartSeries::setSharedData(std::shared_ptr<const std::vector<double>> x,
+                                std::vector<double> y)
 {
     m_envelope = false;
     m_min.clear();

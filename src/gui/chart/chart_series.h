@@ -40,7 +40,7 @@ public:
     // x must be ascending and as long as y (the shorter length counts otherwise). Several
     // series of one recording may share one x array.
     void setData(std::vector<double> x, std::vector<double> y);
-    void setData(std::shared_ptr<const std::vector<double>> x, std::vector<double> y);
+    void setSharedData(std::shared_ptr<const std::vector<double>> x, std::vector<double> y);
     // Column i covers x0 + i*dx .. x0 + (i+1)*dx and holds the extremes of that stretch.
     void setEnvelope(double x0, double dx, std::vector<double> minima, std::vector<double> maxima);
     void clear();
