@@ -8,9 +8,9 @@
 
 namespace rizud {
 
-constexpr int kAnalogChannels = 8;  // analog inputs 0..7
-constexpr int kLogicInput = 8;      // index of the logic input in Range[9]
-constexpr int kRangeCount = 8;      // input ranges 0..7
+constexpr int kAnalogChannels = 8; // analog inputs 0..7
+constexpr int kLogicInput = 8;     // index of the logic input in Range[9]
+constexpr int kRangeCount = 8;     // input ranges 0..7
 constexpr uint8_t kNoTriggerChannel = 255;
 
 // Full scale of each input range, volts (±).

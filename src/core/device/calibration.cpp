@@ -28,9 +28,8 @@ constexpr double kNominal[8][4] = {
 constexpr double kLogicOffset[8] = {-1006.38189415042, -521.028373702422, -206.828991644729,
                                     -86.5193928366213, -33.2723576682942, -19.2851333589275,
                                     -6.53300289950744, -2.35388051022927};
-constexpr double kLogicGain[8] = {0.0308635097493036,  0.0159746251441753,
-                                  0.00634084926176033, 0.00265274851561004,
-                                  0.00102088452658392, 0.000591462371792354,
+constexpr double kLogicGain[8] = {0.0308635097493036,   0.0159746251441753,   0.00634084926176033,
+                                  0.00265274851561004,  0.00102088452658392,  0.000591462371792354,
                                   0.000200284697501479, 0.0000720505502914082};
 
 // Per-unit spread of channels 1..7 against channel 0, as a factory record shows it.
@@ -206,8 +205,7 @@ double CountsToVolts(const CalibrationTables& t, Converter conv, int range, int 
     return t.OffsetB[range & 7][channel & 7] + t.GainB[range & 7][channel & 7] * counts;
 }
 
-int VoltsToCounts(const CalibrationTables& t, Converter conv, int range, int channel,
-                  double volts)
+int VoltsToCounts(const CalibrationTables& t, Converter conv, int range, int channel, double volts)
 {
     const int r = range & 7;
     const int ch = channel & 7;

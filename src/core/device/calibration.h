@@ -14,11 +14,11 @@ constexpr size_t kCalibrationRecordSize = 2480;
 
 // Record offsets (little-endian; strings are string[N] in code page 1251).
 namespace calibration_offset {
-constexpr size_t Signature = 0;   // string[255]
-constexpr size_t RecordId = 256;  // string[32]
+constexpr size_t Signature = 0;    // string[255]
+constexpr size_t RecordId = 256;   // string[32]
 constexpr size_t RecordDate = 289; // string[10], "dd/mm/yyyy"
 constexpr size_t Reserved = 300;
-constexpr size_t OffsetA = 304;   // double[8][8], [range][channel]
+constexpr size_t OffsetA = 304; // double[8][8], [range][channel]
 constexpr size_t OffsetB = 816;
 constexpr size_t GainA = 1328;
 constexpr size_t GainB = 1840;
@@ -73,8 +73,7 @@ enum class Converter { A, B };
 double CountsToVolts(const CalibrationTables& t, Converter conv, int range, int channel,
                      double counts);
 // Nearest count of an absolute level.
-int VoltsToCounts(const CalibrationTables& t, Converter conv, int range, int channel,
-                  double volts);
+int VoltsToCounts(const CalibrationTables& t, Converter conv, int range, int channel, double volts);
 // Nearest count difference of a level difference.
 int DeltaToCounts(const CalibrationTables& t, Converter conv, int range, int channel,
                   double deltaVolts);
@@ -83,8 +82,8 @@ int ThresholdToCounts(const CalibrationTables& t, int range, double volts);
 
 // Linear sensor: input MinIn..MaxIn (sensor units) gives output MinOut..MaxOut (volts).
 struct SensorScale {
-    double c = 1.0; // units per volt
-    double d = 0.0; // units at 0 V
+    double c = 1.0;        // units per volt
+    double d = 0.0;        // units at 0 V
     bool reversed = false; // MinOut > MaxOut: the trigger edge flips
 
     static SensorScale fromRanges(double minIn, double maxIn, double minOut, double maxOut);

@@ -51,8 +51,7 @@ void assignSlots(const uint8_t (&enabled)[8], uint8_t triggerType, uint8_t& trig
     }
 }
 
-template <typename Setup>
-void copyCalibration(Setup& s, int n, const CalibrationTables& t)
+template <typename Setup> void copyCalibration(Setup& s, int n, const CalibrationTables& t)
 {
     for (int slot = 0; slot < n; ++slot) {
         const int ch = s.SlotChannel[slot] & 7;
@@ -120,8 +119,7 @@ Command buildFrameCommand(TAdcFrameSetup& s, bool compare, const CalibrationTabl
     if (type == uint8_t(AdcTrigger::Logic))
         flags |= 0x08;
 
-    double maxRate = e == 1 ? (dbl ? 2000000.0 : 1000000.0)
-                            : (e == 2 ? 1000000.0 : 1000000.0 / e);
+    double maxRate = e == 1 ? (dbl ? 2000000.0 : 1000000.0) : (e == 2 ? 1000000.0 : 1000000.0 / e);
     double rate = std::isnan(s.Rate) ? 0.0 : s.Rate;
     rate = std::min(rate, maxRate);
     rate = std::max(rate, dbl ? 1000.0 : 500.0);
@@ -184,8 +182,8 @@ Command buildFrameCommand(TAdcFrameSetup& s, bool compare, const CalibrationTabl
     c[13] = enc[1];
     if (dbl)
         x *= 2;
-    s.TriggerOffset = static_cast<uint32_t>(A * (x + int64_t(pre)) - (m == 1 ? 4 : 0)
-                                            + k * (m == 0 ? 2 : 4));
+    s.TriggerOffset =
+        static_cast<uint32_t>(A * (x + int64_t(pre)) - (m == 1 ? 4 : 0) + k * (m == 0 ? 2 : 4));
 
     if (dbl)
         s.Rate /= 2;
@@ -300,8 +298,7 @@ Command buildStreamCommand(TAdcStreamSetup& s, bool compare, const CalibrationTa
     c[8] = static_cast<uint8_t>(n);
     c[9] = static_cast<uint8_t>(128 / n);
 
-    s.Rate = std::clamp(std::isnan(s.Rate) ? 0.0 : s.Rate, n == 1 ? 1000.0 : 500.0,
-                        500000.0 / n);
+    s.Rate = std::clamp(std::isnan(s.Rate) ? 0.0 : s.Rate, n == 1 ? 1000.0 : 500.0, 500000.0 / n);
     double P = n * s.Rate / 2;
     const double N = std::trunc(kTimeBase / P);
     P = kTimeBase / N;

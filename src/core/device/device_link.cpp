@@ -104,12 +104,10 @@ bool SendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs)
     // bmRequestType, bRequest, wValue, wIndex, wLength; the words travel little-endian, so
     // command bytes 1..2 and 3..4 keep their order on the wire.
     const size_t dataSize = command.size() - 5;
-    const SetupPacket setup = {0x40,       command[0],
-                               command[1], command[2],
-                               command[3], command[4],
-                               uint8_t(dataSize), uint8_t(dataSize >> 8)};
-    const bool ok = t->controlOut(setup, dataSize ? command.data() + 5 : nullptr, dataSize,
-                                  timeoutMs);
+    const SetupPacket setup = {0x40,       command[0], command[1],        command[2],
+                               command[3], command[4], uint8_t(dataSize), uint8_t(dataSize >> 8)};
+    const bool ok =
+        t->controlOut(setup, dataSize ? command.data() + 5 : nullptr, dataSize, timeoutMs);
     if (ok)
         noteCommandSent(command);
     return noteResult(ok, *t);
@@ -154,8 +152,7 @@ std::string deviceErrorText()
     return g_errorText;
 }
 
-std::vector<uint32_t> memoryReadBlocks(uint32_t count, uint32_t startAddress,
-                                       MemoryReadMode mode)
+std::vector<uint32_t> memoryReadBlocks(uint32_t count, uint32_t startAddress, MemoryReadMode mode)
 {
     std::vector<uint32_t> blocks;
     uint32_t address = startAddress;
@@ -227,8 +224,8 @@ std::vector<uint8_t> calibrationReadCommand()
 
 bool ReadCalibrationBlock(uint8_t* buffer)
 {
-    return SendCommand(calibrationReadCommand())
-           && ReadPipe(buffer, kCalibrationRecordSize, kCalibrationTimeoutMs);
+    return SendCommand(calibrationReadCommand()) &&
+           ReadPipe(buffer, kCalibrationRecordSize, kCalibrationTimeoutMs);
 }
 
 } // namespace rizud

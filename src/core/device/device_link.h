@@ -59,8 +59,7 @@ enum class MemoryReadMode {
 };
 
 // Block sizes ReadDeviceMemory uses for a read, in order (exposed for tests and the simulator).
-std::vector<uint32_t> memoryReadBlocks(uint32_t count, uint32_t startAddress,
-                                       MemoryReadMode mode);
+std::vector<uint32_t> memoryReadBlocks(uint32_t count, uint32_t startAddress, MemoryReadMode mode);
 // The 10-byte memory read command for one block.
 std::vector<uint8_t> memoryReadCommand(uint32_t page, uint32_t offset, uint32_t size);
 bool ReadDeviceMemory(void* buffer, uint32_t count, uint32_t startAddress, MemoryReadMode mode);

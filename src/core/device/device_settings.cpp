@@ -32,8 +32,8 @@ DeviceSettings readDeviceSettings(const IniFile& ini, bool simulateSwitch,
     s.identity.vendorId = readId(ini, "VendorID", kDefaultVendorId);
     s.identity.productId = readId(ini, "ProductID", kDefaultProductId);
     s.identity.product = ini.readString("Device", "Product", kDefaultProduct);
-    const bool sim = simulateSwitch || isSim(ini.readString("Device", "Kind", "usb"))
-                     || (deviceEnvironment && isSim(deviceEnvironment));
+    const bool sim = simulateSwitch || isSim(ini.readString("Device", "Kind", "usb")) ||
+                     (deviceEnvironment && isSim(deviceEnvironment));
     s.kind = sim ? DeviceKind::Simulator : DeviceKind::Usb;
     return s;
 }

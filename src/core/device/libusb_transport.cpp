@@ -16,8 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 const char* kNotAttachedText = "Устройство не подключено";
 
-int LIBUSB_CALL hotplugCallback(libusb_context*, libusb_device* device,
-                                libusb_hotplug_event event, void* user)
+int LIBUSB_CALL hotplugCallback(libusb_context*, libusb_device* device, libusb_hotplug_event event,
+                                void* user)
 {
     auto* transport = static_cast<LibusbTransport*>(user);
     if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED)
@@ -160,8 +160,8 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
     if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
         const int rc = libusb_hotplug_register_callback(
             m_context,
-            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED
-                                              | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                              LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
             LIBUSB_HOTPLUG_ENUMERATE, vendorId, productId, LIBUSB_HOTPLUG_MATCH_ANY,
             hotplugCallback, this, &m_hotplugHandle);
         m_hotplug = rc == LIBUSB_SUCCESS;
@@ -182,9 +182,9 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
                 libusb_device_descriptor d{};
                 const std::pair<int, int> where{libusb_get_bus_number(list[i]),
                                                 libusb_get_device_address(list[i])};
-                if (libusb_get_device_descriptor(list[i], &d) == LIBUSB_SUCCESS
-                    && d.idVendor == vendorId && d.idProduct == productId
-                    && tried.insert(where).second)
+                if (libusb_get_device_descriptor(list[i], &d) == LIBUSB_SUCCESS &&
+                    d.idVendor == vendorId && d.idProduct == productId &&
+                    tried.insert(where).second)
                     candidates.push_back(libusb_ref_device(list[i]));
             }
             if (count >= 0)
@@ -257,9 +257,9 @@ bool LibusbTransport::controlOut(const SetupPacket& setup, const uint8_t* data, 
         return setStatus(UsbStatus::NotAttached, kNotAttachedText);
     const uint16_t value = static_cast<uint16_t>(setup[2] | (setup[3] << 8));
     const uint16_t index = static_cast<uint16_t>(setup[4] | (setup[5] << 8));
-    const int rc = libusb_control_transfer(m_handle, setup[0], setup[1], value, index,
-                                           const_cast<uint8_t*>(data),
-                                           static_cast<uint16_t>(size), timeoutMs);
+    const int rc =
+        libusb_control_transfer(m_handle, setup[0], setup[1], value, index,
+                                const_cast<uint8_t*>(data), static_cast<uint16_t>(size), timeoutMs);
     if (rc < 0)
         return failLibusb(rc, "Передача команды");
     if (static_cast<size_t>(rc) != size)

@@ -56,7 +56,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<libusb_device*> m_arrived; // referenced devices waiting to be checked
-    libusb_transfer* m_pending = nullptr;   // the bulk read in flight, for halt()
+    libusb_transfer* m_pending = nullptr;  // the bulk read in flight, for halt()
 
     std::atomic<bool> m_stopEvents{false};
     std::thread m_eventThread;

@@ -78,9 +78,9 @@ bool TraceTransport::controlOut(const SetupPacket& setup, const uint8_t* data, s
     const bool ok = m_inner->controlOut(setup, data, size, timeoutMs);
     char head[120];
     std::snprintf(head, sizeof head,
-                  "OUT type=%02X req=%02X value=%04X index=%04X len=%zu timeout=%u %s: ",
-                  setup[0], setup[1], setup[2] | (setup[3] << 8), setup[4] | (setup[5] << 8),
-                  size, timeoutMs, ok ? "ok" : "failed");
+                  "OUT type=%02X req=%02X value=%04X index=%04X len=%zu timeout=%u %s: ", setup[0],
+                  setup[1], setup[2] | (setup[3] << 8), setup[4] | (setup[5] << 8), size, timeoutMs,
+                  ok ? "ok" : "failed");
     writeLine(head + hexBytes(data, size));
     return pass(ok);
 }

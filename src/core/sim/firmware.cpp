@@ -71,7 +71,9 @@ CalibrationRecord simulatorCalibration()
     return record;
 }
 
-Firmware::Firmware() : m_record(simulatorCalibration()), m_pages(kPageCount) {}
+Firmware::Firmware() : m_record(simulatorCalibration()), m_pages(kPageCount)
+{
+}
 
 const CalibrationTables& Firmware::physics() const
 {
@@ -103,7 +105,8 @@ void Firmware::reset()
     m_reply.clear();
 }
 
-static double rawCounts(const CalibrationTables& t, int range, int channel, bool converterB, double v)
+static double rawCounts(const CalibrationTables& t, int range, int channel, bool converterB,
+                        double v)
 {
     return converterB ? (v - t.OffsetB[range][channel]) / t.GainB[range][channel]
                       : (v - t.OffsetA[range][channel]) / t.GainA[range][channel];
@@ -445,8 +448,8 @@ void Firmware::produceStream(uint8_t* out, size_t size)
             };
             const uint16_t a = twelveBits(mux[0], false);
             // The lowest bit of B carries the logic input.
-            const uint16_t b = static_cast<uint16_t>((twelveBits(mux[1], true) & ~1u)
-                                                     | (comparator(t) ? 1 : 0));
+            const uint16_t b =
+                static_cast<uint16_t>((twelveBits(mux[1], true) & ~1u) | (comparator(t) ? 1 : 0));
             if (m_streamTruth.size() + 2 <= m_truthLimit) {
                 m_streamTruth.push_back(static_cast<uint16_t>(a << 4));
                 m_streamTruth.push_back(static_cast<uint16_t>(b << 4));

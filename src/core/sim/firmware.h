@@ -19,11 +19,11 @@ constexpr int kInputCount = 9; // analog 0..7, logic input 8
 
 // What the last frame or logic acquisition recorded, for tests.
 struct FrameTruth {
-    bool triggered = false;     // the trigger condition was found (or none was asked)
-    uint32_t length = 0;        // samples per slot (words for a logic frame)
+    bool triggered = false; // the trigger condition was found (or none was asked)
+    uint32_t length = 0;    // samples per slot (words for a logic frame)
     uint32_t preTrigger = 0;
     uint32_t frameBytes = 0;
-    uint32_t startAddress = 0;  // where the frame starts in device memory
+    uint32_t startAddress = 0;   // where the frame starts in device memory
     std::vector<uint16_t> words; // the frame's sample words in recording order
 };
 

@@ -14,12 +14,12 @@ class SimTransport;
 namespace rizud {
 
 struct InstrumentInfo {
-    bool answered = false;        // an instrument attached within the wait
+    bool answered = false; // an instrument attached within the wait
     bool simulated = false;
-    std::string product;          // the product string it was opened with
-    std::string calibrationId;    // RecordId of the calibration in use
-    std::string calibrationDate;  // RecordDate of the calibration in use
-    bool defaultsUsed = false;    // the built-in calibration replaced the instrument's
+    std::string product;         // the product string it was opened with
+    std::string calibrationId;   // RecordId of the calibration in use
+    std::string calibrationDate; // RecordDate of the calibration in use
+    bool defaultsUsed = false;   // the built-in calibration replaced the instrument's
     bool calibrationReadFailed = false;
 };
 

@@ -58,8 +58,8 @@ private:
 // Gaussian noise around a mean; seeded, so a run can be repeated.
 class NoiseSource : public SignalSource {
 public:
-    NoiseSource(double mean, double sigma, uint64_t seed = 1) : m_mean(mean), m_noise(0, sigma),
-        m_engine(seed)
+    NoiseSource(double mean, double sigma, uint64_t seed = 1)
+        : m_mean(mean), m_noise(0, sigma), m_engine(seed)
     {
     }
     double voltageAt(double) override { return m_mean + m_noise(m_engine); }

@@ -72,8 +72,7 @@ bool SimTransport::reset(int pauseMs)
     return setStatus(UsbStatus::Ok, "");
 }
 
-bool SimTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
-                              unsigned)
+bool SimTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size, unsigned)
 {
     std::unique_lock lock(m_mutex);
     if (!m_attached)
@@ -103,8 +102,8 @@ uint64_t SimTransport::streamBytesDue() const
     return static_cast<uint64_t>(seconds * m_firmware.streamPairRate() * 3);
 }
 
-bool SimTransport::waitForData(std::unique_lock<std::mutex>& lock, size_t size,
-                               unsigned timeoutMs, uint64_t haltGeneration)
+bool SimTransport::waitForData(std::unique_lock<std::mutex>& lock, size_t size, unsigned timeoutMs,
+                               uint64_t haltGeneration)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -113,8 +112,8 @@ bool SimTransport::waitForData(std::unique_lock<std::mutex>& lock, size_t size,
         if (m_fault != SimFault::Stall) {
             if (m_firmware.pendingReplyBytes() > 0)
                 return true;
-            if (m_firmware.streaming()
-                && streamBytesDue() >= m_firmware.streamBytesProduced() + size)
+            if (m_firmware.streaming() &&
+                streamBytesDue() >= m_firmware.streamBytesProduced() + size)
                 return true;
         }
         // Wake at least every few ms while a paced stream fills up.

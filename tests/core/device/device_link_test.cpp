@@ -135,7 +135,8 @@ TEST_F(DeviceLinkTest, MemoryReadCommandsAdvancePageAndOffset)
     for (uint32_t s : sizes)
         fake->replies.push_back(Bytes(s, uint8_t(s)));
     std::vector<uint8_t> buffer(200000);
-    ASSERT_TRUE(ReadDeviceMemory(buffer.data(), 200000, 0x1234, MemoryReadMode::TriggeredMultiPage));
+    ASSERT_TRUE(
+        ReadDeviceMemory(buffer.data(), 200000, 0x1234, MemoryReadMode::TriggeredMultiPage));
     ASSERT_EQ(fake->requests.size(), 4u);
     EXPECT_EQ(FakeTransport::commandOf(fake->requests[0]),
               (Bytes{0x07, 0x00, 0x00, 0x07, 0x03, 0x00, 0x12, 0x34, 0x00, 0x00}));

@@ -7,8 +7,8 @@ using namespace rizud;
 TEST(RangeIndexFor, PicksTheMostSensitiveRangeThatHoldsTheValue)
 {
     const std::pair<double, int> cases[] = {
-        {0.5, 7}, {2, 7}, {2.01, 6}, {3, 6}, {5, 6}, {16, 5}, {30, 4},
-        {31, 3}, {200, 2}, {500, 1}, {1000, 0}, {2000, 0},
+        {0.5, 7}, {2, 7},  {2.01, 6}, {3, 6},   {5, 6},    {16, 5},
+        {30, 4},  {31, 3}, {200, 2},  {500, 1}, {1000, 0}, {2000, 0},
     };
     for (auto [volts, index] : cases)
         EXPECT_EQ(RangeIndexFor(volts), index) << volts;

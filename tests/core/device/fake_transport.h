@@ -26,8 +26,7 @@ public:
     void close() override { isAttached = false; }
     bool attached() const override { return isAttached; }
     bool reset(int) override { return setStatus(UsbStatus::Ok, ""); }
-    bool controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
-                    unsigned) override
+    bool controlOut(const SetupPacket& setup, const uint8_t* data, size_t size, unsigned) override
     {
         if (!isAttached)
             return setStatus(UsbStatus::NotAttached, "not attached");
@@ -36,8 +35,7 @@ public:
         requests.push_back({setup, std::vector<uint8_t>(data, data + size)});
         return setStatus(UsbStatus::Ok, "");
     }
-    bool bulkRead(uint8_t, uint8_t* buffer, size_t size, size_t& transferred,
-                  unsigned) override
+    bool bulkRead(uint8_t, uint8_t* buffer, size_t size, size_t& transferred, unsigned) override
     {
         transferred = 0;
         if (!isAttached)

@@ -67,9 +67,9 @@ TEST_F(SimFixture, TriggeredFramesStartWhereTheProgramLooksForThem)
     };
     // Small frames in both converter modes, and frames spread over several pages.
     const Case cases[] = {
-        {{1}, 100000, 1000, 100, 1},  {{1, 2}, 200000, 2000, 300, 0},
+        {{1}, 100000, 1000, 100, 1},     {{1, 2}, 200000, 2000, 300, 0},
         {{1, 2, 5}, 100000, 500, 50, 1}, {{1}, 400000, 100000, 1000, 1},
-        {{1}, 1500000, 100000, 500, 0}, {{0, 1, 2, 3, 4}, 100000, 20000, 2000, 1},
+        {{1}, 1500000, 100000, 500, 0},  {{0, 1, 2, 3, 4}, 100000, 20000, 2000, 1},
     };
     for (int repeat = 0; repeat < 2; ++repeat) { // new start addresses each time
         for (const auto& c : cases) {
@@ -125,8 +125,7 @@ TEST_F(SimFixture, DifferentialAndLogicTriggers)
     d.TriggerLevel = static_cast<uint16_t>(DeltaToCounts(cal, Converter::A, 6, 0, 2.0));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(acquireFrame(d, false, bytes)) << deviceErrorText();
-    EXPECT_GT(frameWord(bytes, d.PreTrigger - 1) - frameWord(bytes, d.PreTrigger),
-              d.TriggerLevel);
+    EXPECT_GT(frameWord(bytes, d.PreTrigger - 1) - frameWord(bytes, d.PreTrigger), d.TriggerLevel);
 
     TAdcFrameSetup l = d;
     l.TriggerType = uint8_t(AdcTrigger::Logic);
@@ -165,8 +164,8 @@ TEST_F(SimFixture, LogicFrameComparatorFollowsTheThreshold)
                                          (start & 0xFF0000) | (start & 0xFFFF),
                                          MemoryReadMode::Simple));
         } else {
-            ASSERT_TRUE(ReadDeviceMemory(bytes.data(), s.FrameBytes, 0,
-                                         MemoryReadMode::WithinPage));
+            ASSERT_TRUE(
+                ReadDeviceMemory(bytes.data(), s.FrameBytes, 0, MemoryReadMode::WithinPage));
         }
         int switches = 0;
         for (uint32_t i = 0; i < s.Length; ++i) {
@@ -210,8 +209,10 @@ TEST_F(SimFixture, StreamDecodesToTheSourceCounts)
     const int n = s.ChannelCount;
     int logicHigh = 0;
     for (size_t k = 0; k < pairs; ++k) {
-        const uint16_t a = static_cast<uint16_t>(stream[3 * k] * 256 + (stream[3 * k + 4] * 16 % 256));
-        const uint16_t b = static_cast<uint16_t>(stream[3 * k + 2] * 256 + (stream[3 * k + 4] & 0xF0));
+        const uint16_t a =
+            static_cast<uint16_t>(stream[3 * k] * 256 + (stream[3 * k + 4] * 16 % 256));
+        const uint16_t b =
+            static_cast<uint16_t>(stream[3 * k + 2] * 256 + (stream[3 * k + 4] & 0xF0));
         ASSERT_EQ(a, truth[2 * k]) << k;
         ASSERT_EQ(b, truth[2 * k + 1]) << k;
         logicHigh += (b >> 4) & 1;
@@ -224,9 +225,9 @@ TEST_F(SimFixture, StreamDecodesToTheSourceCounts)
             const uint16_t counts = half ? uint16_t(b & 0xFFE0) : a;
             const double v = half ? s.OffsetB[slot] + s.GainB[slot] * counts
                                   : s.OffsetA[slot] + s.GainA[slot] * counts;
-            double expected = ch == 6 ? -0.25
-                                      : ch == 1 ? sim::SineSource(4.0, 300.0).voltageAt(t)
-                                                : sim::RampSource(-1.5, 1.5, 70.0).voltageAt(t);
+            double expected = ch == 6   ? -0.25
+                              : ch == 1 ? sim::SineSource(4.0, 300.0).voltageAt(t)
+                                        : sim::RampSource(-1.5, 1.5, 70.0).voltageAt(t);
             const double gain = half ? s.GainB[slot] : s.GainA[slot];
             ASSERT_LE(std::fabs(v - expected), 33 * gain) << k << " " << ch;
         }
