@@ -129,6 +129,8 @@ struct TSecondaryCalcPrm {
 void resetDetector(TSecondaryCalcPrm& p, TSparksPrm& in);
 void recomputeTimeout(TSecondaryCalcPrm& p, TSparksPrm& in);
 void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to);
+// Processes the candidate pair in slots ia (older) and ib (newer) of a locked input.
+void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, bool firstLock);
 int intervalClass(double a, double b);
 
 // Measurement (spark_measure.cpp).

@@ -214,29 +214,35 @@ bool SecondaryAnalysis::feed(SecBlockSource& source, ResultList& list, uint64_t 
     const uint64_t have = p.base + p.end;
     if (available <= have)
         return true;
-    const uint64_t count = std::min(available - have, maxSamples);
-    bool readOk = false;
-    try {
-        readOk = readBlock(source, count);
-        if (readOk) {
-            processBlock();
-            releaseBlock();
+    uint64_t remaining = std::min(available - have, maxSamples);
+    while (remaining > 0) {
+        // Never more than one offline block at a time, so a long online step fits the buffers.
+        const uint64_t count = std::min(remaining, kOfflineBlock);
+        remaining -= count;
+        bool readOk = false;
+        try {
+            readOk = readBlock(source, count);
+            if (readOk) {
+                processBlock();
+                releaseBlock();
+            }
+        } catch (const std::exception&) {
+            p.aborted = true;
+            list.addError(std::string(sec_text::kAbortPrefix) + sec_text::kAbortProcess);
+            return false;
         }
-    } catch (const std::exception&) {
-        p.aborted = true;
-        list.addError(std::string(sec_text::kAbortPrefix) + sec_text::kAbortProcess);
-        return false;
-    }
-    if (!readOk) {
-        p.aborted = true;
-        list.addError(std::string(sec_text::kAbortPrefix) + sec_text::kAbortRead);
-        return false;
+        if (!readOk) {
+            p.aborted = true;
+            list.addError(std::string(sec_text::kAbortPrefix) + sec_text::kAbortRead);
+            return false;
+        }
     }
     return true;
 }
 
 bool SecondaryAnalysis::runOffline(SecBlockSource& source, ResultList& list,
-                                   const std::function<bool(double)>& progress)
+                                   const std::function<bool(double)>& progress,
+                                   std::chrono::milliseconds progressStep)
 {
     TSecondaryCalcPrm& p = *m_prm;
     const uint64_t total = p.totalSamples ? p.totalSamples : source.availableSamples();
@@ -248,7 +254,7 @@ bool SecondaryAnalysis::runOffline(SecBlockSource& source, ResultList& list,
             return false;
         if (showProgress) {
             const auto now = std::chrono::steady_clock::now();
-            if (now - lastReport >= std::chrono::milliseconds(50)) {
+            if (now - lastReport >= progressStep) {
                 lastReport = now;
                 if (!progress(static_cast<double>(samplesRead()) / total))
                     break;

@@ -5,6 +5,7 @@
 #include "analysis/result_list.h"
 #include "analysis/sec_run.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -38,7 +39,8 @@ public:
     // The whole recording in blocks; progress is asked above 1,000,000 samples and may stop
     // the loop. Returns false when aborted.
     bool runOffline(SecBlockSource& source, ResultList& list,
-                    const std::function<bool(double)>& progress = {});
+                    const std::function<bool(double)>& progress = {},
+                    std::chrono::milliseconds progressStep = std::chrono::milliseconds(50));
     void stop();
 
     bool running() const { return m_running; }

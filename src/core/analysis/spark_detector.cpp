@@ -23,8 +23,10 @@ double safeRatio(double x, double y)
     return x > 1e-12 ? 1e6 : 1.0;
 }
 
-// Processes the pair (older slot ia, newer slot ib). At the first locking fixedB is the
-// period just estimated from the collected slots.
+} // namespace
+
+// At the first locking the expected interval is the period just estimated from the
+// collected slots: the newest measured spark may predate a reset and a different rhythm.
 void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, bool firstLock)
 {
     const TSparkCandidate a = in.slots[ia];
@@ -56,6 +58,8 @@ void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, boo
         bExp = expectedInterval(in);
     }
 }
+
+namespace {
 
 void firstLock(TSecondaryCalcPrm& p, TSparksPrm& in)
 {

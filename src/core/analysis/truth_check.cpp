@@ -34,10 +34,10 @@ std::string TruthScore::summary() const
     char text[512];
     std::snprintf(text, sizeof text,
                   "recall %.2f%% precision %.2f%% cylinder %d/%d cycles %d speed err %.3f%% "
-                  "burn %d/%d (mean err %.0f us) misfires %u/%d",
+                  "burn %d/%d (mean err %.0f us) misfires %u/%d (+%d early)",
                   recall() * 100.0, precision() * 100.0, rightCylinder, assigned, cycles,
                   speedErrMax * 100.0, burnWithin, burnChecked, burnErrMeanUs, countedMisfires,
-                  truthMisfires);
+                  truthMisfires, earlyMisfires);
     return text;
 }
 
@@ -78,6 +78,7 @@ TruthScore scoreRun(const TSecondaryCalcPrm& p, const std::vector<TruthSpark>& t
 
     double burnErrSum = 0.0;
     const int n = p.snap.cylinders;
+    std::array<int, kMaxCylinders> entered{};
     for (const TCycleRec& c : p.cycles) {
         ++score.cycles;
         for (int k = 0; k < n; ++k) {
@@ -95,8 +96,10 @@ TruthScore scoreRun(const TSecondaryCalcPrm& p, const std::vector<TruthSpark>& t
             ++score.assigned;
             if (ts.working && ts.cylinder == p.snap.order[k])
                 ++score.rightCylinder;
-            if (ts.misfire)
-                ++score.truthMisfires;
+            if (++entered[k] <= 3)
+                score.earlyMisfires += ts.misfire;
+            else
+                score.truthMisfires += ts.misfire;
             if (!ts.misfire && ts.working) {
                 const double measuredMs = s.burnSamples / fs * 1000.0;
                 const double err = std::fabs(measuredMs - ts.burnMs);

@@ -30,7 +30,10 @@ struct TruthScore {
     int burnChecked = 0;
     int burnWithin = 0;       // within 5 % or 50 microseconds
     double burnErrMeanUs = 0.0;
-    int truthMisfires = 0;    // injected misfires in the assembled cycles
+    // Injected misfires in the assembled cycles, from each slot's fourth working spark on;
+    // the first three are judged against absolute levels that only a spark without burn fails.
+    int truthMisfires = 0;
+    int earlyMisfires = 0;
     uint32_t countedMisfires = 0;
 
     double recall() const { return expected ? double(found) / expected : 1.0; }

@@ -1,0 +1,55 @@
+// Short runs of the analysis against the simulated engine's ground truth.
+
+#include "engine_run.h"
+
+#include <gtest/gtest.h>
+
+namespace rizud {
+namespace {
+
+TEST(EngineTruth, ShortRuns)
+{
+    struct Case {
+        const char* spec;
+        double fs;
+        double seconds;
+        double minRecall;
+    };
+    const Case cases[] = {
+        // The sync decoder needs about two seconds to decide polarity and lock.
+        {"cylinders=4,rpm=800", 250000, 3.0, 1.0},
+        {"cylinders=6,rpm=3000,ignition=dis", 125000, 3.0, 1.0},
+        {"cylinders=8,rpm=3000,ignition=dis", 500000, 2.0, 1.0},
+        {"cylinders=4,rpm=2000,ignition=individual,advance=20", 125000, 3.0, 1.0},
+        {"cylinders=4,rpm=800,noise=0.3,seed=3", 125000, 3.0, 0.995},
+        {"cylinders=4,rpm=1500,misfire=3@5", 125000, 3.0, 1.0},
+        {"cylinders=6,rpm=900,ignition=dis,misfire=2+5@6", 250000, 3.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        sim::EngineConfig cfg;
+        std::string err;
+        ASSERT_TRUE(sim::parseEngineSpec(c.spec, cfg, err)) << err;
+        test::EngineRun run;
+        test::runEngine(run, cfg, c.fs, c.seconds);
+        const TruthScore& s = run.score;
+        SCOPED_TRACE(s.summary());
+        EXPECT_TRUE(run.list.lines().empty());
+        EXPECT_GT(s.expected, 10);
+        EXPECT_GE(s.recall(), c.minRecall);
+        EXPECT_GE(s.precision(), c.minRecall);
+        EXPECT_GT(s.cycles, 3);
+        EXPECT_GE(s.assigned, (s.cycles - 1) * cfg.cylinders);
+        EXPECT_EQ(s.rightCylinder, s.assigned);
+        EXPECT_LT(s.speedErrMax, 0.005);
+        EXPECT_EQ(s.burnWithin, s.burnChecked);
+        EXPECT_EQ(s.countedMisfires, static_cast<uint32_t>(s.truthMisfires));
+        if (cfg.misfireCylinders.empty())
+            EXPECT_EQ(s.countedMisfires, 0u);
+        else
+            EXPECT_GT(s.truthMisfires, 0);
+    }
+}
+
+} // namespace
+} // namespace rizud

@@ -1,0 +1,165 @@
+// Block scheduling: offline and online feeding, buffer compaction, progress, failures.
+
+#include "analysis/start_checks.h"
+#include "engine_run.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace rizud {
+namespace {
+
+struct Recording {
+    sim::EngineConfig cfg;
+    std::unique_ptr<sim::EngineModel> model;
+    MemoryBlockSource source;
+    double fs = 125000;
+
+    explicit Recording(double seconds, const std::string& spec = "cylinders=4,rpm=1500")
+    {
+        std::string err;
+        EXPECT_TRUE(sim::parseEngineSpec(spec, cfg, err)) << err;
+        model = std::make_unique<sim::EngineModel>(cfg, seconds);
+        test::renderEngine(*model, fs, source);
+    }
+    SecRunSetup setup(size_t bufferSamples = SecRunSetup::kDefaultBufferSamples) const
+    {
+        bool valid;
+        SecRunSetup s;
+        s.snap = buildSnapshot(test::controlsFor(cfg), {}, valid);
+        s.sampleRate = fs;
+        s.totalSamples = source.logic.size();
+        s.bufferSamples = bufferSamples;
+        return s;
+    }
+};
+
+std::vector<uint32_t> positions(const TSecondaryCalcPrm& p)
+{
+    std::vector<uint32_t> v;
+    for (const auto& s : p.inputs[0].sparks)
+        v.push_back(s.position);
+    return v;
+}
+
+void expectSameSparks(const TSecondaryCalcPrm& a, const TSecondaryCalcPrm& b)
+{
+    EXPECT_EQ(positions(a), positions(b));
+    ASSERT_EQ(a.inputs[0].sparks.size(), b.inputs[0].sparks.size());
+    for (size_t i = 0; i < a.inputs[0].sparks.size(); ++i) {
+        EXPECT_EQ(a.inputs[0].sparks[i].burnSamples, b.inputs[0].sparks[i].burnSamples) << i;
+        EXPECT_EQ(a.inputs[0].sparks[i].dwellSamples, b.inputs[0].sparks[i].dwellSamples) << i;
+    }
+}
+
+TEST(RunBlocks, OnlineFeedAndSmallBuffersMatchOffline)
+{
+    Recording rec(3.0);
+    SecondaryAnalysis offline;
+    ResultList list;
+    ASSERT_TRUE(offline.start(rec.setup(), list));
+    ASSERT_TRUE(offline.runOffline(rec.source, list));
+    ASSERT_GT(offline.prm().cycles.size(), 20u);
+
+    // Online: the recorder's ends arrive in uneven steps.
+    SecondaryAnalysis online;
+    SecRunSetup s = rec.setup();
+    s.online = true;
+    ASSERT_TRUE(online.start(s, list));
+    std::mt19937 rng(7);
+    uint64_t end = 0;
+    while (end < rec.source.logic.size()) {
+        end = std::min<uint64_t>(rec.source.logic.size(), end + 1000 + rng() % 20000);
+        rec.source.available = end;
+        ASSERT_TRUE(online.feed(rec.source, list));
+    }
+    // Detection is per sample, so block sizes cannot change it. The synchronisation
+    // decoder decides polarity and locks per block, so the first cycles may differ; once
+    // both are locked the cycles agree.
+    expectSameSparks(offline.prm(), online.prm());
+    const auto& off = offline.prm().cycles;
+    const auto& on = online.prm().cycles;
+    ASSERT_GT(on.size(), 20u);
+    auto match = std::find_if(on.begin(), on.end(),
+                              [&](const TCycleRec& c) { return c.working == off.front().working; });
+    ASSERT_NE(match, on.end());
+    ASSERT_EQ(on.end() - match, static_cast<long>(off.size()));
+    for (size_t i = 0; i < off.size(); ++i)
+        EXPECT_EQ(off[i].working, match[i].working) << i;
+
+    // Buffers of 2 s force the valid part to move to the start several times.
+    SecondaryAnalysis small;
+    rec.source.available = 0;
+    ASSERT_TRUE(small.start(rec.setup(250000), list));
+    ASSERT_TRUE(small.runOffline(rec.source, list));
+    EXPECT_GT(small.prm().base, 0u);
+    expectSameSparks(offline.prm(), small.prm());
+    ASSERT_EQ(small.prm().cycles.size(), off.size());
+    for (size_t i = 0; i < off.size(); ++i)
+        EXPECT_EQ(off[i].working, small.prm().cycles[i].working) << i;
+    EXPECT_TRUE(list.lines().empty());
+}
+
+TEST(RunBlocks, ProgressAndCancelAboveAMillionSamples)
+{
+    MemoryBlockSource src;
+    src.channels.assign(1, std::vector<double>(1200000, 0.0));
+    SecRunSetup setup;
+    setup.sampleRate = 125000;
+    setup.totalSamples = 1200000;
+    SecondaryAnalysis analysis;
+    ResultList list;
+    ASSERT_TRUE(analysis.start(setup, list));
+    int calls = 0;
+    ASSERT_TRUE(analysis.runOffline(src, list, [&](double f) {
+        EXPECT_GT(f, 0.0);
+        EXPECT_LE(f, 1.0);
+        return ++calls < 2;
+    }, std::chrono::milliseconds(0)));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(analysis.samplesRead(), 2 * SecondaryAnalysis::kOfflineBlock);
+
+    // At or below 1,000,000 samples no progress is shown.
+    src.channels[0].resize(1000000);
+    setup.totalSamples = 1000000;
+    ASSERT_TRUE(analysis.start(setup, list));
+    calls = 0;
+    analysis.runOffline(src, list, [&](double) { return ++calls > 0; }, std::chrono::milliseconds(0));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(analysis.samplesRead(), 1000000u);
+}
+
+TEST(RunBlocks, DamagedStreamEndsWithFailureLineKeepingCycles)
+{
+    Recording rec(4.0);
+    rec.source.failAfter = true;
+    rec.source.failAt = static_cast<uint64_t>(3.2 * rec.fs); // inside the fourth block
+    SecondaryAnalysis analysis;
+    ResultList list;
+    ASSERT_TRUE(analysis.start(rec.setup(), list));
+    EXPECT_FALSE(analysis.runOffline(rec.source, list));
+    EXPECT_TRUE(analysis.aborted());
+    ASSERT_EQ(list.lines().size(), 1u);
+    EXPECT_EQ(list.lines()[0], std::string("(!) ") + sec_text::kAbortPrefix + sec_text::kAbortRead);
+    EXPECT_GT(analysis.prm().cycles.size(), 5u);
+    // An aborted run takes no further blocks.
+    rec.source.failAfter = false;
+    EXPECT_FALSE(analysis.feed(rec.source, list));
+}
+
+TEST(RunBlocks, StartFailsWhenBuffersCannotBeReserved)
+{
+    SecRunSetup setup;
+    setup.sampleRate = 125000;
+    setup.bufferSamples = size_t(1) << 60;
+    SecondaryAnalysis analysis;
+    ResultList list;
+    EXPECT_FALSE(analysis.start(setup, list));
+    EXPECT_FALSE(analysis.running());
+    ASSERT_EQ(list.lines().size(), 1u);
+    EXPECT_EQ(list.lines()[0], std::string("(!) ") + sec_text::kStartFailed);
+}
+
+} // namespace
+} // namespace rizud

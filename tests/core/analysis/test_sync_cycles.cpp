@@ -1,0 +1,276 @@
+// The logic-channel decoder and cycle assembly.
+
+#include "analysis/secondary_analysis.h"
+
+#include <gtest/gtest.h>
+
+namespace rizud {
+namespace {
+
+// Runs the decoder (and everything else) over a logic stream with quiet analog input.
+struct LogicRun {
+    MemoryBlockSource source;
+    SecondaryAnalysis analysis;
+    ResultList list;
+
+    LogicRun(std::vector<uint8_t> logic, double fs)
+    {
+        source.channels.assign(1, std::vector<double>(logic.size(), 0.0));
+        source.logic = std::move(logic);
+        SecRunSetup setup;
+        setup.sampleRate = fs;
+        EXPECT_TRUE(analysis.start(setup, list));
+    }
+    const TSecondaryCalcPrm& p() const { return analysis.prm(); }
+};
+
+void level(std::vector<uint8_t>& v, bool high, size_t count)
+{
+    v.insert(v.end(), count, high ? 1 : 0);
+}
+
+TEST(SyncDecoder, PulseMerging)
+{
+    // 1 MHz: one sample per microsecond; the merge limit is 3.5 ms before any spark exists.
+    struct Case {
+        size_t gap;
+        std::vector<uint32_t> starts;
+        std::vector<uint32_t> widths;
+    };
+    const Case cases[] = {
+        {300, {2000}, {1000}},            // gap below the widths' sum: lengthened
+        {900, {2686}, {700}},             // weighted start (2000 + 1.2 * 0.4 / 0.7 ms)
+        {1500, {2000, 3800}, {300, 400}}, // far enough: two pulses
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> v;
+        level(v, true, 2000);
+        level(v, false, 300);
+        level(v, true, c.gap);
+        level(v, false, 400);
+        level(v, true, 8000);
+        LogicRun run(v, 1e6);
+        run.analysis.feed(run.source, run.list);
+        EXPECT_EQ(run.p().sync.lowStarts, c.starts) << c.gap;
+        EXPECT_EQ(run.p().sync.lowWidths, c.widths) << c.gap;
+    }
+}
+
+TEST(SyncDecoder, GlitchesAreAbsorbed)
+{
+    // A 10 us high blip inside a low pulse and a 10 us low blip in the high level.
+    std::vector<uint8_t> v;
+    level(v, true, 2000);
+    level(v, false, 200);
+    level(v, true, 10);
+    level(v, false, 200);
+    level(v, true, 3000);
+    level(v, false, 10);
+    level(v, true, 8000);
+    LogicRun run(v, 1e6);
+    run.analysis.feed(run.source, run.list);
+    EXPECT_EQ(run.p().sync.lowStarts, std::vector<uint32_t>{2000});
+    EXPECT_EQ(run.p().sync.lowWidths, std::vector<uint32_t>{410});
+}
+
+TEST(SyncDecoder, PolarityDecision)
+{
+    auto stream = [](size_t periods, size_t highPart) {
+        std::vector<uint8_t> v;
+        for (size_t i = 0; i < periods; ++i) {
+            level(v, true, highPart);
+            level(v, false, 2000 - highPart);
+        }
+        level(v, highPart > 1000, 2000); // the quiet level
+        return v;
+    };
+    {
+        LogicRun run(stream(4, 1800), 1e5); // high 90 %, four low pulses: not yet
+        run.analysis.feed(run.source, run.list);
+        EXPECT_EQ(run.p().sync.polarity, 0);
+    }
+    {
+        LogicRun run(stream(6, 1800), 1e5); // more than n = 4 pulses
+        run.analysis.feed(run.source, run.list);
+        EXPECT_EQ(run.p().sync.polarity, 1);
+        EXPECT_TRUE(run.p().sync.highStarts.empty());
+    }
+    {
+        LogicRun run(stream(6, 200), 1e5);
+        run.analysis.feed(run.source, run.list);
+        EXPECT_EQ(run.p().sync.polarity, 2);
+    }
+    {
+        LogicRun run(stream(30, 1000), 1e5); // half high: undecided
+        run.analysis.feed(run.source, run.list);
+        EXPECT_EQ(run.p().sync.polarity, 0);
+    }
+}
+
+// Active-high 1 ms clamp pulses every 100 ms at 100 kHz, some left out.
+std::vector<uint8_t> clampStream(size_t pulses, const std::vector<size_t>& missing)
+{
+    std::vector<uint8_t> v;
+    level(v, false, 3000);
+    for (size_t i = 0; i < pulses; ++i) {
+        const bool gone = std::find(missing.begin(), missing.end(), i) != missing.end();
+        level(v, !gone, 100);
+        level(v, false, 9900);
+    }
+    return v;
+}
+
+TEST(SyncDecoder, OneMissingPulseIsInterpolated)
+{
+    LogicRun run(clampStream(40, {25}), 1e5);
+    run.analysis.runOffline(run.source, run.list);
+    const auto& list = run.p().syncList;
+    ASSERT_GT(list.size(), 10u);
+    int interpolated = 0;
+    for (const auto& e : list) {
+        if (e.interpolated) {
+            ++interpolated;
+            EXPECT_NEAR(e.position, 3000.0 + 25 * 10000, 50.0);
+        }
+    }
+    EXPECT_EQ(interpolated, 1);
+    EXPECT_TRUE(run.p().sync.locked);
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_NEAR(list[i].interval, 10000.0, 50.0) << i;
+}
+
+TEST(SyncDecoder, FourMissingPulsesUnlock)
+{
+    LogicRun run(clampStream(60, {25, 26, 27, 28}), 1e5);
+    run.analysis.runOffline(run.source, run.list);
+    const auto& list = run.p().syncList;
+    bool relocked = false;
+    for (size_t i = 1; i < list.size(); ++i) {
+        EXPECT_FALSE(list[i].interpolated && list[i].position > 3000 + 26 * 10000)
+            << "no prediction through the long gap";
+        relocked = relocked || (list[i].interval == 0 && list[i].position > 3000 + 28 * 10000);
+    }
+    EXPECT_TRUE(relocked);
+}
+
+class AssemblyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.snap.cylinders = 4;
+        p.snap.order = {1, 3, 4, 2};
+        p.d = SecDerived::compute(100000, p.snap, SecSettings{}, 0);
+        p.inputCount = 1;
+    }
+    void sparks(std::initializer_list<uint32_t> positions)
+    {
+        uint32_t prev = 0;
+        for (uint32_t pos : positions) {
+            TSparkRec s;
+            s.position = pos;
+            s.interval = prev ? pos - prev : 0;
+            s.breakdown = 1.0;
+            s.burnVoltage = 0.2;
+            s.burnSamples = 150;
+            p.inputs[0].sparks.push_back(s);
+            prev = pos;
+        }
+    }
+    void entries(std::initializer_list<uint32_t> positions)
+    {
+        uint32_t prev = 0;
+        for (uint32_t pos : positions) {
+            TSyncPulseRec e;
+            e.position = pos;
+            e.interval = prev ? pos - prev : 0;
+            p.syncList.push_back(e);
+            prev = pos;
+        }
+    }
+    TSecondaryCalcPrm p;
+};
+
+TEST_F(AssemblyTest, SparkAfterPulseGoesToNextSlotWhenSyncCylinderIsSilent)
+{
+    // Cycle of 8000 samples (1500 rpm), J = 2000, t = 1500. Cylinder 1 (slot 0) gives no
+    // spark in the first cycle; the nearest spark lies 0.9 J after the pulse.
+    entries({100000, 108000, 116000});
+    sparks({101800, 103800, 105800, 107800, 109800, 111800, 113800});
+    assembleCycles(p);
+    ASSERT_EQ(p.cycles.size(), 2u);
+    const TCycleRec& c0 = p.cycles[0];
+    EXPECT_DOUBLE_EQ(c0.speed, 1500.0);
+    EXPECT_EQ(c0.working[0], -1);
+    EXPECT_EQ(c0.working[1], 0);
+    EXPECT_EQ(c0.working[2], 1);
+    EXPECT_EQ(c0.working[3], 2);
+    const TCycleRec& c1 = p.cycles[1];
+    EXPECT_EQ(c1.working[0], 3);
+    EXPECT_EQ(c1.working[3], 6);
+    EXPECT_EQ(p.misfires[0], 1u); // the silent slot counts as a misfire
+    EXPECT_EQ(p.working.at(SecParam::Breakdown, 1).count, 2u);
+}
+
+TEST_F(AssemblyTest, SparkBeforePulseGoesToPreviousSlot)
+{
+    p.snap.currentSlot = 1; // synchronised on cylinder 3
+    entries({100000, 108000, 116000});
+    // Slot 1 silent; slot 0 fires 0.9 J before the pulse.
+    sparks({98200, 102200, 104200, 106200, 108200});
+    assembleCycles(p);
+    ASSERT_GE(p.cycles.size(), 1u);
+    const TCycleRec& c0 = p.cycles[0];
+    EXPECT_EQ(c0.working[0], 0);
+    EXPECT_EQ(c0.working[1], -1);
+    EXPECT_EQ(c0.working[2], 1);
+    EXPECT_EQ(c0.working[3], 2);
+}
+
+TEST_F(AssemblyTest, SingleCylinderModeOneSparkPerCycle)
+{
+    p.snap.mode = SecMode::SingleCylinder;
+    p.snap.currentSlot = 2;
+    sparks({10000, 18000, 26000});
+    assembleCycles(p);
+    ASSERT_EQ(p.cycles.size(), 2u); // the newest waits
+    EXPECT_DOUBLE_EQ(p.cycles[0].speed, 0.0);
+    EXPECT_DOUBLE_EQ(p.cycles[1].speed, 1500.0);
+    EXPECT_EQ(p.cycles[1].working[2], 1);
+    EXPECT_EQ(p.cycles[1].working[0], -1);
+}
+
+TEST_F(AssemblyTest, TwoInputsSingleCylinderTellsWorkingFromWaste)
+{
+    p.snap.mode = SecMode::SingleCylinder;
+    p.snap.ignitionType = IgnitionType::Dis;
+    p.inputCount = 2;
+    p.snap.polarity[0] = 0;
+    p.snap.currentSlot = 0;
+    // Alternating working (strong burn) and waste sparks every 4000 samples.
+    uint32_t pos = 10000;
+    for (int i = 0; i < 24; ++i, pos += 4000) {
+        TSparkRec s;
+        s.position = pos;
+        s.interval = i ? 4000 : 0;
+        const bool working = i % 2 == 1;
+        s.breakdown = working ? 1.0 : 0.35;
+        s.burnVoltage = working ? 0.2 : 0.08;
+        s.burnSamples = 150;
+        p.inputs[0].sparks.push_back(s);
+    }
+    assembleCycles(p);
+    ASSERT_FALSE(p.cycles.empty());
+    for (const TCycleRec& c : p.cycles) {
+        if (c.working[0] >= 0) {
+            EXPECT_EQ(c.working[0] % 2, 1);
+            EXPECT_EQ(c.waste[0], c.working[0] + 1);
+            EXPECT_DOUBLE_EQ(c.speed, 120.0 * 100000 / 8000);
+        } else {
+            ADD_FAILURE() << "a cycle without its working spark";
+        }
+    }
+    EXPECT_GE(p.cycles.size(), 7u);
+}
+
+} // namespace
+} // namespace rizud
