@@ -143,6 +143,7 @@ void Recorder::readerBody()
         m_cacheSent = configCache();
         m_commandSent = true;
         while (m_readerRunning) {
+            takeTrigger();
             // Never overwrite bytes the writer still has to search or spool: a full ring holds
             // the reader back instead of corrupting the recording.
             const bool spooling = !m_needTrigger || m_triggerTaken;
@@ -162,19 +163,25 @@ void Recorder::readerBody()
             m_writePos = (pos + m_transfer) % ringSize;
             m_received += m_transfer;
             m_unwritten += m_transfer;
-            if (m_triggerFound) {
-                const uint64_t offset = m_triggerOffset;
-                m_received -= offset;
-                m_unwritten -= int64_t(offset);
-                m_triggerFound = false;
-                m_triggerTaken = true;
-            }
+            takeTrigger();
         }
     }
     m_link.resetDevice(10);
     m_readerRunning = false;
     m_readerFinished = true;
     m_endTick = tickCount();
+}
+
+// Reader side of the trigger handshake: from here on, counts start at the recording start.
+void Recorder::takeTrigger()
+{
+    if (!m_triggerFound)
+        return;
+    const uint64_t offset = m_triggerOffset;
+    m_received -= offset;
+    m_unwritten -= int64_t(offset);
+    m_triggerFound = false;
+    m_triggerTaken = true;
 }
 
 bool Recorder::writeBlock(size_t size)
@@ -316,13 +323,9 @@ void Recorder::finishOnUi()
     setConfigCache(m_commandSent ? m_cacheSent : m_cacheAtStart);
 
     // The writer found the trigger but the reader ended before taking it: take it here.
-    if (m_triggerFound && !m_triggerTaken) {
-        const uint64_t offset = m_triggerOffset;
-        m_received -= offset;
-        m_unwritten -= int64_t(offset);
-        m_readPos = offset % m_ring.size();
-        m_triggerFound = false;
-        m_triggerTaken = true;
+    if (m_triggerFound) {
+        takeTrigger();
+        m_readPos = m_triggerOffset % m_ring.size();
     }
     const bool recorded = m_received > 0 && (!m_needTrigger || m_triggerTaken);
     if (recorded) {

@@ -87,6 +87,7 @@ private:
     void stopWorkers();
     void joinAll();
     bool writeBlock(size_t size);
+    void takeTrigger();
 
     AcquisitionLink& m_link;
     UiDispatcher m_ui;
