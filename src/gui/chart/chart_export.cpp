@@ -1,0 +1,127 @@
+#include "chart_export.h"
+
+#include "chart_panel.h"
+#include "emf_writer.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+
+namespace rizud {
+namespace {
+
+QRect pictureArea(ChartPanel& chart, const QRect& area)
+{
+    const QRect whole(QPoint(0, 0), chart.size().expandedTo(QSize(1, 1)));
+    return area.isEmpty() ? whole : area.intersected(whole);
+}
+
+// Renders the chart so that the area's top-left corner lands on the device's origin.
+void renderArea(ChartPanel& chart, QPainter& painter, const QRect& area)
+{
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+    painter.translate(-area.topLeft());
+    chart.renderTo(painter);
+}
+
+} // namespace
+
+bool pictureFormatOf(const QString& fileName, PictureFormat& format)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("bmp"))
+        format = PictureFormat::Bmp;
+    else if (ext == QLatin1String("png"))
+        format = PictureFormat::Png;
+    else if (ext == QLatin1String("svg"))
+        format = PictureFormat::Svg;
+    else if (ext == QLatin1String("emf"))
+        format = PictureFormat::Emf;
+    else
+        return false;
+    return true;
+}
+
+QImage chartBitmap(ChartPanel& chart, const QRect& area)
+{
+    const QRect a = pictureArea(chart, area);
+    if (a.topLeft() == QPoint(0, 0) && a.size() == chart.size())
+        return chart.renderImage();
+    return chart.renderImage().copy(a);
+}
+
+QByteArray chartEmf(ChartPanel& chart, const QRect& area)
+{
+    const QRect a = pictureArea(chart, area);
+    EmfPaintDevice device(a.size());
+    {
+        QPainter painter(&device);
+        renderArea(chart, painter, a);
+    }
+    return device.data();
+}
+
+QByteArray chartSvg(ChartPanel& chart, const QRect& area)
+{
+    const QRect a = pictureArea(chart, area);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(a.size());
+    generator.setViewBox(QRect(QPoint(0, 0), a.size()));
+    generator.setResolution(96);
+    {
+        QPainter painter(&generator);
+        renderArea(chart, painter, a);
+    }
+    return buffer.data();
+}
+
+bool saveChartPicture(ChartPanel& chart, const QString& fileName, QString& errorText)
+{
+    PictureFormat format;
+    if (!pictureFormatOf(fileName, format)) {
+        errorText = QStringLiteral("Неизвестный формат рисунка: %1").arg(fileName);
+        return false;
+    }
+    if (format == PictureFormat::Bmp || format == PictureFormat::Png) {
+        const QImage image = chartBitmap(chart);
+        if (!image.save(fileName, format == PictureFormat::Bmp ? "BMP" : "PNG")) {
+            errorText = QStringLiteral("Не удалось записать файл %1").arg(fileName);
+            return false;
+        }
+        return true;
+    }
+    const QByteArray bytes = format == PictureFormat::Svg ? chartSvg(chart) : chartEmf(chart);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QMimeData* chartMimeData(ChartPanel& chart, const QRect& area, const QString& text)
+{
+    auto* mime = new QMimeData;
+    mime->setImageData(chartBitmap(chart, area));
+    mime->setData(QStringLiteral("image/x-emf"), chartEmf(chart, area));
+    mime->setData(QStringLiteral("image/svg+xml"), chartSvg(chart, area));
+    if (!text.isEmpty())
+        mime->setText(text);
+    return mime;
+}
+
+void copyChartToClipboard(ChartPanel& chart, const QRect& area, const QString& text)
+{
+    QGuiApplication::clipboard()->setMimeData(chartMimeData(chart, area, text));
+}
+
+} // namespace rizud
