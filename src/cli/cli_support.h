@@ -16,4 +16,6 @@ int fail(const std::string& message, int status = 1);
 // Adds every sub-command to the application.
 void registerCommands(CLI::App& app);
 
+void addProbeCommand(CLI::App& app);
+
 } // namespace rizud::cli
