@@ -6,9 +6,12 @@
 #include "dev_snapshot.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RiZud"));
     QApplication::setOrganizationName(QStringLiteral("RiZud"));
@@ -20,6 +23,6 @@ int main(int argc, char** argv)
         arguments.removeFirst();
     rizud::TfmMain window(arguments);
     window.show();
-    rizud::scheduleDevSnapshot(window);
+    rizud::scheduleDevSnapshot(window, sinceStart);
     return QApplication::exec();
 }
