@@ -104,7 +104,11 @@ void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs
         double y1 = ys.pixel(hi);
         if (y0 > y1)
             std::swap(y0, y1);
-        strokes.emplace_back(px + 0.5, std::floor(y0) + 0.5, px + 0.5, std::floor(y1) + 0.5);
+        // The rows the values round to, inclusive; never of zero length, which vector
+        // outputs would drop.
+        const double top = std::floor(y0 + 0.5);
+        const double bottom = std::floor(y1 + 0.5) + 1.0;
+        strokes.emplace_back(px + 0.5, top, px + 0.5, bottom);
         begin = end;
     }
     if (!strokes.empty())
