@@ -74,7 +74,8 @@ TEST(ReadStreamBlock, DecodesEveryChannelCountExactly)
 {
     for (int n = 1; n <= 8; ++n) {
         auto rec = makeRecording(n, 400, unsigned(n));
-        for (auto [first, last] : {std::pair{0, 400}, {5, 8}, {7, 300}, {1, 2}, {399, 400}}) {
+        for (auto [first, last] :
+             {std::pair{0, 400}, {5, 8}, {7, 300}, {1, 2}, {2, 5}, {399, 400}}) {
             auto q = ringRequest(rec);
             q.TotalSamples = 400;
             q.First = first;
