@@ -343,8 +343,13 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     const bool ours = w == this || isAncestorOf(w);
     if (!ours)
         return false;
-    if (event->type() == QEvent::ToolTip && !m_showHint)
-        return true;
+    if (event->type() == QEvent::ToolTip) {
+        if (!m_showHint)
+            return true;
+        if (w->toolTipDuration() < 0)
+            w->setToolTipDuration(5000); // hints hide after 5 s
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         // Keys are previewed once, at the widget that receives them first.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;

@@ -12,6 +12,8 @@
 namespace rizud {
 namespace {
 
+constexpr int kBarEntryPadding = 8;
+
 QColor qc(TColor color)
 {
     const TColor c = colorToRgb(color);
@@ -81,6 +83,10 @@ QSize MenuExStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         QSize s = MeasureMenuItem(itemInfo(*item, onBar), &font, m_menu.IconWidth());
         if (!onBar && item->menuItemType != QStyleOptionMenuItem::Separator)
             s.setWidth(std::max(1, s.width() - menuShortcutAllowance(widget)));
+        // The system pads menu-bar entries beyond their measured width; without it the
+        // caption, centred left of the open entry's shadow, would be clipped.
+        if (onBar)
+            s.setWidth(s.width() + kBarEntryPadding);
         return s;
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);

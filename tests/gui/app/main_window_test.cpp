@@ -3,6 +3,7 @@
 #include "base/ini_file.h"
 #include "gui_test_env.h"
 #include "osc/osc_panel.h"
+#include "osc/shell_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,63 @@ TEST(MainWindow, WindowEventsMenusAndHintPane)
     // Nothing selected anywhere yet: the copy items are off when Edit opens.
     emit window.menu().miEdit->aboutToShow();
     EXPECT_FALSE(window.menu().miCopy[0]->isEnabled());
+    window.close();
+}
+
+struct FakeAnalysisPanel : QWidget, ShellPanel {
+    explicit FakeAnalysisPanel(QWidget* parent) : QWidget(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    bool panelKeyDown(QKeyEvent*) override
+    {
+        ++keys;
+        return true;
+    }
+    bool hasSelection() const override { return true; }
+    void copySelection(int format) override { copied = format; }
+    int keys = 0;
+    int copied = -1;
+};
+
+TEST(MainWindow, KeysAndCopyCommandsGoToTheActivePanel)
+{
+    test::freshProgramFolder("main_active_panel");
+    TfmMain window;
+    window.setMessageSink([](const QString&, const QString&) {});
+    FakeAnalysisPanel* sec = nullptr;
+    window.setSecondaryPanelFactory([&](QWidget* parent) {
+        sec = new FakeAnalysisPanel(parent);
+        return sec;
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.menu().miSecondary->trigger();
+    ASSERT_NE(sec, nullptr);
+    EXPECT_EQ(window.secDock()->widget(), sec);
+
+    sec->setFocus();
+    QTest::keyClick(sec, Qt::Key_Right);
+    EXPECT_EQ(sec->keys, 1);
+    emit window.menu().miEdit->aboutToShow();
+    EXPECT_TRUE(window.menu().miCopy[2]->isEnabled());
+    window.menu().miCopy[2]->trigger();
+    EXPECT_EQ(sec->copied, 2);
+
+    // With the focus in the oscilloscope panel the analysis panel no longer sees keys.
+    window.oscPanel()->setFocusPolicy(Qt::StrongFocus);
+    window.oscPanel()->setFocus();
+    QTest::keyClick(window.oscPanel(), Qt::Key_Right);
+    EXPECT_EQ(sec->keys, 1);
+    emit window.menu().miEdit->aboutToShow();
+    EXPECT_FALSE(window.menu().miCopy[2]->isEnabled());
+
+    // A disabled active panel gets no keys.
+    sec->setFocus();
+    sec->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_EQ(sec->keys, 1);
     window.close();
 }
 
