@@ -92,11 +92,25 @@ void LibusbTransport::eventLoop()
     while (!m_stopEvents) {
         timeval tv{0, 100000};
         libusb_handle_events_timeout_completed(m_context, &tv, nullptr);
+        if (!m_watching)
+            continue;
+        // Outside the callbacks, so the descriptor can be read synchronously here.
+        std::vector<libusb_device*> arrived;
+        {
+            std::lock_guard lock(m_mutex);
+            arrived.swap(m_arrived);
+        }
+        for (libusb_device* device : arrived) {
+            if (!m_attached)
+                tryDevice(device, m_product);
+            libusb_unref_device(device);
+        }
     }
 }
 
 void LibusbTransport::stopEvents()
 {
+    m_watching = false;
     if (m_hotplug) {
         libusb_hotplug_deregister_callback(m_context, m_hotplugHandle);
         m_hotplug = false;
@@ -140,6 +154,13 @@ bool LibusbTransport::tryDevice(libusb_device* device, const std::string& produc
     }
     {
         std::lock_guard lock(m_mutex);
+        // A device that left and came back: drop the handle of its old appearance.
+        if (m_handle) {
+            libusb_release_interface(m_handle, 0);
+            libusb_close(m_handle);
+        }
+        if (m_device)
+            libusb_unref_device(m_device);
         m_handle = handle;
         m_device = libusb_ref_device(device);
         m_attached = true;
@@ -155,6 +176,7 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
         return false;
     m_vendorId = vendorId;
     m_productId = productId;
+    m_product = product;
     setStatus(UsbStatus::NotFound, "Устройство не найдено");
 
     if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
@@ -208,6 +230,7 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
         m_wake.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(100)),
                           [this] { return !m_arrived.empty(); });
     }
+    m_watching = m_hotplug;
     if (m_attached)
         return setStatus(UsbStatus::Ok, "");
     // Report why the last candidate was declined, if there was one.

@@ -52,6 +52,9 @@ private:
     bool m_hotplug = false;
     uint16_t m_vendorId = 0;
     uint16_t m_productId = 0;
+    std::string m_product;
+    // After open returns, the event thread takes devices that arrive later (a re-plug).
+    std::atomic<bool> m_watching{false};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

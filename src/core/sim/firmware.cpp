@@ -173,6 +173,7 @@ size_t Firmware::takeReply(uint8_t* out, size_t size)
 bool Firmware::handleCommand(const std::vector<uint8_t>& c)
 {
     m_lastCommand = c;
+    m_replyDelay = 0;
     if (c.size() >= 5 && c[0] == 0x07 && c.size() == size_t(c[3]) + 3) {
         switch (c[4]) {
         case 0x0B:
@@ -310,6 +311,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
             bytes.push_back(uint8_t(w));
         }
     }
+    m_replyDelay = timeOf(first + length, 0);
     if (trigger) {
         const uint32_t start = (m_acquisitions * 0x2A4Cu) & mask;
         const uint32_t address = (start + triggerOffset) & 0xFFFF;
@@ -368,6 +370,7 @@ bool Firmware::logicCommand(const std::vector<uint8_t>& c)
         bytes.push_back(uint8_t(w));
         bytes.push_back(uint8_t(w >> 8));
     }
+    m_replyDelay = (first + length) / rate;
     if (trigger) {
         const uint32_t start16 = (m_acquisitions * 0x1F36u) & 0xFFFE;
         const uint32_t address = (start16 + triggerOffset) & 0xFFFF;

@@ -54,6 +54,8 @@ public:
     size_t takeReply(uint8_t* out, size_t size);
     bool streaming() const { return m_streaming; }
     double streamPairRate() const { return m_pairRate; }
+    // Signal time the last command's acquisition took until its reply (0 for other commands).
+    double replyDelay() const { return m_replyDelay; }
     void produceStream(uint8_t* out, size_t size);
     uint64_t streamBytesProduced() const { return m_streamBytes; }
 
@@ -91,6 +93,7 @@ private:
     uint32_t m_acquisitions = 0;
     FrameTruth m_frame;
     std::vector<uint8_t> m_lastCommand;
+    double m_replyDelay = 0;
 
     // Stream state.
     bool m_streaming = false;

@@ -89,6 +89,9 @@ bool SimTransport::controlOut(const SetupPacket& setup, const uint8_t* data, siz
         return setStatus(UsbStatus::Pipe, "Устройство отклонило команду");
     if (m_firmware.streaming())
         m_streamStart = Clock::now();
+    // In real time a frame's reply comes once its last sample is recorded (at most 10 s on).
+    const double delay = m_realTime ? std::min(m_firmware.replyDelay(), 10.0) : 0.0;
+    m_replyReady = Clock::now() + std::chrono::microseconds(static_cast<int64_t>(delay * 1e6));
     lock.unlock();
     m_wake.notify_all();
     return setStatus(UsbStatus::Ok, "");
@@ -110,7 +113,7 @@ bool SimTransport::waitForData(std::unique_lock<std::mutex>& lock, size_t size, 
         if (!m_attached || m_haltGeneration != haltGeneration)
             return false;
         if (m_fault != SimFault::Stall) {
-            if (m_firmware.pendingReplyBytes() > 0)
+            if (m_firmware.pendingReplyBytes() > 0 && Clock::now() >= m_replyReady)
                 return true;
             if (m_firmware.streaming() &&
                 streamBytesDue() >= m_firmware.streamBytesProduced() + size)

@@ -62,6 +62,7 @@ private:
     uint64_t m_faultAfterBytes = 0;
     uint64_t m_haltGeneration = 0;
     std::chrono::steady_clock::time_point m_streamStart;
+    std::chrono::steady_clock::time_point m_replyReady; // a recording takes its time
 };
 
 } // namespace rizud::sim

@@ -236,22 +236,35 @@ TEST_F(SimFixture, StreamDecodesToTheSourceCounts)
     EXPECT_NEAR(double(logicHigh) / pairs, 0.5, 0.05);
 }
 
-TEST_F(SimFixture, StreamIsPacedInRealTime)
+TEST_F(SimFixture, RealTimeStreamAndFramesTakeTheirTime)
 {
     sim->setRealTime(true);
     open();
+    auto elapsedMs = [](std::chrono::steady_clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
     TAdcStreamSetup s{};
     s.Enabled[0] = 1;
     s.Rate = 10000; // 15000 bytes per second
     ASSERT_TRUE(SendCommand(BuildStreamCommand(s, false)));
     ASSERT_EQ(s.TransferBytes, 2048u);
-    const auto t0 = std::chrono::steady_clock::now();
+    auto t0 = std::chrono::steady_clock::now();
     std::vector<uint8_t> block(s.TransferBytes);
     ASSERT_TRUE(ReadPipe(block.data(), block.size(), 2000));
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GT(ms, 100);
-    EXPECT_LT(ms, 600);
+    EXPECT_GT(elapsedMs(t0), 100);
+    EXPECT_LT(elapsedMs(t0), 600);
+
+    // A free-running frame of 2000 samples at 20 kHz answers after about 100 ms.
+    TAdcFrameSetup f{};
+    f.Enabled[0] = 1;
+    f.Rate = 20000;
+    f.Length = 2000;
+    t0 = std::chrono::steady_clock::now();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(acquireFrame(f, false, bytes));
+    EXPECT_GT(elapsedMs(t0), 90);
+    EXPECT_LT(elapsedMs(t0), 600);
 }
 
 TEST_F(SimFixture, CalibrationRecordOfItsOwnErasedOrNaN)
