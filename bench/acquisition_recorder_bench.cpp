@@ -1,0 +1,294 @@
+// Recorder throughput and cost. Counters:
+//  - x_full_rate: sustained stream bytes per second through reader, ring, trigger search and
+//    swap file, as a multiple of the instrument's full rate (500 kS/s × 1.5 B = 750 KB/s);
+//  - lost_bytes: bytes received but not in the swap file at the end (must be 0);
+//  - cpu_share: process CPU time / wall time of a real-time recording (1.0 = one core);
+//  - rss_*_MiB: resident memory at the start and end of a long real-time-rate recording.
+// RIZUD_BENCH_SECONDS sets the length of the real-time runs (default 5 s; 60 s for memory).
+#include "acquisition/device_acquisition_link.h"
+#include "acquisition/recorder.h"
+#include "device/calibration.h"
+#include "device/command_builder.h"
+#include "device/command_encoding.h"
+#include "device/device_link.h"
+#include "sim/signal_sources.h"
+#include "sim/sim_transport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace rizud;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFullRate = 750000.0;
+
+double envSeconds(double fallback)
+{
+    const char* v = std::getenv("RIZUD_BENCH_SECONDS");
+    return v ? std::atof(v) : fallback;
+}
+
+std::string benchFolder()
+{
+    const char* v = std::getenv("RIZUD_BENCH_DIR");
+    return std::string(v ? v : "/tmp") + "/";
+}
+
+double cpuSeconds()
+{
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+double rssMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Replays a ready stream from memory, at full speed or paced at a byte rate: the recorder's
+// own cost without the simulator's signal generation.
+class ReplayLink : public AcquisitionLink {
+public:
+    explicit ReplayLink(double bytesPerSecond) : m_rate(bytesPerSecond)
+    {
+        // A 1 MiB loop of a 1-channel stream with a rising edge for the trigger.
+        m_data.resize(3u << 18);
+        for (size_t k = 0; k < m_data.size() / 3; ++k) {
+            const uint8_t v = (k % 4096) < 2048 ? 0x10 : 0xE0;
+            m_data[3 * k] = v;
+            m_data[3 * k + 1] = 0;
+            m_data[3 * k + 2] = v;
+        }
+    }
+    std::vector<uint8_t> buildFrameCommand(TAdcFrameSetup& s, bool c) override
+    {
+        return rizud::buildFrameCommand(s, c, builtInCalibrationTables(), configCache());
+    }
+    std::vector<uint8_t> buildStreamCommand(TAdcStreamSetup& s, bool c) override
+    {
+        return rizud::buildStreamCommand(s, c, builtInCalibrationTables(), configCache());
+    }
+    std::vector<uint8_t> buildLogicCommand(TAdcLogicSetup& s, bool c) override
+    {
+        return rizud::buildLogicCommand(s, c, builtInCalibrationTables(), configCache());
+    }
+    bool sendCommand(const std::vector<uint8_t>&, unsigned) override
+    {
+        m_start = Clock::now();
+        m_served = 0;
+        return true;
+    }
+    bool readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs) override
+    {
+        if (m_rate > 0) {
+            // Wait until the instrument would have sent these bytes.
+            const auto due =
+                m_start + std::chrono::duration<double>(double(m_served + size) / m_rate);
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_until(lock, std::chrono::time_point_cast<Clock::duration>(due),
+                                  [&] { return m_halt; })) {
+                m_halt = false;
+                return false;
+            }
+        }
+        size_t done = 0;
+        while (done < size) {
+            const size_t at = size_t((m_served + done) % m_data.size());
+            const size_t part = std::min(size - done, m_data.size() - at);
+            std::memcpy(buffer + done, m_data.data() + at, part);
+            done += part;
+        }
+        m_served += size;
+        return true;
+    }
+    bool haltPipe() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_halt = true;
+        m_wake.notify_all();
+        return true;
+    }
+    bool readDeviceMemory(uint8_t*, uint32_t, uint32_t, MemoryReadMode) override { return false; }
+    bool resetDevice(int) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_halt = false;
+        return true;
+    }
+    int lastStatus() const override { return -10; }
+
+private:
+    double m_rate;
+    std::vector<uint8_t> m_data;
+    Clock::time_point m_start;
+    std::atomic<uint64_t> m_served{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_halt = false;
+};
+
+TAdcStreamSetup fullRateSetup(bool trigger)
+{
+    TAdcStreamSetup s{};
+    s.Enabled[0] = 1;
+    s.Range[0] = uint8_t(RangeIndexFor(5));
+    s.Rate = 500000;
+    s.WindowLength = 1000;
+    if (trigger) {
+        s.TriggerType = 1;
+        s.Edge = 1;
+        s.TriggerChannel = 0;
+        s.PreTrigger = 1000;
+        s.LevelA = s.LevelB = 0x8000;
+    } else {
+        s.TriggerChannel = 255;
+    }
+    return s;
+}
+
+struct Outcome {
+    double seconds = 0;
+    double cpu = 0;
+    uint64_t written = 0;
+    uint64_t lost = 0;
+    int error = 0;
+    double rssStart = 0, rssEnd = 0, rssMax = 0;
+};
+
+// Records until `bytes` are written or `seconds` have passed, whichever comes first.
+Outcome runRecording(AcquisitionLink& link, const TAdcStreamSetup& setup, uint64_t bytes,
+                     double seconds)
+{
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), "/rizud-bench-ring-" + std::to_string(::getpid()));
+    rec.workingSetup() = setup;
+    Outcome o;
+    bool done = false;
+    const double cpu0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    const int started = rec.StartRecorder(
+        benchFolder() + "rizud-bench-Swap.swp", false, [&](int e) { o.error = e, done = true; },
+        [&](uint64_t, uint32_t) { rec.allowNextRedraw(); });
+    if (started != 0) {
+        o.error = started;
+        return o;
+    }
+    o.rssStart = o.rssMax = rssMiB();
+    const auto deadline = t0 + std::chrono::duration<double>(seconds);
+    while (!done && rec.written() < bytes && Clock::now() < deadline) {
+        loop.runUntil([&] { return done; }, 200ms);
+        o.rssMax = std::max(o.rssMax, rssMiB());
+    }
+    o.rssEnd = rssMiB();
+    rec.StopRecorder();
+    loop.runUntil([&] { return done; }, 10s);
+    o.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    o.cpu = cpuSeconds() - cpu0;
+    o.written = rec.written();
+    o.lost = rec.received() - rec.written();
+    ::unlink((benchFolder() + "rizud-bench-Swap.swp").c_str());
+    return o;
+}
+
+void report(benchmark::State& state, const Outcome& o)
+{
+    if (o.error != 0)
+        state.SkipWithError(("recording ended with error " + std::to_string(o.error)).c_str());
+    state.SetIterationTime(o.seconds);
+    state.counters["x_full_rate"] = double(o.written) / o.seconds / kFullRate;
+    state.counters["lost_bytes"] = double(o.lost);
+    state.counters["cpu_share"] = o.cpu / o.seconds;
+    state.counters["MiB_written"] = double(o.written) / (1 << 20);
+}
+
+// As fast as the source delivers, with a trigger to find first: replayed stream and simulator.
+void BM_RecorderHeadroomReplay(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ReplayLink link(0);
+        report(state, runRecording(link, fullRateSetup(true), 1ull << 30, 30));
+    }
+}
+BENCHMARK(BM_RecorderHeadroomReplay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_RecorderHeadroomSimulator(benchmark::State& state)
+{
+    auto sim = std::make_shared<sim::SimTransport>();
+    sim->setRealTime(false);
+    sim->setSource(0, std::make_shared<sim::SineSource>(2, 50));
+    setDeviceTransport(sim);
+    OpenDevice();
+    for (auto _ : state)
+        report(state, runRecording(deviceAcquisitionLink(), fullRateSetup(true), 256u << 20, 30));
+    setDeviceTransport(nullptr);
+}
+BENCHMARK(BM_RecorderHeadroomSimulator)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Real time at 500 kS/s: the CPU share of the recorder alone (paced replay) and with the
+// simulator generating the signal.
+void BM_RecorderRealTimeCpuReplay(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ReplayLink link(kFullRate);
+        report(state, runRecording(link, fullRateSetup(false), UINT64_MAX, envSeconds(5)));
+    }
+}
+BENCHMARK(BM_RecorderRealTimeCpuReplay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_RecorderRealTimeCpuSimulator(benchmark::State& state)
+{
+    auto sim = std::make_shared<sim::SimTransport>();
+    sim->setRealTime(true);
+    sim->setSource(0, std::make_shared<sim::SineSource>(2, 50));
+    setDeviceTransport(sim);
+    OpenDevice();
+    for (auto _ : state)
+        report(state,
+               runRecording(deviceAcquisitionLink(), fullRateSetup(false), UINT64_MAX,
+                            envSeconds(5)));
+    setDeviceTransport(nullptr);
+}
+BENCHMARK(BM_RecorderRealTimeCpuSimulator)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Resident memory over a long recording at the real-time rate (times RIZUD_BENCH_PACE, default
+// 1): it must stay flat, not grow with the length.
+void BM_RecorderMemoryFlat(benchmark::State& state)
+{
+    const char* pace = std::getenv("RIZUD_BENCH_PACE");
+    const double factor = pace ? std::atof(pace) : 1.0;
+    for (auto _ : state) {
+        ReplayLink link(kFullRate * factor);
+        const Outcome o = runRecording(link, fullRateSetup(false), UINT64_MAX, envSeconds(60));
+        report(state, o);
+        state.counters["rss_start_MiB"] = o.rssStart;
+        state.counters["rss_end_MiB"] = o.rssEnd;
+        state.counters["rss_max_MiB"] = o.rssMax;
+        state.counters["stream_hours"] = double(o.written) / kFullRate / 3600;
+    }
+}
+BENCHMARK(BM_RecorderMemoryFlat)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
