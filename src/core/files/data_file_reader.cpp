@@ -122,7 +122,7 @@ ReadFail readContent(ChunkReader& in, DataFileContent& c)
             streamSetup = true;
             break;
         case chunk::kFrameSamples:
-            if (h.Size > kMaxFrameBytes || h.Size > in.remaining())
+            if (h.Size > kMaxFrameChunkBytes || h.Size > in.remaining())
                 return ReadFail::CannotRead;
             c.frameSamples.resize(h.Size);
             if (!in.read(c.frameSamples.data(), h.Size))

@@ -9,7 +9,7 @@
 namespace rizud {
 
 // Largest frame the instrument delivers; a bigger chunk 112 cannot be a frame.
-constexpr uint32_t kMaxFrameBytes = 524288;
+constexpr uint32_t kMaxFrameChunkBytes = 524288;
 
 // Reads fileName. On failure error holds the message for the "Ошибка чтения" box. For
 // modes 2 and 3, keepOpen (when given) receives the read-only handle the panel keeps as
