@@ -7,6 +7,8 @@ namespace rizud::cli {
 void registerCommands(CLI::App& app)
 {
     (void)app;
+    addInfoCommand(app);
+    addExportCommand(app);
     addProbeCommand(app);
 }
 
