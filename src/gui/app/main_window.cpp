@@ -3,6 +3,7 @@
 #include "app/app_fonts.h"
 #include "app/command_line.h"
 #include "app/dock_layout.h"
+#include "app/dock_title_bar.h"
 #include "app/main_texts.h"
 #include "app/menu_ex.h"
 #include "base/ini_file.h"
@@ -10,7 +11,6 @@
 #include "osc/osc_panel.h"
 #include "settings/file_type_registration.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -53,6 +53,7 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 
     m_menu = buildMainMenu(menuBar());
+    createDocks();
     m_menuEx = new TMenuEx(this);
     QFont menuFont = interfaceFont();
     m_menuEx->setFont(menuFont);
@@ -68,7 +69,6 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
     bar->addWidget(m_glyphPane);
     bar->addWidget(m_hintPane, 1);
 
-    createDocks();
     connectMenu();
     // Client area 800 x 600 below the menu bar and above the status bar.
     resize(800, 600 + menuBar()->sizeHint().height() + bar->height());
@@ -81,6 +81,10 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
         for (QDockWidget* dock : {m_oscDock, m_secDock}) {
             if (now && dock->isAncestorOf(now))
                 m_lastActiveDock = dock;
+        }
+        for (QDockWidget* dock : {m_oscDock, m_secDock}) {
+            if (auto* title = qobject_cast<DockTitleBar*>(dock->titleBarWidget()))
+                title->setActive(dock == m_lastActiveDock);
         }
     });
 }
@@ -117,12 +121,14 @@ void TfmMain::createDocks()
     m_oscDock->setObjectName(QStringLiteral("dcOsc"));
     // The oscilloscope panel is always there: it can float but not be closed.
     m_oscDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_oscDock->setTitleBarWidget(new DockTitleBar(m_oscDock, this));
     addDockWidget(Qt::LeftDockWidgetArea, m_oscDock);
 
     m_secDock = new QDockWidget(u(texts::SecPanel), this);
     m_secDock->setObjectName(QStringLiteral("dcSec"));
     m_secDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
+    m_secDock->setTitleBarWidget(new DockTitleBar(m_secDock, this));
     addDockWidget(Qt::LeftDockWidgetArea, m_secDock);
     tabifyDockWidget(m_oscDock, m_secDock);
     m_secDock->hide();
@@ -264,15 +270,8 @@ void TfmMain::applyInterfaceTexts()
         return;
     m_language = u(texts::Language);
     for (QDockWidget* dock : findChildren<QDockWidget*>()) {
-        for (QAbstractButton* b : dock->findChildren<QAbstractButton*>()) {
-            if (b->objectName() == QLatin1String("qt_dockwidget_closebutton")) {
-                b->setAccessibleName(u(texts::DockClose));
-                b->setToolTip(u(texts::DockCloseHint));
-            } else if (b->objectName() == QLatin1String("qt_dockwidget_floatbutton")) {
-                b->setAccessibleName(u(texts::DockUndock));
-                b->setToolTip(u(texts::DockUndockHint));
-            }
-        }
+        if (auto* title = qobject_cast<DockTitleBar*>(dock->titleBarWidget()))
+            title->applyTexts();
     }
 }
 
