@@ -122,6 +122,7 @@ ordered_json describe(const std::string& path, const DataFileContent& c, FileHan
     } else {
         setup = streamSetupJson(c.streamSetup);
         rate = c.streamSetup.Rate;
+        seconds = rate > 0 ? c.streamSetup.SampleCount / rate : 0;
         j["samples"] = c.streamSetup.SampleCount;
         j["dataBytes"] = c.dataBytes;
     }

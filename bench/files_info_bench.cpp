@@ -1,0 +1,102 @@
+// "rizud-cli info" on a 2 GB recorder file reads only the headers: ReadDataFile (what info
+// runs) against the bare open/stat/read of one page of the same file.
+
+#include "files/data_file_reader.h"
+#include "files/data_file_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace rizud;
+
+constexpr uint64_t kStreamBytes = 2000000000ull;
+
+// A recorder file whose stream chunk claims 2 GB; the stream itself is a sparse hole.
+std::string bigRecorderFile()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    const char* tmp = std::getenv("RIZUD_TEST_TMP");
+    const std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") /
+                                      ("files-info-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string swap = (dir / "Swap.swp").string();
+    std::FILE* f = std::fopen(swap.c_str(), "wb");
+    std::fputs("0123456789", f);
+    std::fclose(f);
+
+    DataFileWriteRequest r;
+    r.fileName = (dir / "big.qx").string();
+    r.streamSetup.ChannelCount = 8;
+    for (auto& e : r.streamSetup.Enabled)
+        e = 1;
+    r.streamSetup.Rate = 62500;
+    r.streamSetup.StreamBytes = 8;
+    r.streamSetup.SampleCount = 4;
+    RecordingState state;
+    state.source = dsRecSwap;
+    state.swapFileName = swap;
+    std::string error;
+    if (!WriteDataFile(r, state, error)) {
+        std::fprintf(stderr, "cannot write the file: %s\n", error.c_str());
+        std::abort();
+    }
+    // Patch the stream's size into the setup and the chunk header, then extend sparsely.
+    const uint64_t dataOffset = state.dataOffset;
+    state.openFile.close();
+    const int fd = ::open(r.fileName.c_str(), O_RDWR);
+    const uint32_t bytes = uint32_t(kStreamBytes);
+    const uint32_t samples = uint32_t(kStreamBytes / 12);
+    const uint64_t setupAt = dataOffset - 8 - sizeof(TAdcStreamSetup);
+    bool ok = ::pwrite(fd, &bytes, 4, off_t(dataOffset - 4)) == 4 &&
+              ::pwrite(fd, &bytes, 4, off_t(setupAt + 321)) == 4 &&
+              ::pwrite(fd, &samples, 4, off_t(setupAt + 325)) == 4 &&
+              ::ftruncate(fd, off_t(dataOffset + kStreamBytes)) == 0;
+    ::close(fd);
+    if (!ok)
+        std::abort();
+    path = r.fileName;
+    std::atexit([] { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); });
+    return path;
+}
+
+void BM_InfoReadHeaders(benchmark::State& state)
+{
+    const std::string path = bigRecorderFile();
+    for (auto _ : state) {
+        DataFileContent content;
+        std::string error;
+        FileHandle keep;
+        if (!ReadDataFile(path, content, error, &keep) || content.dataBytes != kStreamBytes)
+            state.SkipWithError("the file did not read");
+        benchmark::DoNotOptimize(content.streamSetup.SampleCount);
+    }
+}
+BENCHMARK(BM_InfoReadHeaders)->Unit(benchmark::kMicrosecond);
+
+// Baseline: opening the same file and reading its first page.
+void BM_OpenAndReadOnePage(benchmark::State& state)
+{
+    const std::string path = bigRecorderFile();
+    char page[4096];
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat st {};
+        ::fstat(fd, &st);
+        benchmark::DoNotOptimize(::pread(fd, page, sizeof page, 0));
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_OpenAndReadOnePage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
