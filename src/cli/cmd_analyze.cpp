@@ -1,0 +1,379 @@
+// rizud-cli analyze: the ignition analysis of a recorder-mode ".qx" recording.
+
+#include "cli_support.h"
+
+#include "analysis/secondary_analysis.h"
+#include "analysis/start_checks.h"
+#include "analysis/stream_block_source.h"
+#include "base/ini_file.h"
+#include "base/program_folder.h"
+#include "catalogs/default_catalogs.h"
+#include "catalogs/sensor_scaling.h"
+#include "files/channel_views.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <optional>
+
+namespace rizud::cli {
+
+namespace {
+
+struct Options {
+    std::string file;
+    std::string type = "classic";
+    std::string order = "1-3-4-2";
+    std::string polarity;
+    int negative = 1;
+    int positive = 2;
+    std::string sync = "logic";
+    int cylinder = 1;
+    std::string mode = "general";
+    double advance = 0.0;
+    std::optional<double> sparkMin, sparkMax, burnMin, burnMax;
+    bool json = false;
+    std::string report;
+};
+
+const char* const kParamNames[] = {"breakdown", "burn", "burn_time_ms", "dwell_ms", "dwell_deg",
+                                   "dwell_pct"};
+
+std::string timeOfDay()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &tm);
+    return text;
+}
+
+// The sensor bound to a channel of the recording, looked up in the program folder's catalog
+// (or the delivered one when the folder has none).
+const TSensorData* channelSensor(const DataFileContent& content, const TCategorys& catalog,
+                                 int channel)
+{
+    for (const TFileChannelRecord& rec : content.channels) {
+        if (rec.Channel != channel)
+            continue;
+        const std::string id = fileString(rec.SourceId);
+        for (const TCategoryData& category : catalog)
+            for (const TSensorData& sensor : category.Sensors)
+                if (!id.empty() && sensor.SensorID == id)
+                    return &sensor;
+    }
+    return nullptr;
+}
+
+std::string channelText(const DataFileContent& content, int channel)
+{
+    for (const TFileChannelRecord& rec : content.channels)
+        if (rec.Channel == channel)
+            return std::to_string(channel + 1) + ". " + fileString(rec.Caption);
+    return std::to_string(channel + 1) + ". ";
+}
+
+bool parsePolarity(const std::string& text, SecControls& controls)
+{
+    if (text.empty())
+        return true;
+    size_t slot = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',')
+            continue;
+        if ((c != '+' && c != '-') || slot >= kMaxCylinders)
+            return false;
+        controls.positive[slot++] = c == '+';
+    }
+    return slot > 0;
+}
+
+nlohmann::json statJson(const TParamStat& s)
+{
+    if (s.count == 0)
+        return nullptr;
+    return {{"min", s.minimum}, {"mean", s.mean}, {"max", s.maximum}, {"count", s.count}};
+}
+
+nlohmann::json setJson(const StatSet& set, int slot)
+{
+    nlohmann::json j;
+    for (int p = 0; p < kSecParamCount; ++p)
+        j[kParamNames[p]] = statJson(set.stat[p][slot]);
+    return j;
+}
+
+void printStat(const char* name, const TParamStat& s)
+{
+    if (s.count == 0)
+        fmt::print("    {:<14} -\n", name);
+    else
+        fmt::print("    {:<14} min {:.4g}  mean {:.4g}  max {:.4g}  ({} values)\n", name,
+                   s.minimum, s.mean, s.maximum, s.count);
+}
+
+void printResults(const TSecondaryCalcPrm& p, const ResultList& list)
+{
+    for (const auto& line : list.lines())
+        fmt::print("{}\n", line);
+    const int n = p.snap.cylinders;
+    const char* labels[] = {"breakdown", "burn voltage", "burn time ms", "dwell ms", "dwell deg",
+                            "dwell %"};
+    for (int k = 0; k < n; ++k) {
+        fmt::print("slot {} cylinder {}: misfires {}\n", k + 1, p.snap.order[k], p.misfires[k]);
+        fmt::print("  working:\n");
+        for (int q = 0; q < kSecParamCount; ++q)
+            printStat(labels[q], p.working.stat[q][k]);
+        if (p.inputCount == 2) {
+            fmt::print("  waste:\n");
+            for (int q = 0; q < kSecParamCount; ++q)
+                printStat(labels[q], p.waste.stat[q][k]);
+        }
+    }
+    double lo = 0, hi = 0;
+    for (const TCycleRec& c : p.cycles) {
+        if (c.speed <= 0)
+            continue;
+        lo = lo == 0 ? c.speed : std::min(lo, c.speed);
+        hi = std::max(hi, c.speed);
+    }
+    fmt::print("cycles: {}\n", p.cycles.size());
+    if (hi > 0)
+        fmt::print("speed: {:.0f} .. {:.0f} rpm\n", lo, hi);
+    else
+        fmt::print("speed: -\n");
+}
+
+nlohmann::json resultsJson(const TSecondaryCalcPrm& p, const ResultList& list, bool started)
+{
+    using nlohmann::json;
+    json doc;
+    doc["lines"] = list.lines();
+    doc["started"] = started;
+    if (!started)
+        return doc;
+    doc["aborted"] = p.aborted;
+    doc["sample_rate"] = p.d.fs;
+    json slots = json::array();
+    for (int k = 0; k < p.snap.cylinders; ++k) {
+        slots.push_back({{"slot", k},
+                         {"cylinder", p.snap.order[k]},
+                         {"working", setJson(p.working, k)},
+                         {"waste", p.inputCount == 2 ? setJson(p.waste, k) : json(nullptr)},
+                         {"misfires", p.misfires[k]}});
+    }
+    doc["slots"] = slots;
+    json cycles = json::array();
+    for (const TCycleRec& c : p.cycles) {
+        std::vector<int32_t> working(c.working.begin(), c.working.begin() + p.snap.cylinders);
+        std::vector<int32_t> waste(c.waste.begin(), c.waste.begin() + p.snap.cylinders);
+        cycles.push_back(
+            {{"speed", c.speed}, {"reference", c.reference}, {"working", working}, {"waste", waste}});
+    }
+    doc["cycles"] = cycles;
+    json sparks;
+    const char* names[] = {"negative", "positive"};
+    for (int in = 0; in < p.inputCount; ++in) {
+        json list = json::array();
+        for (const TSparkRec& s : p.inputs[in].sparks)
+            list.push_back({{"position", s.position},
+                            {"time", s.position / p.d.fs},
+                            {"interval", s.interval},
+                            {"breakdown", s.breakdown},
+                            {"burn", s.burnVoltage},
+                            {"burn_ms", s.burnSamples / p.d.fs * 1000.0},
+                            {"dwell_ms", s.dwellSamples / p.d.fs * 1000.0}});
+        sparks[names[in]] = list;
+    }
+    doc["sparks"] = sparks;
+    return doc;
+}
+
+void finish(const Options& opt, const TSecondaryCalcPrm* p, const ResultList& list)
+{
+    if (!opt.report.empty()) {
+        std::string error;
+        if (!list.saveReport(opt.report, error))
+            std::cerr << "rizud-cli: " << error << "\n";
+    }
+    if (opt.json) {
+        static const TSecondaryCalcPrm empty;
+        std::cout << resultsJson(p ? *p : empty, list, p != nullptr).dump(1) << "\n";
+    } else if (p) {
+        printResults(*p, list);
+    } else {
+        for (const auto& line : list.lines())
+            fmt::print("{}\n", line);
+    }
+}
+
+void run(const Options& opt)
+{
+    DataFileContent content;
+    FileHandle file;
+    std::string error;
+    if (openRecordingFile(opt.file, content, file, error) != 0) {
+        fail(error, 1); // 2 is kept for a start refused by the checks
+        return;
+    }
+    SecControls controls;
+    controls.mode = opt.mode == "single"       ? SecMode::SingleCylinder
+                    : opt.mode == "sequential" ? SecMode::Sequential
+                                               : SecMode::General;
+    controls.ignitionType = opt.type == "dis"          ? IgnitionType::Dis
+                            : opt.type == "individual" ? IgnitionType::Individual
+                                                       : IgnitionType::Classic;
+    controls.orderText = opt.order;
+    controls.advance = opt.advance;
+    controls.chNegative = opt.negative - 1;
+    controls.chPositive = opt.positive - 1;
+    controls.cylinderTrigger = opt.cylinder;
+    if (opt.sync == "logic") {
+        controls.chTrigger = kLogicChannel;
+    } else {
+        int ch = 0;
+        try {
+            ch = std::stoi(opt.sync);
+        } catch (...) {
+        }
+        if (ch < 1 || ch > 8) {
+            fail("--sync must be \"logic\" or a channel number 1..8");
+            return;
+        }
+        controls.chTrigger = ch - 1;
+    }
+    if (!parsePolarity(opt.polarity, controls)) {
+        fail("--polarity must list \"+\" or \"-\" per order slot, e.g. -,-,+,+");
+        return;
+    }
+
+    const std::string folder = programFolder();
+    TCategorys catalog = loadSensorCatalog(folder);
+    if (catalog.empty())
+        catalog = defaultSensorCatalog();
+    const TSensorData* negSensor = channelSensor(content, catalog, controls.chNegative);
+    const TSensorData* posSensor = channelSensor(content, catalog, controls.chPositive);
+
+    const TAdcStreamSetup& setup = content.streamSetup;
+    const bool stream = content.mode == DataFileMode::Stream;
+    const uint32_t total = stream ? (setup.SampleCount ? setup.SampleCount
+                                                       : SamplesForBytes(setup, content.dataBytes))
+                                  : 0;
+    std::vector<int> parsed;
+    StartCheckInput check;
+    check.recorderStream = stream;
+    for (int ch = 0; ch < 8; ++ch)
+        check.channelOn[ch] = stream && setup.Enabled[ch];
+    check.sampleRate = setup.Rate;
+    check.sampleCount = total;
+    check.orderValid = parseFiringOrder(opt.order, controls.ignitionType, parsed);
+    check.negativeText = channelText(content, controls.chNegative);
+    check.positiveText = channelText(content, controls.chPositive);
+    check.negativeSensorId = negSensor ? negSensor->SensorID : "";
+    check.positiveSensorId = posSensor ? posSensor->SensorID : "";
+    check.negativePrefix = negSensor ? negSensor->Prefix : 0;
+    check.positivePrefix = posSensor ? posSensor->Prefix : 0;
+
+    ResultList list;
+    if (!runStartChecks(controls, check, list)) {
+        finish(opt, nullptr, list);
+        exitStatus() = 2;
+        return;
+    }
+
+    IniFile ini(folder + "RiZud.ini");
+    ini.load();
+    SecRunSetup run;
+    run.settings.read(ini);
+    if (opt.sparkMin)
+        run.settings.sparkAmpMin = *opt.sparkMin;
+    if (opt.sparkMax)
+        run.settings.sparkAmpMax = *opt.sparkMax;
+    if (opt.burnMin)
+        run.settings.burnAmpMin = *opt.burnMin;
+    if (opt.burnMax)
+        run.settings.burnAmpMax = *opt.burnMax;
+    bool orderValid = false;
+    run.snap = buildSnapshot(controls, parsed, orderValid);
+    run.sampleRate = setup.Rate;
+    run.totalSamples = total;
+    run.negativePrefix = check.negativePrefix;
+
+    TStreamReadRequest request;
+    request.Setup = &content.streamSetup;
+    request.SourceKind = 3;
+    request.FileHandle = file.fd();
+    request.DataOffset = static_cast<uint32_t>(content.dataOffset);
+    request.FileBytes = static_cast<uint32_t>(content.dataBytes);
+    request.TotalSamples = total;
+    for (int ch = 0; ch < 8; ++ch) {
+        const TSensorData* sensor = channelSensor(content, catalog, ch);
+        if (sensor && hasLinearConversion(*sensor)) {
+            const SensorScale scale = sensorScale(*sensor);
+            request.Scale[ch] = scale.gain;
+            request.Shift[ch] = scale.offset;
+        }
+    }
+    StreamBlockSource source(request);
+    SecondaryAnalysis analysis;
+    if (!analysis.start(run, list)) {
+        finish(opt, nullptr, list);
+        exitStatus() = 1;
+        return;
+    }
+    list.addInfo(std::string(sec_text::kStartLine) + timeOfDay());
+    analysis.runOffline(source, list);
+    if (!analysis.aborted())
+        list.addInfo(std::string(sec_text::kEndLine) + timeOfDay());
+    if (analysis.prm().cycles.empty())
+        list.addInfo(sec_text::kNoCycles);
+    analysis.stop();
+    finish(opt, &analysis.prm(), list);
+    exitStatus() = 0;
+}
+
+} // namespace
+
+void addAnalyzeCommand(CLI::App& app)
+{
+    auto* cmd = app.add_subcommand(
+        "analyze", "Ignition analysis of a recorder-mode .qx recording: sparks, cylinders, "
+                   "misfires. Exit status 0 when the analysis ran, 2 when a start check refused "
+                   "it.");
+    auto opt = std::make_shared<Options>();
+    cmd->add_option("FILE", opt->file, "the .qx file")->required();
+    cmd->add_option("--type", opt->type, "ignition type: classic, dis or individual")
+        ->check(CLI::IsMember({"classic", "dis", "individual"}));
+    cmd->add_option("--order", opt->order, "firing order, e.g. 1-3-4-2");
+    cmd->add_option("--polarity", opt->polarity,
+                    "DIS: spark polarity per order slot, e.g. -,-,+,+ (default - - + + - + ...)");
+    cmd->add_option("--negative", opt->negative, "channel (1..8) of the negative input")
+        ->check(CLI::Range(1, 8));
+    cmd->add_option("--positive", opt->positive, "channel (1..8) of the positive input (DIS)")
+        ->check(CLI::Range(1, 8));
+    cmd->add_option("--sync", opt->sync,
+                    "synchronisation channel: logic, or a channel number (refused by the checks)");
+    cmd->add_option("--cylinder", opt->cylinder,
+                    "synchronisation cylinder (general mode) or current cylinder");
+    cmd->add_option("--mode", opt->mode, "general, single or sequential")
+        ->check(CLI::IsMember({"general", "single", "sequential"}));
+    cmd->add_option("--advance", opt->advance, "spark advance angle, degrees (0..90)");
+    cmd->add_option("--spark-min", opt->sparkMin, "lowest breakdown amplitude, V (SparkAmpMin)")
+        ->check(CLI::Range(0.1, 50000.0));
+    cmd->add_option("--spark-max", opt->sparkMax, "highest breakdown amplitude, V (SparkAmpMax)")
+        ->check(CLI::Range(0.1, 50000.0));
+    cmd->add_option("--burn-min", opt->burnMin, "lowest burn amplitude, V (BurnAmpMin)")
+        ->check(CLI::Range(0.01, 5000.0));
+    cmd->add_option("--burn-max", opt->burnMax, "highest burn amplitude, V (BurnAmpMax)")
+        ->check(CLI::Range(0.01, 5000.0));
+    cmd->add_flag("--json", opt->json, "print everything as one JSON object");
+    cmd->add_option("--report", opt->report, "write the result lines to this text file");
+    cmd->callback([opt] { run(*opt); });
+}
+
+} // namespace rizud::cli
