@@ -1,6 +1,7 @@
 // rizud: the desktop program.
 
 #include "app/app_fonts.h"
+#include "app/app_style.h"
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "dev_snapshot.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RiZud"));
     QApplication::setOrganizationName(QStringLiteral("RiZud"));
+    QApplication::setStyle(new rizud::AppStyle); // the application takes ownership
     rizud::loadInterfaceFonts();
     QApplication::setFont(rizud::interfaceFont());
 

@@ -342,6 +342,13 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     const bool ours = w == this || isAncestorOf(w);
     if (!ours)
         return false;
+    // A control's hint shows in the hint pane while the pointer is over it.
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::Leave) &&
+        w->statusTip().isEmpty() && !w->toolTip().isEmpty()) {
+        QStatusTipEvent tip(event->type() == QEvent::Enter ? w->toolTip() : QString());
+        this->event(&tip);
+        return false;
+    }
     if (event->type() == QEvent::ToolTip) {
         if (!m_showHint)
             return true;

@@ -66,6 +66,8 @@ public:
     void windowEvent(int code) override;
 
 protected:
+    // No dock-visibility pop-up: the oscilloscope panel must not be hidden.
+    QMenu* createPopupMenu() override { return nullptr; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

@@ -137,6 +137,15 @@ TEST(MainWindow, WindowEventsMenusAndHintPane)
     QStatusTipEvent tip(QStringLiteral("Первая строка\r\nвторая"));
     QApplication::sendEvent(&window, &tip);
     EXPECT_EQ(window.hintPane()->text(), QStringLiteral("Первая строка. вторая"));
+    // A control's hint while the pointer is over it.
+    QWidget control(window.oscPanel());
+    control.setToolTip(QStringLiteral("Пуск\r\nЗапуск регистрации"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&control, &enter);
+    EXPECT_EQ(window.hintPane()->text(), QStringLiteral("Пуск. Запуск регистрации"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&control, &leave);
+    EXPECT_EQ(window.hintPane()->text(), QString());
 
     // Nothing selected anywhere yet: the copy items are off when Edit opens.
     emit window.menu().miEdit->aboutToShow();
