@@ -27,16 +27,17 @@ bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
     if (m_thread.joinable())
         m_thread.join();
     m_plan = std::move(plan);
-    m_done = std::move(done);
     m_buffer.assign(m_plan.frameBytes, 0);
     m_failed = true;
     m_running = true;
     m_finished = false;
-    m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive)] { body(alive); });
+    // The handler travels with its own thread so that a later start cannot swap it.
+    m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive),
+                            done = std::move(done)] { body(alive, done); });
     return true;
 }
 
-void FrameReader::body(std::weak_ptr<int> alive)
+void FrameReader::body(const std::weak_ptr<int>& alive, const std::function<void(bool)>& done)
 {
     m_startTick = tickCount();
     bool sent = false;
@@ -66,13 +67,10 @@ void FrameReader::body(std::weak_ptr<int> alive)
     m_running = false;
     m_finished = true;
     m_endTick = tickCount();
-    m_ui([this, alive] {
-        if (alive.expired())
-            return;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_done)
-            m_done(m_failed);
+    // The thread itself is joined by the next start or the destructor; it ends right here.
+    m_ui([alive, done, failed = bool(m_failed)] {
+        if (!alive.expired() && done)
+            done(failed);
     });
 }
 

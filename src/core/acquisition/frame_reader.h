@@ -48,13 +48,12 @@ public:
     const std::vector<uint8_t>& buffer() const { return m_buffer; }
 
 private:
-    void body(std::weak_ptr<int> alive);
+    void body(const std::weak_ptr<int>& alive, const std::function<void(bool)>& done);
 
     AcquisitionLink& m_link;
     UiDispatcher m_ui;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     FrameReadPlan m_plan;
-    std::function<void(bool)> m_done;
     std::vector<uint8_t> m_buffer;
     std::thread m_thread;
     std::atomic<bool> m_running{false};

@@ -332,17 +332,54 @@ TEST(Recorder, StoppingAtAnyMomentEndsEveryThread)
     EXPECT_EQ(::access(("/dev/shm" + ringName()).c_str(), F_OK), 0);
 }
 
-TEST(Recorder, SendFailureEndsWithTheReaderError)
+TEST(Recorder, ConfigurationCacheFollowsWhatWasSent)
 {
     test::FakeStreamLink link;
-    link.failSend = true;
     EventLoop loop;
     Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    const std::string swap = test::testFolder("rec-cache") + kSwapFileName;
+    const ConfigCache before{{1, 2, 3, 4}, 0x1234};
+
+    // A command that never went out leaves the instrument, and so the cache, as it was.
+    setConfigCache(before);
+    link.failSend = true;
     rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    rec.workingSetup().Range[0] = 5;
     RunState run;
-    record(rec, loop, run, test::testFolder("rec-send") + kSwapFileName, [] { return false; });
+    record(rec, loop, run, swap, [] { return false; });
     EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::Pipe));
     EXPECT_EQ(run.doneError, kRecNothingReceived);
+    EXPECT_EQ(configCache().rangeWord, before.rangeWord);
+    EXPECT_EQ(configCache().threshold, before.threshold);
+
+    // A command that was sent leaves its range word and threshold.
+    setConfigCache(before);
+    link.failSend = false;
+    rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    rec.workingSetup().Range[0] = 5;
+    rec.workingSetup().LogicThreshold = 0x0777;
+    RunState sent;
+    record(rec, loop, sent, swap, [] { return true; });
+    EXPECT_EQ(configCache().rangeWord[0], 5);
+    EXPECT_EQ(configCache().threshold, 0x0777);
+}
+
+TEST(Recorder, RedrawsAtMostEvery25Ms)
+{
+    test::FakeStreamLink link;
+    link.stream = makeSource(2, 30000, 0, 65536 * 2).bytes;
+    link.repeat = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(2, 2000, 0, 0);
+    RunState run;
+    const auto t0 = std::chrono::steady_clock::now();
+    record(rec, loop, run, test::testFolder("rec-pace") + kSwapFileName,
+           [&] { return std::chrono::steady_clock::now() - t0 > 250ms; });
+    const double ms = std::chrono::duration<double, std::milli>(
+                          std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(run.draws, 2);
+    EXPECT_LE(run.draws, int(ms / 25) + 1);
 }
 
 TEST(Recorder, SwapFileThatCannotBeCreatedIsStartError5)
