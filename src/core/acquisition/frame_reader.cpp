@@ -32,8 +32,14 @@ bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
     m_running = true;
     m_finished = false;
     // The handler travels with its own thread so that a later start cannot swap it.
-    m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive),
-                            done = std::move(done)] { body(alive, done); });
+    try {
+        m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive),
+                                done = std::move(done)] { body(alive, done); });
+    } catch (...) {
+        m_running = false;
+        m_finished = true;
+        return false;
+    }
     return true;
 }
 

@@ -116,9 +116,23 @@ int Recorder::StartRecorder(const std::string& swapPath, bool compare, RecorderD
     m_drawTimerElapsed = true;
     m_drawTimerStart = -1;
     m_active = true;
-    m_reader = std::thread([this] { readerBody(); });
-    m_writer = std::thread([this] { writerBody(); });
-    m_drawer = std::thread([this, alive = std::weak_ptr<int>(m_alive)] { drawBody(alive); });
+    try {
+        m_reader = std::thread([this] { readerBody(); });
+        m_writer = std::thread([this] { writerBody(); });
+        m_drawer = std::thread([this, alive = std::weak_ptr<int>(m_alive)] { drawBody(alive); });
+    } catch (...) {
+        // The system refused a thread: undo the ones that did start.
+        m_drawRunning = false;
+        if (m_reader.joinable() && !m_writer.joinable())
+            m_writerFinished = true;
+        if (!m_reader.joinable())
+            m_readerFinished = m_writerFinished = true;
+        stopWorkers();
+        joinAll();
+        m_ring.unmap();
+        m_active = false;
+        return m_startError = kRecNoSharedMemory;
+    }
     return kRecOk;
 }
 

@@ -239,7 +239,12 @@ bool ReadStreamBlock(TStreamReadRequest& r)
         if (!r.Memory || r.RingSize == 0)
             return false;
         // Copy the stretch out of the ring (it may wrap) and decode it linearly.
-        std::vector<uint8_t> tmp(window);
+        std::vector<uint8_t> tmp;
+        try {
+            tmp.resize(window);
+        } catch (...) {
+            return false;
+        }
         const uint64_t ring = r.RingSize;
         uint64_t src = (r.DataOffset + t) % ring;
         size_t done = 0;
