@@ -167,7 +167,9 @@ TEST_F(SimEngines, StoppingAFrameThatNeverTriggers)
     EXPECT_FALSE(engine.reader().finished());
     const auto t0 = std::chrono::steady_clock::now();
     engine.StopFrameAcquisition();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+    // Without the cancel the reply read would wait for ever. The bound leaves room for the
+    // simulator's own trigger scan, which holds its lock and is slow in sanitizer builds.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
     EXPECT_TRUE(engine.reader().finished());
     ASSERT_TRUE(loop.runUntil([&] { return done; }, 1s));
     EXPECT_TRUE(failed);
