@@ -1,5 +1,7 @@
 #include "analysis/block_source.h"
 
+#include <algorithm>
+
 namespace rizud {
 
 uint64_t MemoryBlockSource::availableSamples()
@@ -17,7 +19,7 @@ bool MemoryBlockSource::read(const SecReadRequest& request, SecBlock& block)
     if (failAfter && request.first + request.count > failAt)
         return false;
     for (int k = 0; k < 2; ++k) {
-        block.values[k].clear();
+        block.values[k] = nullptr;
         const int ch = request.channels[k];
         if (ch < 0)
             continue;
@@ -26,18 +28,20 @@ bool MemoryBlockSource::read(const SecReadRequest& request, SecBlock& block)
         const auto& src = channels[ch];
         if (request.first + request.count > src.size())
             return false;
-        block.values[k].assign(src.begin() + request.first,
-                               src.begin() + request.first + request.count);
+        m_values[k].assign(src.begin() + request.first,
+                           src.begin() + request.first + request.count);
         if (request.invert[k])
-            for (double& v : block.values[k])
+            for (double& v : m_values[k])
                 v = -v;
+        block.values[k] = m_values[k].data();
     }
-    block.logic.assign(request.count, 0);
+    m_logic.assign(request.count, 0);
     if (request.logic) {
         for (uint64_t i = 0; i < request.count; ++i)
             if (request.first + i < logic.size())
-                block.logic[i] = logic[request.first + i];
+                m_logic[i] = logic[request.first + i];
     }
+    block.logic = m_logic.data();
     return true;
 }
 

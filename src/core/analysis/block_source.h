@@ -16,9 +16,10 @@ struct SecReadRequest {
     bool logic = false;
 };
 
+// The block points into storage of the source, valid until its next read.
 struct SecBlock {
-    std::vector<double> values[2]; // per requested channel, count values each
-    std::vector<uint8_t> logic;    // one byte per sample, nonzero = high
+    const double* values[2] = {nullptr, nullptr}; // per requested channel, count values each
+    const uint8_t* logic = nullptr;               // one byte per sample, nonzero = high
 };
 
 class SecBlockSource {
@@ -40,6 +41,10 @@ public:
 
     uint64_t availableSamples() override;
     bool read(const SecReadRequest& request, SecBlock& block) override;
+
+private:
+    std::vector<double> m_values[2];
+    std::vector<uint8_t> m_logic;
 };
 
 } // namespace rizud

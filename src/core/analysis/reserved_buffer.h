@@ -23,9 +23,13 @@ public:
     void* data() const { return m_base; }
     size_t capacity() const { return m_capacity; }
     size_t committed() const { return m_committed; }
-    static size_t pageSize();
+    // Commit and release work in steps of this size: large pages keep the page faults of a
+    // long recording few (one per 2 MiB instead of one per 4 KiB).
+    static size_t granule();
 
 private:
+    void* m_mapping = nullptr; // the whole mapping, a little larger than the aligned region
+    size_t m_mappingSize = 0;
     void* m_base = nullptr;
     size_t m_capacity = 0;
     size_t m_committed = 0; // bytes from the start that are readable and writable

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 
 namespace rizud {
@@ -113,16 +114,20 @@ bool SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
     const size_t newEnd = static_cast<size_t>(p.end + count);
     for (int k = 0; k < p.inputCount; ++k) {
         TSparksPrm& in = p.inputs[k];
-        if (m_block.values[k].size() < count || !in.raw.commit(newEnd)
+        if (!m_block.values[k] || !in.raw.commit(newEnd)
             || !in.filtered.commit(newEnd))
             return false;
         double* raw = in.raw.data() + p.end;
         double* filt = in.filtered.data() + p.end;
-        const double* src = m_block.values[k].data();
+        const double* src = m_block.values[k];
         double x1 = in.x1, x2 = in.x2, y1 = in.y1, y2 = in.y2;
+        const double b1 = row.b1, a1 = row.a1, a2 = row.a2;
         for (uint64_t i = 0; i < count; ++i) {
             const double x = src[i];
-            const double y = x + row.b1 * x1 + x2 - row.a1 * y1 - row.a2 * y2;
+            // Everything but the a1 term is known a sample ahead, so the recursion's
+            // critical path is one multiply and one subtraction.
+            const double t = x + b1 * x1 + x2 - a2 * y2;
+            const double y = t - a1 * y1;
             raw[i] = x;
             filt[i] = y;
             x2 = x1;
@@ -136,9 +141,9 @@ bool SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
         in.y2 = y2;
     }
     if (p.logicWanted) {
-        if (m_block.logic.size() < count || !p.logic.commit(newEnd))
+        if (!m_block.logic || !p.logic.commit(newEnd))
             return false;
-        std::copy(m_block.logic.begin(), m_block.logic.begin() + count, p.logic.data() + p.end);
+        std::copy(m_block.logic, m_block.logic + count, p.logic.data() + p.end);
     }
     p.end = static_cast<int64_t>(newEnd);
     return true;

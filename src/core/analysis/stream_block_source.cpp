@@ -21,7 +21,8 @@ StreamBlockSource::StreamBlockSource(const TStreamReadRequest& request)
     std::copy(std::begin(request.Scale), std::end(request.Scale), m_request.Scale);
     std::copy(std::begin(request.Shift), std::end(request.Shift), m_request.Shift);
     m_request.SelectMode = 0;
-    m_request.Allocate = true;
+    // The decoder grows the outputs once and reuses them for every block.
+    m_request.Allocate = false;
 }
 
 void StreamBlockSource::setAvailableBytes(uint32_t bytes)
@@ -66,14 +67,11 @@ bool StreamBlockSource::read(const SecReadRequest& request, SecBlock& block)
     if (!ReadStreamBlock(r) || r.OutCount != static_cast<int32_t>(request.count))
         return false;
     for (int k = 0; k < 2; ++k) {
-        block.values[k].clear();
-        if (request.channels[k] < 0)
-            continue;
-        const int offset = StreamChannelOffset(request.channels[k], r);
-        block.values[k].assign(r.OutValues.begin() + offset,
-                               r.OutValues.begin() + offset + r.OutCount);
+        block.values[k] = request.channels[k] < 0
+                              ? nullptr
+                              : r.OutValues.data() + StreamChannelOffset(request.channels[k], r);
     }
-    block.logic.assign(r.OutLogic.begin(), r.OutLogic.begin() + r.OutCount);
+    block.logic = r.OutLogic.data();
     return true;
 }
 
