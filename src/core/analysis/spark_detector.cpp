@@ -244,37 +244,65 @@ void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to)
     const double invW = 1.0 / static_cast<double>(w);
     const int64_t holdWin = p.d.intervalMin;
     const bool sequential = p.snap.mode == SecMode::Sequential;
+    // The hot state lives in locals (the buffers are doubles too, so the compiler could not
+    // keep the record's fields in registers) and goes back to the record around every call.
+    double behind = in.meanBehind, ahead = in.meanAhead;
+    uint32_t quiet = in.quiet, absence = in.absence, presence = in.presence;
+    TSparkCandidate* cur = &in.slots[in.slotIndex];
+    double curFiltered = cur->filtered;
+    auto store = [&] {
+        in.meanBehind = behind;
+        in.meanAhead = ahead;
+        in.quiet = quiet;
+        in.absence = absence;
+        in.presence = presence;
+    };
+    auto load = [&] {
+        quiet = in.quiet;
+        absence = in.absence;
+        presence = in.presence;
+        cur = &in.slots[in.slotIndex];
+        curFiltered = cur->filtered;
+    };
     for (int64_t i = from; i < to; ++i) {
-        in.meanBehind += (raw[i] - raw[i - w]) * invW;
-        in.meanAhead += (raw[i + w] - raw[i]) * invW;
-        const uint32_t pos = static_cast<uint32_t>(p.absolute(i));
-        TSparkCandidate& cur = in.slots[in.slotIndex];
-        if (filt[i] > cur.filtered) {
-            cur.position = pos;
-            cur.raw = raw[i];
-            cur.filtered = filt[i];
-            cur.meanBehind = in.meanBehind;
-            cur.meanAhead = in.meanAhead;
+        behind += (raw[i] - raw[i - w]) * invW;
+        ahead += (raw[i + w] - raw[i]) * invW;
+        const double f = filt[i];
+        if (f > curFiltered) {
+            cur->position = static_cast<uint32_t>(p.absolute(i));
+            cur->raw = raw[i];
+            cur->filtered = f;
+            cur->meanBehind = behind;
+            cur->meanAhead = ahead;
+            curFiltered = f;
             in.pending = true;
         }
-        ++in.quiet;
-        ++in.absence;
-        if (in.quiet > in.timeout)
+        ++quiet;
+        ++absence;
+        if (quiet > in.timeout) {
+            store();
             resetDetector(p, in);
-        if (in.sparkSeen)
-            ++in.presence;
+            load();
+        }
+        presence += in.sparkSeen;
         if (sequential && in.checking && !p.sequenceComplete && --p.checkCountdown <= 0) {
             p.checkCountdown = p.d.checkStep;
+            store();
             sequentialCheck(p, input);
+            load();
         }
         if (in.pending
-            && static_cast<int64_t>(pos) - static_cast<int64_t>(in.slots[in.slotIndex].position)
+            && static_cast<int64_t>(p.absolute(i)) - static_cast<int64_t>(cur->position)
                    > holdWin) {
             in.pending = false;
+            store();
             judge(p, in);
-            in.slots[in.slotIndex].filtered = filt[i];
+            load();
+            cur->filtered = f;
+            curFiltered = f;
         }
     }
+    store();
 }
 
 } // namespace rizud
