@@ -19,5 +19,6 @@ void registerCommands(CLI::App& app);
 void addInfoCommand(CLI::App& app);
 void addExportCommand(CLI::App& app);
 void addProbeCommand(CLI::App& app);
+void addAnalyzeCommand(CLI::App& app);
 
 } // namespace rizud::cli

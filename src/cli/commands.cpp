@@ -10,6 +10,7 @@ void registerCommands(CLI::App& app)
     addInfoCommand(app);
     addExportCommand(app);
     addProbeCommand(app);
+    addAnalyzeCommand(app);
 }
 
 } // namespace rizud::cli
