@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -122,7 +122,9 @@ std::string mimePackageText()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + std::string(kDataFileMimeType) + "\">\n"
+           "  <mime-type type=\"" +
+           std::string(kDataFileMimeType) +
+           "\">\n"
            "    <comment>RIZud.DataFile</comment>\n"
            "    <comment xml:lang=\"ru\">Файл данных DU Dod Aduzi</comment>\n"
            "    <glob pattern=\"*.qx\"/>\n"
@@ -136,10 +138,14 @@ std::string desktopEntryText(const std::string& quotedExecutable)
            "Type=Application\n"
            "Name=DU Dod Aduzi\n"
            "Comment=Engine diagnostics with the USB measuring instrument\n"
-           "Exec=" + quotedExecutable + " %f\n"
+           "Exec=" +
+           quotedExecutable +
+           " %f\n"
            "Icon=rizud\n"
            "Terminal=false\n"
-           "MimeType=" + std::string(kDataFileMimeType) + ";\n"
+           "MimeType=" +
+           std::string(kDataFileMimeType) +
+           ";\n"
            "Categories=Science;Engineering;\n";
 }
 
@@ -148,8 +154,8 @@ bool runTool(const std::string& program, const std::string& argument)
     const std::string full = findOnPath(program);
     if (full.empty())
         return false;
-    std::vector<char*> argv = {const_cast<char*>(full.c_str()),
-                               const_cast<char*>(argument.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(full.c_str()), const_cast<char*>(argument.c_str()),
+                               nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -165,8 +171,7 @@ bool runTool(const std::string& program, const std::string& argument)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool RegisterDataFileType(const DataFileTypeTarget& target, std::string& errorText,
-                          bool* written)
+bool RegisterDataFileType(const DataFileTypeTarget& target, std::string& errorText, bool* written)
 {
     if (written)
         *written = false;

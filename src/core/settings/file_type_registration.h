@@ -11,8 +11,8 @@ inline constexpr const char* kMimePackageFile = "rizud-qx.xml";
 inline constexpr const char* kDesktopFile = "rizud.desktop";
 
 struct DataFileTypeTarget {
-    std::string dataHome;   // the user's XDG data folder, with or without a trailing '/'
-    std::string executable; // full path of the program
+    std::string dataHome;       // the user's XDG data folder, with or without a trailing '/'
+    std::string executable;     // full path of the program
     bool runUpdateTools = true; // update-mime-database / update-desktop-database when present
 };
 

@@ -167,10 +167,19 @@ void SaveRecentFiles(IniFile& store, const std::string& section)
     recentFiles().save(store, section);
 }
 
-void AddRecentFile(const std::string& fileName) { recentFiles().add(fileName); }
+void AddRecentFile(const std::string& fileName)
+{
+    recentFiles().add(fileName);
+}
 
-void RemoveRecentFile(const std::string& fileName) { recentFiles().remove(fileName); }
+void RemoveRecentFile(const std::string& fileName)
+{
+    recentFiles().remove(fileName);
+}
 
-std::string RecentFileOf(int itemIndex) { return recentFiles().fileAt(itemIndex); }
+std::string RecentFileOf(int itemIndex)
+{
+    return recentFiles().fileAt(itemIndex);
+}
 
 } // namespace rizud

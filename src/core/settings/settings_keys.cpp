@@ -23,8 +23,8 @@ void ReadSetKey(const IniFile& store, const std::string& section, const std::str
 {
     for (size_t i = 0; i < memberNames.size() && i < 64; ++i) {
         const SetBits bit = SetBits(1) << i;
-        const bool member = store.readBool(section, memberKey(key, memberNames[i]),
-                                           (set & bit) != 0);
+        const bool member =
+            store.readBool(section, memberKey(key, memberNames[i]), (set & bit) != 0);
         set = member ? (set | bit) : (set & ~bit);
     }
 }
@@ -45,8 +45,8 @@ std::string withTrailingSeparator(std::string folder)
     return folder;
 }
 
-std::string ReadFolderKey(const IniFile& store, const std::string& section,
-                          const std::string& key, const std::string& defaultFolder)
+std::string ReadFolderKey(const IniFile& store, const std::string& section, const std::string& key,
+                          const std::string& defaultFolder)
 {
     const std::string def = withTrailingSeparator(defaultFolder);
     ensureFolder(def); // a failure leaves the folder missing; the default is still returned

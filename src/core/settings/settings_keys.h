@@ -26,8 +26,8 @@ std::string withTrailingSeparator(std::string folder);
 
 // Makes sure the default folder exists, reads the key with it as default and falls back to
 // the default when the stored folder does not exist. Always ends with '/'.
-std::string ReadFolderKey(const IniFile& store, const std::string& section,
-                          const std::string& key, const std::string& defaultFolder);
+std::string ReadFolderKey(const IniFile& store, const std::string& section, const std::string& key,
+                          const std::string& defaultFolder);
 void WriteFolderKey(IniFile& store, const std::string& section, const std::string& key,
                     const std::string& folder);
 

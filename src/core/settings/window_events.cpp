@@ -32,8 +32,9 @@ void WindowEvents::notify(int code)
 {
     const std::vector<Entry> snapshot = m_entries;
     for (const Entry& e : snapshot) {
-        const bool stillThere = std::any_of(m_entries.begin(), m_entries.end(),
-                                            [&](const Entry& x) { return x.listener == e.listener; });
+        const bool stillThere =
+            std::any_of(m_entries.begin(), m_entries.end(),
+                        [&](const Entry& x) { return x.listener == e.listener; });
         if (!stillThere)
             continue;
         try {
@@ -46,6 +47,9 @@ void WindowEvents::notify(int code)
     }
 }
 
-void NotifyAllWindows(int code) { WindowEvents::instance().notify(code); }
+void NotifyAllWindows(int code)
+{
+    WindowEvents::instance().notify(code);
+}
 
 } // namespace rizud

@@ -9,8 +9,8 @@ bool loadInterfaceFonts()
 {
     static const bool loaded = [] {
         bool ok = false;
-        for (const char* name : {"/usr/share/wine/fonts/tahoma.ttf",
-                                 "/usr/share/wine/fonts/tahomabd.ttf"}) {
+        for (const char* name :
+             {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
             const QString file = QString::fromLatin1(name);
             if (QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0)
                 ok = true;

@@ -17,7 +17,10 @@
 namespace rizud {
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QColor qc(TColor color)
 {
@@ -90,7 +93,10 @@ void DockTitleBar::setActive(bool active)
     update();
 }
 
-QSize DockTitleBar::sizeHint() const { return QSize(80, 18); }
+QSize DockTitleBar::sizeHint() const
+{
+    return QSize(80, 18);
+}
 
 void DockTitleBar::paintEvent(QPaintEvent*)
 {

@@ -9,7 +9,10 @@
 namespace rizud {
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QAction* item(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys,
               const char* hint)
@@ -33,7 +36,10 @@ QMenu* submenu(QMenuBar* bar, const char* name, const char* caption)
     return menu;
 }
 
-QKeySequence keys(QKeyCombination combination) { return QKeySequence(combination); }
+QKeySequence keys(QKeyCombination combination)
+{
+    return QKeySequence(combination);
+}
 
 } // namespace
 
@@ -44,15 +50,15 @@ MainMenu buildMainMenu(QMenuBar* bar)
     const auto shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
 
     m.miFile = submenu(bar, "miFile", "&Файл");
-    m.miFileNew = item(m.miFile, "miFileNew", "&Новый…", keys(ctrl | Qt::Key_N),
-                       "Создать новый файл");
+    m.miFileNew =
+        item(m.miFile, "miFileNew", "&Новый…", keys(ctrl | Qt::Key_N), "Создать новый файл");
     m.miFileOpen = item(m.miFile, "miFileOpen", "&Открыть…", keys(ctrl | Qt::Key_O),
                         "Открыть файл с данными о сигнале и параметрами процесса регистрации");
     m.miFileSave = item(m.miFile, "miFileSave", "&Сохранить…", keys(ctrl | Qt::Key_S),
                         "Сохранить в файле данные о сигнале и параметры процесса регистрации");
-    m.miFileSaveSelect = item(m.miFile, "miFileSaveSelect", "Сохранить &выделенный участок…",
-                              keys(shiftCtrl | Qt::Key_S),
-                              "Сохранить в файле данные о выделенном участке сигнала");
+    m.miFileSaveSelect =
+        item(m.miFile, "miFileSaveSelect", "Сохранить &выделенный участок…",
+             keys(shiftCtrl | Qt::Key_S), "Сохранить в файле данные о выделенном участке сигнала");
     m.miRecentSeparator = m.miFile->addSeparator();
     m.recentSeparatorIndex = static_cast<int>(m.miFile->actions().indexOf(m.miRecentSeparator));
     for (size_t i = 0; i < m.miRecent.size(); ++i) {
@@ -61,8 +67,8 @@ MainMenu buildMainMenu(QMenuBar* bar)
         m.miRecent[i]->setVisible(false);
     }
     m.miFile->addSeparator();
-    m.miExit = item(m.miFile, "miExit", "В&ыход", keys(ctrl | Qt::Key_Q),
-                    "Завершить работу приложения");
+    m.miExit =
+        item(m.miFile, "miExit", "В&ыход", keys(ctrl | Qt::Key_Q), "Завершить работу приложения");
 
     m.miEdit = submenu(bar, "miEdit", "&Правка");
     m.miCopy[0] = item(m.miEdit, "miCopyBmp", "Копировать как &растровый рисунок",
@@ -73,10 +79,10 @@ MainMenu buildMainMenu(QMenuBar* bar)
                        keys(shiftCtrl | Qt::Key_X),
                        "Скопировать выделенный участок сигнала в буфер обмена в виде "
                        "векторного рисунка");
-    m.miCopy[2] = item(m.miEdit, "miCopyTxt", "Копировать как &текстовый блок",
-                       keys(shiftCtrl | Qt::Key_T),
-                       "Скопировать выделенный участок сигнала в буфер обмена в виде "
-                       "текстового блока");
+    m.miCopy[2] =
+        item(m.miEdit, "miCopyTxt", "Копировать как &текстовый блок", keys(shiftCtrl | Qt::Key_T),
+             "Скопировать выделенный участок сигнала в буфер обмена в виде "
+             "текстового блока");
     for (size_t i = 0; i < m.miCopy.size(); ++i)
         m.miCopy[i]->setIcon(copySelectionIcon(static_cast<int>(i)));
 
@@ -97,8 +103,8 @@ MainMenu buildMainMenu(QMenuBar* bar)
                            "Открыть файл настроек и загрузить позиции всех осей");
     m.miSaveOptions = item(m.miTools, "miSaveOptions", "&Сохранить настройки…", {},
                            "Сохранить в файле все текущие настройки приложения");
-    m.miOptions = item(m.miTools, "miOptions", "&Настройка…", {},
-                       "Открыть окно настройки приложения");
+    m.miOptions =
+        item(m.miTools, "miOptions", "&Настройка…", {}, "Открыть окно настройки приложения");
     return m;
 }
 

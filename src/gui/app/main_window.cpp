@@ -28,7 +28,10 @@
 namespace rizud {
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 void registerFileType()
 {
@@ -133,8 +136,7 @@ void TfmMain::createDocks()
     tabifyDockWidget(m_oscDock, m_secDock);
     m_secDock->hide();
     m_oscDock->raise();
-    connect(m_secDock->toggleViewAction(), &QAction::toggled, this,
-            &TfmMain::updateSecondaryCheck);
+    connect(m_secDock->toggleViewAction(), &QAction::toggled, this, &TfmMain::updateSecondaryCheck);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

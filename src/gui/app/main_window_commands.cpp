@@ -24,7 +24,10 @@ constexpr const char* kFolderKeys[] = {"SaveOptionsDir", "LoadViewOptDir", "Load
 constexpr const char* kFolderDefaults[] = {"Options/", "Options/", "Options/WorkSpace/",
                                            "Options/AxisPos/"};
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // "Text (*.ext)|*.ext" as a Qt dialog filter.
 QString dialogFilter(const char* filter)
@@ -32,8 +35,7 @@ QString dialogFilter(const char* filter)
     return u(filter).section(QLatin1Char('|'), 0, 0);
 }
 
-template <typename F>
-void guarded(F&& f)
+template <typename F> void guarded(F&& f)
 {
     try {
         f();
@@ -140,8 +142,8 @@ void TfmMain::loadSettingsFile(Folder folder, int kind)
 {
     if (!m_osc)
         return;
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), m_folders[folder], dialogFilter(texts::SettingsFilter));
+    const QString file = QFileDialog::getOpenFileName(this, QString(), m_folders[folder],
+                                                      dialogFilter(texts::SettingsFilter));
     if (file.isEmpty())
         return;
     m_folders[folder] = QFileInfo(file).absolutePath() + QLatin1Char('/');
@@ -168,9 +170,9 @@ void TfmMain::saveSettingsFile()
     IniFile store(file.toStdString());
     guarded([&] { m_osc->writeWorkspace(store); });
     if (!store.save())
-        reportError(u(texts::WriteErrorCaption),
-                    u(texts::SettingsWriteFailed) + QStringLiteral("\r\n") +
-                        QString::fromStdString(store.errorText()));
+        reportError(u(texts::WriteErrorCaption), u(texts::SettingsWriteFailed) +
+                                                     QStringLiteral("\r\n") +
+                                                     QString::fromStdString(store.errorText()));
 }
 
 void TfmMain::openOptions()

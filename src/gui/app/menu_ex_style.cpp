@@ -59,8 +59,8 @@ MenuItemInfo MenuExStyle::itemInfo(const QStyleOptionMenuItem& option, bool onMe
     if (tab >= 0) {
         const QKeySequence seq =
             QKeySequence::fromString(option.text.mid(tab + 1), QKeySequence::NativeText);
-        info.shortCut = seq.isEmpty() ? option.text.mid(tab + 1)
-                                      : shortCutText(seq[0].toCombined());
+        info.shortCut =
+            seq.isEmpty() ? option.text.mid(tab + 1) : shortCutText(seq[0].toCombined());
     }
     if (option.menuItemType == QStyleOptionMenuItem::Separator)
         info.caption = QStringLiteral("-");
@@ -92,8 +92,8 @@ QSize MenuExStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
-void MenuExStyle::drawControl(ControlElement element, const QStyleOption* option,
-                              QPainter* painter, const QWidget* widget) const
+void MenuExStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const
 {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     const TMenuStyle& s = MenuStyle();
@@ -104,8 +104,8 @@ void MenuExStyle::drawControl(ControlElement element, const QStyleOption* option
             const bool onBar = element == CE_MenuBarItem;
             // On the bar "selected" means the drop-down is open; hovering is found from
             // the pointer.
-            const bool selected = onBar ? (item->state & State_Sunken)
-                                        : (item->state & State_Selected);
+            const bool selected =
+                onBar ? (item->state & State_Sunken) : (item->state & State_Selected);
             const QFont font = m_menu.Font();
             DrawMenuItem(itemInfo(*item, onBar), *painter, item->rect, onBar ? widget : nullptr,
                          &font, m_menu.Gradient(), selected, m_menu.IconWidth());

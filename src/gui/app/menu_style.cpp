@@ -18,7 +18,10 @@ QColor qc(TColor color)
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
 
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundHalfEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
 
 // Line from p1 towards p2 without the end point, as the classic line-to does.
 void lineTo(QPainter& p, TColor color, int x1, int y1, int x2, int y2)
@@ -41,7 +44,10 @@ void rectangle(QPainter& p, int x1, int y1, int x2, int y2, TColor pen, TColor b
     p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
-QFont fontFor(const QFont* font) { return font ? *font : menuStyleFont(); }
+QFont fontFor(const QFont* font)
+{
+    return font ? *font : menuStyleFont();
+}
 
 QSize pictureSize(const MenuItemInfo& item)
 {
@@ -85,8 +91,8 @@ void drawPicture(QPainter& p, const MenuItemInfo& item, int x, int y)
     p.drawImage(x, y, item.enabled ? item.picture : disabledMenuPicture(item.picture));
 }
 
-void drawBarEntry(QPainter& p, const MenuItemInfo& item, int r, int b, bool selected,
-                  bool hot, const QFont& font)
+void drawBarEntry(QPainter& p, const MenuItemInfo& item, int r, int b, bool selected, bool hot,
+                  const QFont& font)
 {
     const TMenuStyle& s = MenuStyle();
     const int t = 0;
@@ -121,8 +127,8 @@ void drawCheckArea(QPainter& p, const MenuItemInfo& item, int w, int b, bool sel
     const TMenuStyle& s = MenuStyle();
     const int x = w / 2;
     const int y = b / 2;
-    const TColor brush = item.enabled ? (selected ? s.CheckSelectedColor : s.CheckColor)
-                                      : s.IconColumnColor;
+    const TColor brush =
+        item.enabled ? (selected ? s.CheckSelectedColor : s.CheckColor) : s.IconColumnColor;
     const TColor pen = item.enabled ? s.SelectPenColor : s.DisabledTextColor;
     if (!item.picture.isNull()) {
         if (item.checked)
@@ -184,10 +190,11 @@ QSize MeasureMenuItem(const MenuItemInfo& item, const QFont* font, int iconWidth
     int column = pic.width();
     if (!item.onMenuBar && column < iconWidth)
         column = iconWidth;
-    int width = item.shortCut.isEmpty()
-                    ? column + fm.horizontalAdvance(item.caption) + 6
-                    : column + fm.horizontalAdvance(item.caption + item.shortCut +
-                                                    QStringLiteral("WWW")) + 6;
+    int width =
+        item.shortCut.isEmpty()
+            ? column + fm.horizontalAdvance(item.caption) + 6
+            : column + fm.horizontalAdvance(item.caption + item.shortCut + QStringLiteral("WWW")) +
+                  6;
     if (item.caption.contains(QLatin1Char('&')))
         width -= fm.horizontalAdvance(QLatin1Char('&'));
     if (item.hasSubmenu && !item.onMenuBar)
@@ -230,8 +237,7 @@ QImage renderMenuItem(const MenuItemInfo& item, QSize size, const QFont* font, b
     p.drawText(QRect(textLeft, 0, r - textLeft, b), flags | Qt::AlignLeft, item.caption);
     if (!item.shortCut.isEmpty()) {
         p.setPen(qc(item.enabled ? s.ShortCutColor : s.DisabledTextColor));
-        p.drawText(QRect(textLeft, 0, r - 15 - textLeft, b), flags | Qt::AlignRight,
-                   item.shortCut);
+        p.drawText(QRect(textLeft, 0, r - 15 - textLeft, b), flags | Qt::AlignRight, item.shortCut);
     }
     if (item.hasSubmenu)
         drawSubmenuArrow(p, r, b, item.enabled ? s.TextColor : s.DisabledTextColor);

@@ -36,8 +36,8 @@ void refreshMenu()
             continue;
         const bool shown = i < files.size();
         b.items[i]->setVisible(shown);
-        b.items[i]->setText(
-            shown ? recentItemCaption(int(i) + 1, QString::fromStdString(files[i])) : QString());
+        b.items[i]->setText(shown ? recentItemCaption(int(i) + 1, QString::fromStdString(files[i]))
+                                  : QString());
     }
 }
 

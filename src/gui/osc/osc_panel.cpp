@@ -19,12 +19,26 @@ bool TfmOsc::openDataFile(const QString& fileName)
     return false;
 }
 
-void TfmOsc::fileNew() {}
-void TfmOsc::fileOpen() {}
-void TfmOsc::fileSave() {}
-void TfmOsc::fileSaveSelection() {}
-void TfmOsc::loadSettings(IniFile&, int) {}
-void TfmOsc::writeWorkspace(IniFile&) {}
-void TfmOsc::windowEvent(int) {}
+void TfmOsc::fileNew()
+{
+}
+void TfmOsc::fileOpen()
+{
+}
+void TfmOsc::fileSave()
+{
+}
+void TfmOsc::fileSaveSelection()
+{
+}
+void TfmOsc::loadSettings(IniFile&, int)
+{
+}
+void TfmOsc::writeWorkspace(IniFile&)
+{
+}
+void TfmOsc::windowEvent(int)
+{
+}
 
 } // namespace rizud

@@ -57,11 +57,12 @@ TEST(FileTypeRegistration, WritesOnceIntoTheDataFolder)
     EXPECT_NE(mime.find("RIZud.DataFile"), std::string::npos);
     const std::string desktop = readAll(home / "applications" / kDesktopFile);
     EXPECT_NE(desktop.find("Exec=\"/opt/Ri Zud/rizud\" %f\n"), std::string::npos);
-    EXPECT_NE(desktop.find(std::string("MimeType=") + kDataFileMimeType + ";"),
-              std::string::npos);
+    EXPECT_NE(desktop.find(std::string("MimeType=") + kDataFileMimeType + ";"), std::string::npos);
 
     // Already registered: the user's edited entry is left alone.
-    { std::ofstream(home / "applications" / kDesktopFile) << "edited"; }
+    {
+        std::ofstream(home / "applications" / kDesktopFile) << "edited";
+    }
     ASSERT_TRUE(RegisterDataFileType(target, error, &written));
     EXPECT_FALSE(written);
     EXPECT_EQ(readAll(home / "applications" / kDesktopFile), "edited");
@@ -82,8 +83,7 @@ TEST(FileTypeRegistration, PackagedMimeTypeMatchesTheOneWrittenPerUser)
     const fs::path packaging(RIZUD_PACKAGING_DIR);
     EXPECT_EQ(readAll(packaging / kMimePackageFile), mimePackageText());
     const std::string desktop = readAll(packaging / kDesktopFile);
-    EXPECT_NE(desktop.find(std::string("MimeType=") + kDataFileMimeType + ";"),
-              std::string::npos);
+    EXPECT_NE(desktop.find(std::string("MimeType=") + kDataFileMimeType + ";"), std::string::npos);
     EXPECT_NE(desktop.find("Exec=rizud %f\n"), std::string::npos);
 }
 

@@ -26,8 +26,8 @@ TEST(RecentFiles, LoadTakesAtMostNineAndDropsMissingFiles)
     list.setExistsCheck([&](const std::string& n) { return !gone.count(n); });
     list.load(store, "Main");
     // Keys 0..8 only; f2 is gone; f9..f14 are never read.
-    EXPECT_EQ(list.files(), (std::vector<std::string>{"/d/f0", "/d/f1", "/d/f3", "/d/f4",
-                                                      "/d/f5", "/d/f6", "/d/f7", "/d/f8"}));
+    EXPECT_EQ(list.files(), (std::vector<std::string>{"/d/f0", "/d/f1", "/d/f3", "/d/f4", "/d/f5",
+                                                      "/d/f6", "/d/f7", "/d/f8"}));
 }
 
 TEST(RecentFiles, AddMovesToTopCaseInsensitivelyAndKeepsNine)
@@ -63,10 +63,8 @@ TEST(RecentFiles, CyrillicNamesCompareWithoutCase)
         const char* b;
         bool same;
     } cases[] = {
-        {"/д/Запись.qx", "/Д/ЗАПИСЬ.QX", true},
-        {"/д/ёж.qx", "/д/ЁЖ.qx", true},
-        {"/д/a.qx", "/д/b.qx", false},
-        {"/д/a.qx", "/д/a.qx2", false},
+        {"/д/Запись.qx", "/Д/ЗАПИСЬ.QX", true}, {"/д/ёж.qx", "/д/ЁЖ.qx", true},
+        {"/д/a.qx", "/д/b.qx", false},          {"/д/a.qx", "/д/a.qx2", false},
         {"\xff\xfe", "\xff\xfe", true}, // malformed bytes compare as bytes
     };
     for (const auto& c : cases)

@@ -15,11 +15,10 @@ TEST(SetKey, WritesOneBooleanPerMemberInOrderAndReadsBack)
     IniFile store;
     const TReadDataFileSet set = readDataFileBit(rmAxisAddPrm) | readDataFileBit(rmOscRuler);
     WriteSetKey(store, "Main", "ReadDataFileMode", kReadDataFileModeNames, set);
-    EXPECT_EQ(store.keys("Main"),
-              (std::vector<std::string>{"ReadDataFileMode.rmReadPrm",
-                                        "ReadDataFileMode.rmAxisAddPrm",
-                                        "ReadDataFileMode.rmAxisSecPrm",
-                                        "ReadDataFileMode.rmOscRuler"}));
+    EXPECT_EQ(
+        store.keys("Main"),
+        (std::vector<std::string>{"ReadDataFileMode.rmReadPrm", "ReadDataFileMode.rmAxisAddPrm",
+                                  "ReadDataFileMode.rmAxisSecPrm", "ReadDataFileMode.rmOscRuler"}));
     EXPECT_EQ(store.readString("Main", "ReadDataFileMode.rmReadPrm", "?"), "0");
     EXPECT_EQ(store.readString("Main", "ReadDataFileMode.rmOscRuler", "?"), "1");
 

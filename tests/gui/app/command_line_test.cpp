@@ -10,9 +10,9 @@ namespace {
 TEST(CommandLine, FilesLastToFirstWithSwitchesSkippedInAnyCase)
 {
     const QString cwd = QDir::currentPath() + QLatin1Char('/');
-    const QStringList args = {QStringLiteral("first.qx"), QStringLiteral("-debug"),
+    const QStringList args = {QStringLiteral("first.qx"),        QStringLiteral("-debug"),
                               QStringLiteral("/data/второй.qx"), QStringLiteral("-Clbr"),
-                              QStringLiteral("--SIMULATE"), QStringLiteral("-CLBR"),
+                              QStringLiteral("--SIMULATE"),      QStringLiteral("-CLBR"),
                               QStringLiteral("-DEBUGX")};
     EXPECT_EQ(filesToOpen(args),
               (QStringList{cwd + QStringLiteral("-DEBUGX"), QStringLiteral("/data/второй.qx"),

@@ -48,7 +48,13 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
     {
         TfmMain window({QStringLiteral("-DEBUG"), home + QStringLiteral("missing.qx")});
         watch(window, messages);
-        window.setDeviceHooks({[&](std::string&) { ++opens; return false; }, {}, {}, {}});
+        window.setDeviceHooks({[&](std::string&) {
+                                   ++opens;
+                                   return false;
+                               },
+                               {},
+                               {},
+                               {}});
         window.show();
         EXPECT_TRUE(window.started());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi"));
@@ -92,8 +98,8 @@ TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
     writeFile(recent, "x");
     writeFile(home + QStringLiteral("RiZud.ini"),
               utf8ToCp1251("[Main]\nMessageNoInit=0\nShowHint=1\nReadDataFileMode.rmReadPrm=0\n"
-                           "FileListCount=2\nFileList0=" + recent.toStdString() +
-                           "\nFileList1=/gone/file.qx\n"));
+                           "FileListCount=2\nFileList0=" +
+                           recent.toStdString() + "\nFileList1=/gone/file.qx\n"));
     Messages messages;
     TfmMain window;
     watch(window, messages);
@@ -102,8 +108,8 @@ TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
     EXPECT_TRUE(messages.captions.isEmpty());
     EXPECT_FALSE(window.messageNoInit());
     EXPECT_TRUE(window.showHint());
-    EXPECT_EQ(window.readDataFileMode(), readDataFileBit(rmAxisAddPrm) |
-                                             readDataFileBit(rmOscRuler));
+    EXPECT_EQ(window.readDataFileMode(),
+              readDataFileBit(rmAxisAddPrm) | readDataFileBit(rmOscRuler));
     // Only the existing file is listed. Its stub open fails: reported and dropped.
     QAction* first = window.menu().miRecent[0];
     EXPECT_TRUE(first->isVisible());

@@ -11,9 +11,15 @@ namespace {
 
 constexpr int kIconWidth = 24;
 
-QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
+QRgb rgb(int r, int g, int b)
+{
+    return qRgb(r, g, b);
+}
 
-QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF | 0xFF000000; }
+QRgb at(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & 0xFFFFFF | 0xFF000000;
+}
 
 QImage render(const MenuItemInfo& item, QSize size, bool gradient = true, bool selected = false)
 {
