@@ -1,0 +1,456 @@
+// rizud-cli record: records through the acquisition engines (instrument or simulator) and
+// saves the recording as a ".qx" file: one oscilloscope frame, frames, or a recorder stream.
+
+#include "cli_support.h"
+
+#include "acquisition/device_acquisition_link.h"
+#include "acquisition/frame_engine.h"
+#include "acquisition/frame_store.h"
+#include "acquisition/recorder.h"
+#include "base/ini_file.h"
+#include "base/program_folder.h"
+#include "base/ui_dispatcher.h"
+#include "device/calibration.h"
+#include "device/command_encoding.h"
+#include "device/device_link.h"
+#include "files/channel_views.h"
+#include "files/data_file_writer.h"
+#include "sim/instrument.h"
+#include "sim/signal_sources.h"
+#include "sim/sim_transport.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <unistd.h>
+
+namespace rizud::cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RecordOptions {
+    bool simulate = false;
+    std::string mode;
+    std::string channels;
+    double rate = 0;
+    uint32_t length = 1000;
+    uint32_t pretrigger = 0;
+    double rangeVolts = 30;
+    std::string trigger = "none";
+    std::string triggerChannel;
+    double level = 0;
+    std::string edge = "rising";
+    uint32_t frames = 0;
+    double seconds = 0;
+    std::string out;
+};
+
+// What the options come to, checked.
+struct RecordPlan {
+    DataFileMode mode = DataFileMode::Osc;
+    uint8_t enabled[8] = {};
+    int range = 0;
+    uint8_t triggerType = 0;
+    int triggerChannel = kNoTriggerChannel;
+    bool rising = true;
+};
+
+// Parses "1,2,L"; channels are numbered as on the panel's tabs.
+bool parseChannel(const std::string& text, int& channel)
+{
+    if (text == "L" || text == "l") {
+        channel = 8;
+        return true;
+    }
+    if (text.size() == 1 && text[0] >= '1' && text[0] <= '8') {
+        channel = text[0] - '1';
+        return true;
+    }
+    return false;
+}
+
+bool makePlan(const RecordOptions& o, RecordPlan& plan)
+{
+    plan.mode = o.mode == "osc" ? DataFileMode::Osc
+                : o.mode == "frame" ? DataFileMode::Frames : DataFileMode::Stream;
+    std::stringstream list(o.channels);
+    std::string item;
+    int count = 0;
+    while (std::getline(list, item, ',')) {
+        int ch = 0;
+        if (!parseChannel(item, ch))
+            return fail("bad channel \"" + item + "\" in --channels (use 1..8 and L)") == 0;
+        if (ch < 8) {
+            plan.enabled[ch] = 1;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return fail("--channels needs at least one analog channel 1..8") == 0;
+    if (!(o.rate > 0))
+        return fail("--rate must be above 0 Hz") == 0;
+    plan.range = RangeIndexFor(o.rangeVolts);
+    plan.rising = o.edge == "rising";
+    if (o.trigger != "none") {
+        plan.triggerType = o.trigger == "abs" ? 1 : o.trigger == "dif" ? 2 : 3;
+        int ch = 0;
+        if (o.triggerChannel.empty() || !parseChannel(o.triggerChannel, ch))
+            return fail("--trigger " + o.trigger + " needs --trigger-channel 1..8 or L") == 0;
+        if ((plan.triggerType == 3) != (ch == 8))
+            return fail("the logic trigger takes channel L, the others 1..8") == 0;
+        plan.triggerChannel = ch;
+    }
+    if (plan.mode == DataFileMode::Stream && o.frames != 0)
+        return fail("--frames applies to --mode frame; the recorder takes --seconds") == 0;
+    if (plan.mode == DataFileMode::Osc && (o.frames != 0 || o.seconds != 0))
+        return fail("--mode osc records one frame; --frames and --seconds do not apply") == 0;
+    return true;
+}
+
+uint16_t levelCounts(const RecordPlan& p, Converter conv, double volts)
+{
+    const CalibrationTables& t = workingCalibration();
+    if (p.triggerType == 3)
+        return uint16_t(ThresholdToCounts(t, p.range, volts));
+    if (p.triggerType == 2)
+        return uint16_t(DeltaToCounts(t, conv, p.range, p.triggerChannel, std::fabs(volts)));
+    if (p.triggerType == 1)
+        return uint16_t(VoltsToCounts(t, conv, p.range, p.triggerChannel, volts));
+    return 0;
+}
+
+void fillFrameSetup(const RecordOptions& o, const RecordPlan& p, TAdcFrameSetup& s)
+{
+    s = TAdcFrameSetup{};
+    std::copy(std::begin(p.enabled), std::end(p.enabled), s.Enabled);
+    for (auto& r : s.Range)
+        r = uint8_t(p.range);
+    s.Rate = o.rate;
+    s.Length = o.length;
+    s.PreTrigger = p.triggerType ? o.pretrigger : 0;
+    s.Edge = p.rising ? 1 : 0;
+    s.TriggerType = p.triggerType;
+    s.TriggerLevel = levelCounts(p, Converter::A, o.level);
+    s.TriggerChannel = uint8_t(p.triggerChannel);
+}
+
+void fillStreamSetup(const RecordOptions& o, const RecordPlan& p, TAdcStreamSetup& s)
+{
+    s = TAdcStreamSetup{};
+    std::copy(std::begin(p.enabled), std::end(p.enabled), s.Enabled);
+    for (auto& r : s.Range)
+        r = uint8_t(p.range);
+    s.Rate = o.rate;
+    s.WindowLength = uint16_t(std::clamp<uint32_t>(o.length, 500, 10000));
+    s.PreTrigger = p.triggerType ? o.pretrigger : 0;
+    s.Edge = p.rising ? 1 : 0;
+    s.TriggerType = p.triggerType;
+    if (p.triggerType == 1 || p.triggerType == 2) {
+        s.LevelA = levelCounts(p, Converter::A, o.level);
+        s.LevelB = levelCounts(p, Converter::B, o.level);
+    }
+    s.TriggerChannel = uint8_t(p.triggerChannel);
+    s.LogicThreshold = uint16_t(ThresholdToCounts(workingCalibration(), p.range,
+                                                  p.triggerType == 3 ? o.level : 2.5));
+}
+
+// The panel's state as a fresh panel would save it: default axes and boxes, no ruler.
+DataFileWriteRequest panelDefaults(const RecordOptions& o, const RecordPlan& p)
+{
+    DataFileWriteRequest r;
+    r.fileName = o.out;
+    r.view.RateKnob = o.rate;
+    r.view.RecordLength = int32_t(o.length);
+    r.view.PreTrigger = int32_t(p.triggerType ? o.pretrigger : 0);
+    r.view.TriggerOn = p.triggerType != 0;
+    r.view.TriggerFalling = !p.rising;
+    r.view.TriggerDif = p.triggerType == 2;
+    r.view.TriggerChannel = uint8_t(p.triggerChannel);
+    r.view.TriggerLevel = o.level;
+    r.view.ViewWidth = 1;
+    for (int ch = 0; ch < kFileChannels; ++ch) {
+        r.channelOn[ch] = ch < 8 ? p.enabled[ch] : uint8_t(p.mode == DataFileMode::Stream);
+        TFileChannelRecord& c = r.channels[size_t(ch)];
+        c.RangeKnob = o.rangeVolts;
+        c.StartPosition = 0;
+        c.EndPosition = 100;
+        c.Maximum = ch < 8 ? o.rangeVolts : 3;
+        c.Minimum = ch < 8 ? -o.rangeVolts : -2;
+        c.Scale = 1;
+        c.SeriesWidth = 1;
+        for (auto& v : c.Visible)
+            v = 1;
+        c.SignalBoxPlace = c.MarkerBoxPlace = c.CaptionBoxPlace = unplacedBox();
+        c.VisibleNumber = c.VisibleCaption = 1;
+    }
+    r.activeTab = uint8_t(p.triggerChannel <= 8 ? p.triggerChannel : 0);
+    r.ruler.RulerPlace = r.ruler.RulerMarkerPlace = unplacedBox();
+    return r;
+}
+
+void setRange(DataFileWriteRequest& r, double first, double last, double rate, double days)
+{
+    r.view.RangeMin = first;
+    r.view.RangeMax = last;
+    r.view.RangeSpan = last - first;
+    r.view.ViewPos = 0;
+    r.view.ViewWidth = 1;
+    r.view.Duration = days;
+    (void)rate;
+}
+
+// Demo signals of the simulator: a sine of its own on every analog input, a square wave on
+// the logic input.
+void installDemoSignals(sim::SimTransport& simulator)
+{
+    for (int input = 0; input < 8; ++input)
+        simulator.setSource(input,
+                            std::make_shared<sim::SineSource>(1.0 + input, 50.0 * (input + 1)));
+    simulator.setSource(8, std::make_shared<sim::SquareSource>(0.0, 5.0, 25.0));
+}
+
+class TerminalProgress {
+public:
+    TerminalProgress() : m_tty(isatty(STDERR_FILENO) != 0) {}
+    ~TerminalProgress() { finish(); }
+    void show(const std::string& text)
+    {
+        if (!m_tty)
+            return;
+        std::fprintf(stderr, "\r%-60s", text.c_str());
+        m_shown = true;
+    }
+    void finish()
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\n");
+        m_shown = false;
+    }
+
+private:
+    bool m_tty;
+    bool m_shown = false;
+};
+
+// Records one frame into the engine's buffer; false with a message printed.
+bool acquireFrame(FrameEngine& engine, EventLoop& loop)
+{
+    bool finished = false;
+    bool failed = true;
+    if (!engine.StartFrameAcquisition(false, [&](bool f) {
+            failed = f;
+            finished = true;
+        }))
+        return fail("a frame acquisition is still under way") == 0;
+    const auto wait = std::chrono::milliseconds(engine.expectedDuration()) + 5s;
+    if (!loop.runUntil([&] { return finished; }, wait)) {
+        engine.StopFrameAcquisition();
+        loop.runUntil([&] { return finished; }, 2s);
+        return fail("no frame within " + std::to_string(wait.count() / 1000) +
+                    " s (no trigger?)") == 0;
+    }
+    if (failed)
+        return fail("the instrument failed: " + deviceErrorText()) == 0;
+    return true;
+}
+
+bool recordOsc(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
+{
+    FrameEngine engine(deviceAcquisitionLink(), loop.dispatcher());
+    fillFrameSetup(o, p, engine.workingSetup());
+    if (!acquireFrame(engine, loop))
+        return false;
+    engine.showAcquired();
+    const TAdcFrameSetup& s = engine.displayedSetup();
+    DataFileWriteRequest r = panelDefaults(o, p);
+    r.frameSetup = s;
+    r.frameSamples = engine.displayedSamples().data();
+    r.frameSampleBytes = std::min<size_t>(engine.displayedSamples().size(), s.FrameBytes);
+    setRange(r, -double(s.PreTrigger) / s.Rate, (double(s.Length) - 1 - s.PreTrigger) / s.Rate,
+             s.Rate, 0);
+    RecordingState state;
+    state.source = dsOscMemory;
+    std::string error;
+    if (!WriteDataFile(r, state, error))
+        return fail(oneLine(error)) == 0;
+    return true;
+}
+
+bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
+{
+    const std::string swap = programFolder() + "Swap.swp";
+    FrameStore store;
+    if (!store.create(swap))
+        return fail(oneLine(store.errorText())) == 0;
+    FrameEngine engine(deviceAcquisitionLink(), loop.dispatcher());
+    FrameNavigation nav;
+    TAdcFrameSetup last{};
+    const uint32_t frames = o.frames ? o.frames : (o.seconds > 0 ? UINT32_MAX : 10);
+    const auto start = std::chrono::steady_clock::now();
+    TerminalProgress progress;
+    for (uint32_t k = 0; k < frames; ++k) {
+        if (o.seconds > 0 && std::chrono::steady_clock::now() - start >=
+                                 std::chrono::duration<double>(o.seconds))
+            break;
+        fillFrameSetup(o, p, engine.workingSetup());
+        if (!acquireFrame(engine, loop))
+            return false;
+        if (!store.StoreFrame(engine.workingSetup(), engine.acquisitionBuffer().data(), nav).ok)
+            return fail(oneLine(store.errorText())) == 0;
+        last = engine.workingSetup();
+        progress.show("frame " + std::to_string(nav.count));
+    }
+    progress.finish();
+    if (nav.count == 0)
+        return fail("no frame was recorded") == 0;
+    DataFileWriteRequest r = panelDefaults(o, p);
+    r.frameSetup = last;
+    r.frameIndex.CurrentFrame = nav.current;
+    r.frameIndex.entries = store.index();
+    setRange(r, -double(last.PreTrigger) / last.Rate,
+             (double(last.Length) - 1 - last.PreTrigger) / last.Rate, last.Rate,
+             store.totalDuration());
+    RecordingState state;
+    state.source = dsFrameSwap;
+    state.swapFileName = swap;
+    state.releaseSwap = [&store] { store.close(); };
+    std::string error;
+    if (!WriteDataFile(r, state, error))
+        return fail(oneLine(error)) == 0;
+    return true;
+}
+
+bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
+{
+    const std::string swap = programFolder() + "Swap.swp";
+    Recorder recorder(deviceAcquisitionLink(), loop.dispatcher());
+    fillStreamSetup(o, p, recorder.workingSetup());
+    bool done = false;
+    int result = 0;
+    TerminalProgress progress;
+    const int startError = recorder.StartRecorder(
+        swap, false,
+        [&](int error) {
+            result = error;
+            done = true;
+        },
+        [&](uint64_t, uint32_t samples) {
+            progress.show(std::to_string(samples) + " samples");
+            recorder.allowNextRedraw();
+        });
+    if (startError != 0)
+        return fail("the recorder did not start (error " + std::to_string(startError) + ")") ==
+               0;
+    const double seconds = o.seconds > 0 ? o.seconds : 1.0;
+    const auto start = std::chrono::steady_clock::now();
+    loop.runUntil(
+        [&] {
+            // The time counts from the trigger when there is one.
+            if (p.triggerType && !recorder.triggerTaken())
+                return done || std::chrono::steady_clock::now() - start > 30s;
+            const double rate = recorder.workingSetup().Rate;
+            return done || (rate > 0 && recorder.availableSamples() >= seconds * rate);
+        },
+        std::chrono::milliseconds(int64_t(seconds * 1000) + 35000));
+    recorder.StopRecorder();
+    if (!loop.runUntil([&] { return done; }, 10s))
+        return fail("the recorder did not stop") == 0;
+    progress.finish();
+    if (result == kRecNothingReceived)
+        return fail("nothing was recorded (no trigger?)") == 0;
+    if (result != 0)
+        return fail("the recording failed (error " + std::to_string(result) + "): " +
+                    deviceErrorText()) == 0;
+    const TAdcStreamSetup& s = recorder.workingSetup();
+    DataFileWriteRequest r = panelDefaults(o, p);
+    r.streamSetup = s;
+    const double first = -double(s.PreTrigger) / s.Rate;
+    setRange(r, first, first + (double(s.SampleCount) - 1) / s.Rate, s.Rate,
+             double(s.SampleCount) / s.Rate / 86400);
+    r.view.RangeSpan = std::min(r.view.RangeSpan, (s.WindowLength - 1) / s.Rate);
+    r.view.ViewWidth = s.SampleCount > 1
+                           ? std::min(double(s.WindowLength - 1) / (s.SampleCount - 1), 1.0)
+                           : 1.0;
+    RecordingState state;
+    state.source = dsRecSwap;
+    state.swapFileName = swap;
+    std::string error;
+    if (!WriteDataFile(r, state, error))
+        return fail(oneLine(error)) == 0;
+    return true;
+}
+
+void runRecord(const RecordOptions& o)
+{
+    RecordPlan plan;
+    if (!makePlan(o, plan))
+        return;
+    IniFile ini(programFolder() + "RiZud.ini");
+    ini.load();
+    const DeviceSettings settings = readDeviceSettings(ini, o.simulate);
+    std::string error;
+    if (!openInstrument(settings, error)) {
+        setDeviceTransport(nullptr);
+        fail("no instrument answered: " + oneLine(error));
+        return;
+    }
+    if (auto simulator = installedSimulator())
+        installDemoSignals(*simulator);
+    EventLoop loop;
+    bool ok = false;
+    if (plan.mode == DataFileMode::Osc)
+        ok = recordOsc(o, plan, loop);
+    else if (plan.mode == DataFileMode::Frames)
+        ok = recordFrames(o, plan, loop);
+    else
+        ok = recordStream(o, plan, loop);
+    ResetDevice(10);
+    CloseDevice();
+    setDeviceTransport(nullptr);
+    if (ok)
+        exitStatus() = 0;
+}
+
+} // namespace
+
+void addRecordCommand(CLI::App& app)
+{
+    auto o = std::make_shared<RecordOptions>();
+    auto* cmd = app.add_subcommand(
+        "record", "Record from the instrument (or the simulator) and save a .qx file");
+    cmd->add_flag("--simulate", o->simulate, "use the built-in simulator");
+    cmd->add_option("--mode", o->mode, "osc (one frame), frame (frames) or rec (recorder)")
+        ->required()
+        ->check(CLI::IsMember({"osc", "frame", "rec"}));
+    cmd->add_option("--channels", o->channels, "channels as on the panel's tabs, e.g. 1,2,L")
+        ->required();
+    cmd->add_option("--rate", o->rate, "sampling rate per channel, Hz")->required();
+    cmd->add_option("--length", o->length,
+                    "record length in samples (recorder: display window)")
+        ->capture_default_str();
+    cmd->add_option("--pretrigger", o->pretrigger, "pre-trigger samples")
+        ->capture_default_str();
+    cmd->add_option("--range", o->rangeVolts, "input range of all channels, volts (full scale)")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--trigger", o->trigger, "none, abs, dif or logic")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"none", "abs", "dif", "logic"}));
+    cmd->add_option("--trigger-channel", o->triggerChannel, "trigger channel 1..8 or L");
+    cmd->add_option("--level", o->level,
+                    "trigger level, volts (dif: the difference; logic: the threshold)");
+    cmd->add_option("--edge", o->edge, "rising or falling")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"rising", "falling"}));
+    auto* frames = cmd->add_option("--frames", o->frames, "frames to record (--mode frame)");
+    auto* seconds = cmd->add_option("--seconds", o->seconds, "seconds to record");
+    frames->excludes(seconds);
+    seconds->check(CLI::PositiveNumber);
+    cmd->add_option("--out", o->out, "the .qx file to write")->required();
+    cmd->callback([o] { runRecord(*o); });
+}
+
+} // namespace rizud::cli
