@@ -18,6 +18,7 @@ void registerCommands(CLI::App& app);
 
 void addInfoCommand(CLI::App& app);
 void addExportCommand(CLI::App& app);
+void addRecordCommand(CLI::App& app);
 void addProbeCommand(CLI::App& app);
 void addAnalyzeCommand(CLI::App& app);
 

@@ -9,6 +9,7 @@ void registerCommands(CLI::App& app)
     (void)app;
     addInfoCommand(app);
     addExportCommand(app);
+    addRecordCommand(app);
     addProbeCommand(app);
     addAnalyzeCommand(app);
 }
