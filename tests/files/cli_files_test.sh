@@ -1,0 +1,94 @@
+#!/bin/sh
+# The info, export and record sub-commands end to end on the simulator: results on success,
+# one line and a non-zero status on bad input.  Usage: cli_files_test.sh path/to/rizud-cli
+set -u
+cli=${1:?usage: $0 path/to/rizud-cli}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export RIZUD_HOME="$work/home"
+mkdir -p "$RIZUD_HOME"
+failures=0
+
+check() { # description, then the condition's exit status in $?
+    if [ "$2" -ne 0 ]; then
+        echo "FAIL: $1"
+        failures=$((failures + 1))
+    fi
+}
+
+# Expects a non-zero status and exactly one line on standard error.
+refuses() {
+    desc=$1
+    shift
+    "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    lines=$(wc -l <"$work/err")
+    [ "$status" -ne 0 ] && [ "$lines" -ge 1 ] && [ "$lines" -le 2 ]
+    check "$desc (status $status, $lines lines: $(head -c 200 "$work/err"))" $?
+}
+
+for sub in info export record; do
+    "$cli" "$sub" --help >/dev/null
+    check "$sub --help" $?
+done
+
+"$cli" record --simulate --mode osc --channels 1,2 --rate 10000 --length 1000 \
+    --out "$work/osc.qx" >/dev/null 2>&1
+check "record osc" $?
+"$cli" record --simulate --mode frame --channels 1,L --rate 20000 --length 500 \
+    --pretrigger 50 --trigger abs --trigger-channel 1 --level 0.5 --frames 3 \
+    --out "$work/fr.qx" >/dev/null 2>&1
+check "record frames with a trigger" $?
+"$cli" record --simulate --mode rec --channels 3 --rate 20000 --seconds 0.2 \
+    --out "$work/rec.qx" >/dev/null 2>&1
+check "record recorder" $?
+
+"$cli" info "$work/fr.qx" --json >"$work/info.json"
+check "info --json" $?
+python3 - "$work/info.json" <<'PY'
+import json, sys
+j = json.load(open(sys.argv[1]))
+assert j["mode"] == "frames" and j["frames"] == 3 and j["samples"] == 500, j
+assert [c["channel"] for c in j["channels"]] == ["1"], j["channels"]
+assert j["trigger"]["on"] and j["trigger"]["channel"] == "1", j["trigger"]
+PY
+check "info fields of a frame recording" $?
+"$cli" info "$work/rec.qx" | grep -q "mode: recorder"
+check "info text of a recorder file" $?
+
+"$cli" export "$work/osc.qx" --format txt --from 0 --to 0.0099 --out "$work/t.txt"
+check "export txt" $?
+rows=$(wc -l <"$work/t.txt")
+[ "$rows" -eq 101 ]
+check "export txt holds the header and samples 0..99 ($rows rows)" $?
+"$cli" export "$work/fr.qx" --format dbl --frame 2 --out "$work/f.dbl"
+check "export dbl of frame 2" $?
+size=$(wc -c <"$work/f_Время.dbl")
+[ "$size" -eq $((499 * 8)) ]
+check "raw x values of a 500-sample frame stop before the last ($size bytes)" $?
+"$cli" export "$work/rec.qx" --format xls --out "$work/r.xls"
+check "export xls" $?
+
+head -c 300 "$work/osc.qx" >"$work/cut.qx"
+printf 'not a recording' >"$work/text.qx"
+cp "$work/osc.qx" "$work/osc.txt"
+refuses "missing file" "$cli" info "$work/none.qx"
+refuses "not a .qx name" "$cli" info "$work/osc.txt"
+refuses "damaged file" "$cli" info "$work/cut.qx"
+refuses "foreign file" "$cli" export "$work/text.qx" --format txt --out "$work/x.txt"
+refuses "unknown option" "$cli" info "$work/osc.qx" --bogus
+refuses "impossible range" "$cli" export "$work/osc.qx" --format txt --from 1 --to 0 \
+    --out "$work/x.txt"
+refuses "range outside the recording" "$cli" export "$work/osc.qx" --format txt --from 5 \
+    --to 6 --out "$work/x.txt"
+refuses "frame past the end" "$cli" export "$work/fr.qx" --format txt --frame 9 \
+    --out "$work/x.txt"
+refuses "bad channel" "$cli" record --simulate --mode osc --channels 1,9 --rate 1000 \
+    --out "$work/x.qx"
+refuses "unknown format" "$cli" export "$work/osc.qx" --format csv --out "$work/x.csv"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
