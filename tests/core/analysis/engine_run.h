@@ -9,9 +9,44 @@
 
 namespace rizud::test {
 
+// Renders the engine block by block as the analysis asks (reads must go forward in time), so
+// that long recordings need no memory of their own.
+class EngineBlockSource : public SecBlockSource {
+public:
+    EngineBlockSource(sim::EngineModel& model, double fs) : m_model(model), m_fs(fs) {}
+    uint64_t availableSamples() override
+    {
+        return static_cast<uint64_t>(m_model.duration() * m_fs);
+    }
+    bool read(const SecReadRequest& r, SecBlock& block) override
+    {
+        for (int k = 0; k < 2; ++k) {
+            block.values[k] = nullptr;
+            if (r.channels[k] < 0)
+                continue;
+            m_values[k].resize(r.count);
+            for (uint64_t i = 0; i < r.count; ++i) {
+                const double v = m_model.inputVoltage(r.channels[k], (r.first + i) / m_fs);
+                m_values[k][i] = r.invert[k] ? -v : v;
+            }
+            block.values[k] = m_values[k].data();
+        }
+        m_logic.resize(r.count);
+        for (uint64_t i = 0; i < r.count; ++i)
+            m_logic[i] = m_model.syncHigh((r.first + i) / m_fs) ? 1 : 0;
+        block.logic = m_logic.data();
+        return true;
+    }
+
+private:
+    sim::EngineModel& m_model;
+    double m_fs;
+    std::vector<double> m_values[2];
+    std::vector<uint8_t> m_logic;
+};
+
 struct EngineRun {
     std::unique_ptr<sim::EngineModel> model;
-    MemoryBlockSource source;
     SecondaryAnalysis analysis;
     ResultList list;
     TruthScore score;
@@ -68,15 +103,15 @@ inline void runEngine(EngineRun& run, const sim::EngineConfig& config, double fs
                       const SecControls* override = nullptr)
 {
     run.model = std::make_unique<sim::EngineModel>(config, seconds);
-    renderEngine(*run.model, fs, run.source);
+    EngineBlockSource source(*run.model, fs);
     SecControls ctl = override ? *override : controlsFor(config);
     bool orderValid = false;
     SecRunSetup setup;
     setup.snap = buildSnapshot(ctl, {1, 3, 4, 2}, orderValid);
     setup.sampleRate = fs;
-    setup.totalSamples = run.source.availableSamples();
+    setup.totalSamples = source.availableSamples();
     run.analysis.start(setup, run.list);
-    run.analysis.runOffline(run.source, run.list);
+    run.analysis.runOffline(source, run.list);
     const double slot = 120.0 / std::max(config.rpmStart, config.rpmEnd) / config.cylinders;
     run.score = scoreRun(run.analysis.prm(), truthOf(*run.model), seconds,
                          std::max(0.01, 3 * slot));
