@@ -96,8 +96,13 @@ void BM_ReadStreamBlock(benchmark::State& state)
         benchmark::Counter(double(kTotalSamples) * double(state.iterations()) / decodeSeconds);
     state.SetBytesProcessed(int64_t(state.iterations()) * kTotalSamples * 8);
 }
-BENCHMARK(BM_ReadStreamBlock)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ReadStreamBlock)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The baseline alone: memcpy of the decoder's output bytes.
 void BM_MemcpyOutput(benchmark::State& state)

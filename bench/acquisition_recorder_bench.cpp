@@ -263,9 +263,8 @@ void BM_RecorderRealTimeCpuSimulator(benchmark::State& state)
     setDeviceTransport(sim);
     OpenDevice();
     for (auto _ : state)
-        report(state,
-               runRecording(deviceAcquisitionLink(), fullRateSetup(false), UINT64_MAX,
-                            envSeconds(5)));
+        report(state, runRecording(deviceAcquisitionLink(), fullRateSetup(false), UINT64_MAX,
+                                   envSeconds(5)));
     setDeviceTransport(nullptr);
 }
 BENCHMARK(BM_RecorderRealTimeCpuSimulator)

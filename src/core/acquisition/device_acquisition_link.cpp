@@ -9,8 +9,7 @@ std::vector<uint8_t> DeviceAcquisitionLink::buildFrameCommand(TAdcFrameSetup& se
     return BuildFrameCommand(setup, compare);
 }
 
-std::vector<uint8_t> DeviceAcquisitionLink::buildStreamCommand(TAdcStreamSetup& setup,
-                                                               bool compare)
+std::vector<uint8_t> DeviceAcquisitionLink::buildStreamCommand(TAdcStreamSetup& setup, bool compare)
 {
     return BuildStreamCommand(setup, compare);
 }

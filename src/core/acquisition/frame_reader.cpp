@@ -5,8 +5,7 @@
 
 namespace rizud {
 
-FrameReader::FrameReader(AcquisitionLink& link, UiDispatcher ui)
-    : m_link(link), m_ui(std::move(ui))
+FrameReader::FrameReader(AcquisitionLink& link, UiDispatcher ui) : m_link(link), m_ui(std::move(ui))
 {
 }
 
@@ -33,8 +32,9 @@ bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
     m_finished = false;
     // The handler travels with its own thread so that a later start cannot swap it.
     try {
-        m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive),
-                                done = std::move(done)] { body(alive, done); });
+        m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)] {
+            body(alive, done);
+        });
     } catch (...) {
         m_running = false;
         m_finished = true;
@@ -62,9 +62,9 @@ void FrameReader::body(const std::weak_ptr<int>& alive, const std::function<void
         bool readOk = false;
         if (replied) {
             const uint32_t start = m_plan.triggered ? m_plan.startAddress(reply) : 0;
-            readOk = m_link.readDeviceMemory(
-                m_buffer.data(), m_plan.frameBytes, start,
-                m_plan.triggered ? m_plan.triggeredMode : m_plan.freeMode);
+            readOk =
+                m_link.readDeviceMemory(m_buffer.data(), m_plan.frameBytes, start,
+                                        m_plan.triggered ? m_plan.triggeredMode : m_plan.freeMode);
         }
         // A frame whose reply or memory read failed is a failure whether or not the
         // acquisition was stopped; anything else would show stale or partial samples.

@@ -25,8 +25,8 @@ StoreFrameResult FrameStore::StoreFrame(const TAdcFrameSetup& setup, const uint8
                                         FrameNavigation& nav)
 {
     StoreFrameResult result;
-    const uint64_t entry = uint64_t(m_index.empty() ? 0 : m_index.back()) + sizeof setup +
-                           setup.FrameBytes;
+    const uint64_t entry =
+        uint64_t(m_index.empty() ? 0 : m_index.back()) + sizeof setup + setup.FrameBytes;
     if (setup.FrameBytes > kMaxFrameBytes || entry > kSwapFileLimit) {
         m_error = "frame store full";
         return result;

@@ -56,9 +56,9 @@ std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_
         double prev = 0;
         for (size_t i = 0; i < length; ++i) {
             const bool a = (i % 2) == 0;
-            const double v = readBE16(samples + 2 * (size_t(e) * i + size_t(s))) *
-                                 (a ? gainA[s] : gainB[s]) +
-                             (a ? offA[s] : offB[s]);
+            const double v =
+                readBE16(samples + 2 * (size_t(e) * i + size_t(s))) * (a ? gainA[s] : gainB[s]) +
+                (a ? offA[s] : offB[s]);
             if (i == 0)
                 prev = v;
             fs.y[i] = (prev + v) / 2;

@@ -44,8 +44,7 @@ bool LogicPreview::start(bool compare, std::function<void(bool)> done)
     return m_reader.start(std::move(plan), std::move(done));
 }
 
-LogicPreviewData decodeLogicPreview(const TAdcLogicSetup& setup, const uint8_t* words,
-                                    size_t bytes)
+LogicPreviewData decodeLogicPreview(const TAdcLogicSetup& setup, const uint8_t* words, size_t bytes)
 {
     LogicPreviewData d;
     const size_t n = std::min<size_t>(setup.Length, bytes / 2);

@@ -37,8 +37,7 @@ int failureStatus(const AcquisitionLink& link)
 
 } // namespace
 
-Recorder::Recorder(AcquisitionLink& link, UiDispatcher ui, std::string ringName,
-                   size_t ringSize)
+Recorder::Recorder(AcquisitionLink& link, UiDispatcher ui, std::string ringName, size_t ringSize)
     : m_link(link), m_ui(std::move(ui)), m_ring(std::move(ringName)),
       m_ringSize(ringSize != 0 ? ringSize : SharedRing::defaultSize())
 {
@@ -161,8 +160,8 @@ void Recorder::readerBody()
             // Never overwrite bytes the writer still has to search or spool: a full ring holds
             // the reader back instead of corrupting the recording.
             const bool spooling = !m_needTrigger || m_triggerTaken;
-            const int64_t backlog = spooling ? int64_t(m_unwritten)
-                                             : int64_t(m_received - m_searchFloor);
+            const int64_t backlog =
+                spooling ? int64_t(m_unwritten) : int64_t(m_received - m_searchFloor);
             if (backlog + int64_t(m_transfer) > int64_t(ringSize)) {
                 ++m_ringFullWaits;
                 sleepMs(1);
@@ -347,8 +346,8 @@ void Recorder::finishOnUi()
         if (m_writerError == 0) {
             while (m_unwritten > 0 && m_written < kSwapFileLimit) {
                 uint64_t t = m_transfer - m_readPos % m_transfer;
-                t = std::min<uint64_t>({t, uint64_t(int64_t(m_unwritten)),
-                                        kSwapFileLimit - m_written});
+                t = std::min<uint64_t>(
+                    {t, uint64_t(int64_t(m_unwritten)), kSwapFileLimit - m_written});
                 if (!writeBlock(size_t(t))) {
                     m_writerError = kRecSwapWriteFailed;
                     m_startError = kRecSwapWriteFailed;

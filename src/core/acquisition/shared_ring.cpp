@@ -9,7 +9,9 @@
 
 namespace rizud {
 
-SharedRing::SharedRing(std::string name) : m_name(std::move(name)) {}
+SharedRing::SharedRing(std::string name) : m_name(std::move(name))
+{
+}
 
 SharedRing::~SharedRing()
 {

@@ -32,8 +32,8 @@ inline Pair readPair(const uint8_t* p, size_t pos, size_t available)
 {
     if (pos + 4 < available) {
         const uint8_t lo = p[pos + 4];
-        return {uint16_t((p[pos] << 8) | ((lo << 4) & 0xF0)), uint16_t((p[pos + 2] << 8) | (lo & 0xE0)),
-                uint8_t((lo >> 4) & 1)};
+        return {uint16_t((p[pos] << 8) | ((lo << 4) & 0xF0)),
+                uint16_t((p[pos + 2] << 8) | (lo & 0xE0)), uint8_t((lo >> 4) & 1)};
     }
     auto at = [&](size_t i) -> uint8_t { return i < available ? p[i] : 0; };
     const uint8_t lo = at(pos + 4);
@@ -278,8 +278,8 @@ bool ReadStreamBlock(TStreamReadRequest& r)
     void* map = ::mmap(nullptr, mapLen, PROT_READ, MAP_SHARED, r.FileHandle, off_t(mapStart));
     if (map == MAP_FAILED)
         return false;
-    decodeStreamSteps(static_cast<const uint8_t*>(map) + (begin - mapStart), size_t(end - begin),
-                      n, coef, skip, r.OutCount, r.OutValues.data(), r.OutLogic.data());
+    decodeStreamSteps(static_cast<const uint8_t*>(map) + (begin - mapStart), size_t(end - begin), n,
+                      coef, skip, r.OutCount, r.OutValues.data(), r.OutLogic.data());
     ::munmap(map, mapLen);
     return true;
 }

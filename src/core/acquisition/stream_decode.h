@@ -22,28 +22,28 @@ enum class StreamSource : uint8_t { Ring = 1, GrowingFile = 2, File = 3 };
 
 struct TStreamReadRequest {
     const TAdcStreamSetup* Setup = nullptr;
-    uint8_t SourceKind = 3;      // 1 ring, 2 swap file while written, else finished file
-    int FileHandle = -1;         // file descriptor (kinds other than 1)
-    uint32_t DataOffset = 0;     // position of the stream in the file (or in the ring)
-    uint32_t FileBytes = 0;      // stream bytes available in the file
+    uint8_t SourceKind = 3;          // 1 ring, 2 swap file while written, else finished file
+    int FileHandle = -1;             // file descriptor (kinds other than 1)
+    uint32_t DataOffset = 0;         // position of the stream in the file (or in the ring)
+    uint32_t FileBytes = 0;          // stream bytes available in the file
     const uint8_t* Memory = nullptr; // ring base (kind 1)
     uint32_t RingSize = 0;
-    uint32_t MemoryBytes = 0;    // stream bytes available in the ring
-    uint32_t TotalSamples = 0;   // 0: the setup's SampleCount, else computed from the bytes
-    uint8_t SelectMode = 0;      // 0 First..Last, 1 fractions with a margin, 2 the last `Last`
+    uint32_t MemoryBytes = 0;  // stream bytes available in the ring
+    uint32_t TotalSamples = 0; // 0: the setup's SampleCount, else computed from the bytes
+    uint8_t SelectMode = 0;    // 0 First..Last, 1 fractions with a margin, 2 the last `Last`
     int32_t First = 0;
     int32_t Last = 0;
     double FracFirst = 0;
     double FracLast = 0;
-    double Scale[8] = {};        // per channel: sensor factor, 0 = none
-    double Shift[8] = {};        // per channel: sensor offset
-    bool Invert[8] = {};         // per slot
+    double Scale[8] = {}; // per channel: sensor factor, 0 = none
+    double Shift[8] = {}; // per channel: sensor offset
+    bool Invert[8] = {};  // per slot
     int32_t OutFirst = 0;
-    int32_t OutLast = 0;         // exclusive
+    int32_t OutLast = 0; // exclusive
     int32_t OutCount = 0;
     bool Allocate = true;
-    std::vector<double> OutValues; // OutCount values per slot, slot blocks one after another
-    std::vector<uint8_t> OutLogic; // one byte per time step
+    std::vector<double> OutValues;      // OutCount values per slot, slot blocks one after another
+    std::vector<uint8_t> OutLogic;      // one byte per time step
     StreamDataWaiter* Waiter = nullptr; // kind 2: who to ask for more written bytes
 };
 

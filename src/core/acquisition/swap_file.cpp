@@ -20,8 +20,8 @@ void SwapFile::setError(const char* what, int err)
 {
     char code[16];
     std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(err));
-    m_error = std::string(what) + " \"" + m_path + "\"\r\n" + std::strerror(err) + " (" + code +
-              ")";
+    m_error =
+        std::string(what) + " \"" + m_path + "\"\r\n" + std::strerror(err) + " (" + code + ")";
 }
 
 bool SwapFile::create(const std::string& path)

@@ -9,8 +9,8 @@ TriggerSearch::TriggerSearch(const TAdcStreamSetup& setup, const uint8_t* ring, 
       m_n(setup.ChannelCount < 1 ? 1 : setup.ChannelCount),
       m_x(static_cast<uint64_t>(std::nearbyint(m_n * double(setup.PreTrigger) * 1.5))),
       m_step(setup.StepBytes), m_stepPlus(setup.StepBytesPlus),
-      m_c(static_cast<uint64_t>(std::ceil(1.5 * m_n))),
-      m_b(static_cast<uint64_t>(1.5 * m_n)), m_levelA(setup.LevelA), m_levelB(setup.LevelB)
+      m_c(static_cast<uint64_t>(std::ceil(1.5 * m_n))), m_b(static_cast<uint64_t>(1.5 * m_n)),
+      m_levelA(setup.LevelA), m_levelB(setup.LevelB)
 {
     m_h = m_x + (m_type == 3 ? 4 : 0);
     m_p = m_stepPlus + m_x;

@@ -40,8 +40,8 @@ private:
     uint64_t m_x;    // pre-trigger bytes
     uint64_t m_step; // StepBytes
     uint64_t m_stepPlus;
-    uint64_t m_c;    // ceil(1.5 n)
-    uint64_t m_b;    // trunc(1.5 n)
+    uint64_t m_c; // ceil(1.5 n)
+    uint64_t m_b; // trunc(1.5 n)
     uint16_t m_levelA;
     uint16_t m_levelB;
     uint64_t m_h;

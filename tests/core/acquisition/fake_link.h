@@ -66,8 +66,8 @@ public:
             }
             // Stalled: wait for a cancel or the timeout.
             std::unique_lock lock(m_mutex);
-            const bool halted = m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                                [&] { return m_halt; });
+            const bool halted =
+                m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_halt; });
             m_halt = false;
             m_status = static_cast<int>(halted ? UsbStatus::Interrupted : UsbStatus::Timeout);
             return false;

@@ -18,11 +18,11 @@ TEST(FrameStartAddress, HighByteChoice)
         uint32_t start;
     };
     const Case cases[] = {
-        {{0x10, 0x12, 0x12}, 0x10, 65532, 0x1200},          // both copies agree
-        {{0x10, 0x12, 0x13}, 0x10, 65532, 0x1300},          // low byte below 252: second copy
-        {{0xFC, 0x12, 0x13}, 0x0C, 65532, 0x12F0},          // 252 and up: the first copy
-        {{0xFF, 0x12, 0x13}, 0x00, 65534, 0x12FE},          // the mask clears the low bit
-        {{0x02, 0x00, 0x00}, 0x10, 65532, 0xFFF0},          // wraps within 16 bits
+        {{0x10, 0x12, 0x12}, 0x10, 65532, 0x1200}, // both copies agree
+        {{0x10, 0x12, 0x13}, 0x10, 65532, 0x1300}, // low byte below 252: second copy
+        {{0xFC, 0x12, 0x13}, 0x0C, 65532, 0x12F0}, // 252 and up: the first copy
+        {{0xFF, 0x12, 0x13}, 0x00, 65534, 0x12FE}, // the mask clears the low bit
+        {{0x02, 0x00, 0x00}, 0x10, 65532, 0xFFF0}, // wraps within 16 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(frameStartAddress(c.reply, c.offset, c.mask), c.start)
@@ -58,8 +58,8 @@ TEST(FrameView, ConvertsSlotsWithTheirConvertersAndTimeZeroAtTrigger)
     EXPECT_DOUBLE_EQ(series[0].x[0], -0.002);
     EXPECT_DOUBLE_EQ(series[0].x[2], 0.0);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_DOUBLE_EQ(series[0].y[i], i + 0.0);                   // slot 0, converter A
-        EXPECT_DOUBLE_EQ(series[1].y[i], (1000 + i) * 2.0 - 100);    // slot 1, converter B
+        EXPECT_DOUBLE_EQ(series[0].y[i], i + 0.0);                       // slot 0, converter A
+        EXPECT_DOUBLE_EQ(series[1].y[i], (1000 + i) * 2.0 - 100);        // slot 1, converter B
         EXPECT_DOUBLE_EQ(series[2].y[i], 10 * ((2000 + i) + 200.0) + 1); // folded sensor
     }
     // A buffer shorter than the setup claims is decoded only as far as it goes.
@@ -145,8 +145,7 @@ TEST(FrameStore, FramesReadBackInAnyOrderWhileOlderFrameStaysShown)
     }
     EXPECT_EQ(nav.current, 2u);
     EXPECT_EQ(nav.count, 6u);
-    EXPECT_NEAR(store.totalDuration() * 86400, (100 + 110 + 120 + 130 + 140 + 150) / 1000.0,
-                1e-9);
+    EXPECT_NEAR(store.totalDuration() * 86400, (100 + 110 + 120 + 130 + 140 + 150) / 1000.0, 1e-9);
     for (uint32_t k : {5u, 1u, 6u, 3u, 2u, 4u}) {
         TAdcFrameSetup s{};
         std::vector<uint8_t> data;

@@ -126,8 +126,8 @@ TEST(Recorder, SpoolsUntriggeredStreamAndDecodesIt)
         ++liveChecks;
     };
     record(
-        rec, loop, run, swap,
-        [&] { return rec.received() == src.bytes.size() && liveChecks > 0; }, checkLive);
+        rec, loop, run, swap, [&] { return rec.received() == src.bytes.size() && liveChecks > 0; },
+        checkLive);
     EXPECT_EQ(run.doneError, 0);
     EXPECT_GT(liveChecks, 0);
     const TAdcStreamSetup& setup = rec.workingSetup();
@@ -316,8 +316,9 @@ TEST(Recorder, StoppingAtAnyMomentEndsEveryThread)
         for (uint8_t type : {0, 1}) {
             rec.workingSetup() = userSetup(3, 2000, type, 0);
             bool done = false;
-            ASSERT_EQ(rec.StartRecorder(swap, false, [&](int) { done = true; },
-                                        [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
+            ASSERT_EQ(rec.StartRecorder(
+                          swap, false, [&](int) { done = true; },
+                          [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
                       0);
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             const auto t0 = std::chrono::steady_clock::now();
@@ -376,8 +377,8 @@ TEST(Recorder, RedrawsAtMostEvery25Ms)
     const auto t0 = std::chrono::steady_clock::now();
     record(rec, loop, run, test::testFolder("rec-pace") + kSwapFileName,
            [&] { return std::chrono::steady_clock::now() - t0 > 250ms; });
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - t0).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(run.draws, 2);
     EXPECT_LE(run.draws, int(ms / 25) + 1);
 }

@@ -1,5 +1,5 @@
-#include "acquisition/shared_ring.h"
 #include "acquisition/frame_store.h"
+#include "acquisition/shared_ring.h"
 #include "stream_fixture.h"
 
 #include <gtest/gtest.h>

@@ -125,8 +125,8 @@ TEST_F(SimEngines, FrameModeFramesReadBackThroughTheIndex)
         ASSERT_TRUE(acquire(engine, loop, failed));
         ASSERT_FALSE(failed);
         truths.push_back(sim->firmware().lastFrame().words);
-        ASSERT_TRUE(store.StoreFrame(engine.workingSetup(), engine.acquisitionBuffer().data(),
-                                     nav).ok);
+        ASSERT_TRUE(
+            store.StoreFrame(engine.workingSetup(), engine.acquisitionBuffer().data(), nav).ok);
     }
     EXPECT_EQ(nav.count, 5u);
     for (uint32_t k : {4u, 2u, 5u, 1u, 3u}) {
@@ -229,9 +229,10 @@ TEST_F(SimEngines, RecorderTriggersOnOneThreeAndEightChannels)
         s.LevelB = uint16_t(VoltsToCounts(workingCalibration(), Converter::B, range, 0, 0.0));
         bool done = false;
         int error = -1;
-        ASSERT_EQ(rec.StartRecorder(test::testFolder("sim-rec") + kSwapFileName, false,
-                                    [&](int e) { error = e, done = true; },
-                                    [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
+        ASSERT_EQ(rec.StartRecorder(
+                      test::testFolder("sim-rec") + kSwapFileName, false,
+                      [&](int e) { error = e, done = true; },
+                      [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
                   0);
         loop.runUntil([&] { return rec.written() >= 600000; }, 5s);
         rec.StopRecorder();

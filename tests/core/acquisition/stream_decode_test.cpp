@@ -55,9 +55,9 @@ TEST(SamplesForBytes, CountsCompleteTimeSteps)
         uint32_t samples;
     };
     // One pair needs 3 bytes plus the 2 trailing bytes that hold its low bits.
-    const Case cases[] = {{1, 0, 0},  {1, 4, 0},  {1, 5, 2},   {1, 8, 4},  {1, 11, 6},
-                          {2, 5, 1},  {2, 8, 2},  {3, 7, 0},   {3, 8, 1},  {3, 11, 2}, {3, 16, 2}, {3, 17, 3},
-                          {8, 14, 1}, {8, 26, 2}, {8, 3002, 250}};
+    const Case cases[] = {{1, 0, 0},  {1, 4, 0},  {1, 5, 2},  {1, 8, 4},  {1, 11, 6},
+                          {2, 5, 1},  {2, 8, 2},  {3, 7, 0},  {3, 8, 1},  {3, 11, 2},
+                          {3, 16, 2}, {3, 17, 3}, {8, 14, 1}, {8, 26, 2}, {8, 3002, 250}};
     for (const Case& c : cases) {
         auto setup = test::unitStreamSetup(c.n);
         EXPECT_EQ(SamplesForBytes(setup, c.bytes), c.samples) << c.n << " ch, " << c.bytes;
@@ -65,8 +65,7 @@ TEST(SamplesForBytes, CountsCompleteTimeSteps)
     // Matches the packer; with one channel the padding sample completes a pair.
     for (int n : {1, 2, 3, 5, 8}) {
         auto rec = makeRecording(n, 101);
-        EXPECT_EQ(SamplesForBytes(rec.setup, rec.bytes.size()), n == 1 ? 102u : 101u)
-            << n;
+        EXPECT_EQ(SamplesForBytes(rec.setup, rec.bytes.size()), n == 1 ? 102u : 101u) << n;
     }
 }
 
@@ -126,11 +125,11 @@ TEST(ReadStreamBlock, SelectionModes)
         int32_t outFirst, outLast;
     };
     const Case cases[] = {
-        {0, 200, 100, 0, 0, 100, 200},    // reversed bounds are swapped
-        {0, -5, 9999, 0, 0, 0, 600},      // clamped to the recording
-        {1, 0, 0, 0.25, 0.5, 140, 310},   // fractions with a margin of ten samples
+        {0, 200, 100, 0, 0, 100, 200},  // reversed bounds are swapped
+        {0, -5, 9999, 0, 0, 0, 600},    // clamped to the recording
+        {1, 0, 0, 0.25, 0.5, 140, 310}, // fractions with a margin of ten samples
         {1, 0, 0, 0.0, 1.0, 0, 600},
-        {2, 0, 1000, 0, 0, 0, 600},       // the last 1000 of a shorter recording: all of it
+        {2, 0, 1000, 0, 0, 0, 600}, // the last 1000 of a shorter recording: all of it
         {2, 0, 50, 0, 0, 550, 600},
     };
     for (const Case& c : cases) {

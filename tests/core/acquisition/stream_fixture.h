@@ -32,8 +32,8 @@ inline TAdcStreamSetup unitStreamSetup(int n)
 inline std::string testFolder(const std::string& leaf)
 {
     const char* base = std::getenv("RIZUD_TEST_TMP");
-    std::string dir = std::string(base ? base : "/tmp") + "/acq-" + std::to_string(::getpid()) +
-                      "-" + leaf + "/";
+    std::string dir =
+        std::string(base ? base : "/tmp") + "/acq-" + std::to_string(::getpid()) + "-" + leaf + "/";
     std::string cmd = "mkdir -p '" + dir + "'";
     if (std::system(cmd.c_str()) != 0)
         return "/tmp/";
