@@ -259,7 +259,7 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state,
 
         if (mode == DataFileMode::Osc) {
             uint64_t offset = 0;
-            uint64_t bytes = request.frameSampleBytes;
+            uint64_t bytes = request.frameSamples ? request.frameSampleBytes : 0;
             if (isPart) {
                 const uint64_t step = 2u * frameSetup.SlotCount;
                 frameSetup.Length = uint32_t(part.count);

@@ -317,6 +317,33 @@ TEST(DataFile, ShortSourceFailsAndDeletesTheNewFile)
     EXPECT_EQ(readAll(state.swapFileName), shortStream);
 }
 
+TEST(DataFile, FailedSaveOverTheOpenFileKeepsIt)
+{
+    TempFolder dir;
+    DataFileWriteRequest r = panelRequest(dir.path("rec.qx"));
+    r.streamSetup = streamSetup(1000);
+    const auto stream = patternBytes(r.streamSetup.StreamBytes, 10);
+    writeAll(dir.path("Swap.swp"), stream);
+    RecordingState state;
+    state.source = dsRecSwap;
+    state.swapFileName = dir.path("Swap.swp");
+    std::string error;
+    ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
+    const auto saved = readAll(r.fileName);
+
+    // The setup now claims more stream than the open file holds: the copy fails half way.
+    r.streamSetup.StreamBytes += 5000;
+    EXPECT_FALSE(WriteDataFile(r, state, error));
+    EXPECT_EQ(error.rfind("Не удалось получить доступ к данным", 0), 0u);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"rec.qx"}); // no "rec.qx.tmp" left
+    EXPECT_EQ(readAll(r.fileName), saved);
+    EXPECT_EQ(state.source, dsRecFile);
+    ASSERT_TRUE(state.openFile.isOpen()); // still the open data file
+    std::vector<uint8_t> viaHandle(stream.size());
+    ASSERT_TRUE(state.openFile.readAt(state.dataOffset, viaHandle.data(), viaHandle.size()));
+    EXPECT_EQ(viaHandle, stream);
+}
+
 TEST(DataFile, LargeCopyShowsProgressAndCancelLeavesNoFile)
 {
     TempFolder dir;
