@@ -368,8 +368,11 @@ void Recorder::finishOnUi()
     m_availableSamples = m_setup.SampleCount;
     m_ring.unmap();
     m_active = false;
-    if (m_done)
-        m_done(m_startError);
+    // The handler may start the next recording, which replaces m_done: call a copy.
+    const RecorderDoneHandler done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(m_startError);
 }
 
 void Recorder::fillSwapRequest(TStreamReadRequest& request) const

@@ -383,6 +383,36 @@ TEST(Recorder, RedrawsAtMostEvery25Ms)
     EXPECT_LE(run.draws, int(ms / 25) + 1);
 }
 
+TEST(Recorder, CompletionHandlerCanStartTheNextRecording)
+{
+    test::FakeStreamLink link;
+    link.stream = makeSource(1, 30000, 0, 65536).bytes;
+    link.repeat = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    const std::string swap = test::testFolder("rec-restart") + kSwapFileName;
+    int finished = 0;
+    int restartResult = -1;
+    std::function<void(int)> onDone = [&](int) {
+        if (++finished == 1) {
+            rec.workingSetup() = userSetup(1, 4000, 0, 0);
+            restartResult = rec.StartRecorder(swap, false, onDone, {});
+        }
+    };
+    ASSERT_EQ(rec.StartRecorder(swap, false, onDone, {}), 0);
+    loop.runUntil([&] { return rec.written() > 0; }, 2s);
+    rec.StopRecorder();
+    ASSERT_TRUE(loop.runUntil([&] { return finished == 1; }, 2s));
+    EXPECT_EQ(restartResult, 0);
+    EXPECT_TRUE(rec.active());
+    loop.runUntil([&] { return rec.written() > 0; }, 2s);
+    rec.StopRecorder();
+    ASSERT_TRUE(loop.runUntil([&] { return finished == 2; }, 2s));
+    EXPECT_EQ(rec.startError(), 0);
+    EXPECT_GT(rec.workingSetup().StreamBytes, 0u);
+}
+
 TEST(Recorder, SwapFileThatCannotBeCreatedIsStartError5)
 {
     test::FakeStreamLink link;
