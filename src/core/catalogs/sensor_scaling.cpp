@@ -25,7 +25,7 @@ std::string unitText(const TSensorData& sensor)
     return std::string(prefixSymbol(sensor.Prefix)) + sensor.Dimension;
 }
 
-double SensorScale::deltaToVolts(double delta) const
+double SensorUnitScale::deltaToVolts(double delta) const
 {
     return std::fabs(delta / gain);
 }
@@ -39,11 +39,11 @@ bool hasLinearConversion(const TSensorData& s)
     return finite && s.MaxOut != s.MinOut && s.MaxIn != s.MinIn;
 }
 
-SensorScale sensorScale(const TSensorData& s)
+SensorUnitScale sensorScale(const TSensorData& s)
 {
     if (!hasLinearConversion(s))
         return {};
-    SensorScale scale;
+    SensorUnitScale scale;
     scale.gain = (s.MaxIn - s.MinIn) / (s.MaxOut - s.MinOut);
     scale.offset = s.MinIn - scale.gain * s.MinOut;
     return scale;
@@ -56,7 +56,7 @@ bool sensorReversesEdge(const TSensorData& s)
     return sensorScale(s).gain < 0;
 }
 
-CountScale foldCalibration(const SensorScale& sensor, const CountScale& calibration)
+CountScale foldCalibration(const SensorUnitScale& sensor, const CountScale& calibration)
 {
     return {sensor.gain * calibration.offset + sensor.offset, sensor.gain * calibration.gain};
 }

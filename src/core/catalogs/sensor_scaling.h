@@ -18,7 +18,7 @@ const char* prefixSymbol(int32_t prefix);
 std::string unitText(const TSensorData& sensor);
 
 // value = gain * volts + offset.
-struct SensorScale {
+struct SensorUnitScale {
     double gain = 1;
     double offset = 0;
 
@@ -29,12 +29,16 @@ struct SensorScale {
     double deltaToVolts(double delta) const;
 };
 
+// The first name of SensorUnitScale, still used by callers. It must not meet the device
+// layer's own SensorScale (device/calibration.h) in one source file; the two should become one.
+using SensorScale = SensorUnitScale;
+
 // A linear record with a usable range; a degenerate one (equal outputs or inputs, or values
 // that are not finite) would divide by zero, so it is shown in volts like a limiting one.
 bool hasLinearConversion(const TSensorData& sensor);
 // Linear: gain = (MaxIn - MinIn) / (MaxOut - MinOut), offset = MinIn - gain * MinOut.
 // Otherwise the identity (the channel shows volts).
-SensorScale sensorScale(const TSensorData& sensor);
+SensorUnitScale sensorScale(const TSensorData& sensor);
 // A linear record with a negative gain reverses the trigger edge.
 bool sensorReversesEdge(const TSensorData& sensor);
 
@@ -44,7 +48,7 @@ struct CountScale {
     double offset = 0;
     double gain = 1;
 };
-CountScale foldCalibration(const SensorScale& sensor, const CountScale& calibration);
+CountScale foldCalibration(const SensorUnitScale& sensor, const CountScale& calibration);
 
 // The scale a record implies for the channel's axis: MinIn..MaxIn in the sensor's unit,
 // lower value first.
