@@ -15,6 +15,7 @@ int fail(const std::string& message, int status = 1);
 
 // Adds every sub-command to the application.
 void registerCommands(CLI::App& app);
+void addCatalogCommand(CLI::App& app);
 
 void addInfoCommand(CLI::App& app);
 void addExportCommand(CLI::App& app);

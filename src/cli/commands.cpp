@@ -7,6 +7,7 @@ namespace rizud::cli {
 void registerCommands(CLI::App& app)
 {
     (void)app;
+    addCatalogCommand(app);
     addInfoCommand(app);
     addExportCommand(app);
     addRecordCommand(app);
