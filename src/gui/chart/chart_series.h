@@ -53,13 +53,24 @@ public:
     const std::vector<double>& yValues() const { return m_y; }
     const std::vector<double>& xValues() const;
 
-    // Index of the first point whose x is not below value (count() when none).
-    size_t firstIndexAtOrAbove(double value) const;
+    // Index of the first point whose x is not below value (count() when none). The search
+    // starts at 'from' (a lower bound of the answer) and guesses from the x spacing, so a
+    // walk over increasing values touches few points.
+    size_t firstIndexAtOrAbove(double value, size_t from = 0) const;
     // Extremes of the points [begin, end), end > begin.
     void extremes(size_t begin, size_t end, double& minimum, double& maximum) const;
 
+    // Wide views read whole blocks of samples instead of single points: level k groups
+    // MinMaxPyramid::blockSize(k) points, each block known by the x of its first point.
+    int blockLevels() const;
+    size_t blockCount(int level) const;
+    size_t firstBlockAtOrAbove(int level, double value, size_t from) const;
+    void blockExtremes(int level, size_t begin, size_t end, double& minimum,
+                       double& maximum) const;
+
 private:
     void dataChanged();
+    void ensurePyramid() const;
 
     ChartPanel* m_panel;
     QString m_title;
@@ -79,6 +90,7 @@ private:
     size_t m_count = 0;
     mutable MinMaxPyramid m_pyramid;
     mutable bool m_pyramidValid = false;
+    mutable std::vector<std::vector<double>> m_blockX; // per level, x of each block's start
 };
 
 } // namespace rizud

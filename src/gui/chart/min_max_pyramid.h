@@ -16,14 +16,26 @@ public:
     size_t count() const { return m_count; }
 
     // Extremes over the indices [begin, end); end > begin, end <= count().
-    void query(size_t begin, size_t end, double& minimum, double& maximum) const;
+    void query(size_t begin, size_t end, double& minimum, double& maximum) const
+    {
+        query(0, begin, end, minimum, maximum);
+    }
+    // The same over whole blocks of a level (level 0 = single samples; level k counts blocks
+    // of blockSize(k) samples); end <= blocks(level).
+    void query(int level, size_t begin, size_t end, double& minimum, double& maximum) const;
+    int levels() const { return static_cast<int>(m_levels.size()); }
+    static size_t blockSize(int level);
+    size_t blocks(int level) const;
+
+    static constexpr size_t kBlock = 32;
 
 private:
-    static constexpr size_t kBlock = 16;
-    struct Level {
-        std::vector<double> lo;
-        std::vector<double> hi;
+    struct Extremes {
+        double lo;
+        double hi;
     };
+    // Minimum and maximum side by side: one cache line serves both.
+    using Level = std::vector<Extremes>;
 
     const double* m_lo = nullptr;
     const double* m_hi = nullptr;

@@ -61,30 +61,45 @@ void drawPolyline(QPainter& painter, const ChartSeries& series, const AxisMap& x
 void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs,
                  const AxisMap& ys, const QRect& plot, size_t first, size_t last)
 {
-    // Walk the pixel columns in the direction of growing x.
     const bool rising = xs.scale > 0;
     const int columns = plot.width();
+    // Wide views work on whole blocks of samples when a column holds at least 16 of them:
+    // a block straddling a column edge then moves by under a sixteenth of a pixel, and the
+    // cost no longer depends on how long the data are.
+    int level = 0;
+    if (!series.isEnvelope()) {
+        const double perColumn = static_cast<double>(last - first) / std::max(columns, 1);
+        while (level < series.blockLevels() &&
+               perColumn >= 16.0 * static_cast<double>(MinMaxPyramid::blockSize(level + 1)))
+            ++level;
+    }
+    const size_t block = MinMaxPyramid::blockSize(level);
+    size_t begin = first / block;
+    const size_t stop = level == 0 ? last : std::min(series.blockCount(level), (last + block - 1) / block);
+    const bool closeGaps = series.isEnvelope() || level > 0;
+
     std::vector<QLineF> strokes;
     strokes.reserve(static_cast<size_t>(columns));
-    size_t begin = first;
     bool havePrev = false;
     double prevLo = 0, prevHi = 0;
-    for (int c = 0; c < columns && begin < last; ++c) {
+    for (int c = 0; c < columns && begin < stop; ++c) {
         const int px = rising ? plot.left() + c : plot.right() - c;
         const double edge = xs.value(rising ? px + 0.5 : px - 0.5);
-        size_t end = std::max(begin, series.firstIndexAtOrAbove(edge));
-        end = std::min(end, last);
-        if (c == columns - 1)
-            end = last;
+        size_t end = level == 0 ? series.firstIndexAtOrAbove(edge, begin)
+                                : series.firstBlockAtOrAbove(level, edge, begin);
+        end = c == columns - 1 ? stop : std::min(end, stop);
         if (end <= begin)
             continue;
         double mn = 0, mx = 0;
-        series.extremes(begin, end, mn, mx);
+        if (level == 0)
+            series.extremes(begin, end, mn, mx);
+        else
+            series.blockExtremes(level, begin, end, mn, mx);
         double lo = mn, hi = mx;
         if (havePrev) {
-            // Join the previous column: raw samples from its last point, envelopes by
-            // closing the gap between the two ranges.
-            if (series.isEnvelope()) {
+            // Join the previous column: samples from its last point, ranges by closing the
+            // gap between the two.
+            if (closeGaps) {
                 lo = std::min(lo, prevHi);
                 hi = std::max(hi, prevLo);
             } else {
@@ -95,10 +110,6 @@ void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs
         }
         prevLo = mn;
         prevHi = mx;
-        if (!series.isEnvelope()) {
-            const double lastY = series.yValue(end - 1);
-            prevLo = prevHi = lastY;
-        }
         havePrev = true;
         double y0 = ys.pixel(lo);
         double y1 = ys.pixel(hi);
