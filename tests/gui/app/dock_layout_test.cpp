@@ -8,6 +8,8 @@
 #include <QDataStream>
 #include <QDockWidget>
 #include <QFile>
+#include <QTabBar>
+#include <QTest>
 
 namespace rizud {
 namespace {
@@ -34,6 +36,36 @@ TEST(DockLayout, SavedLayoutIsRestored)
     window.show();
     EXPECT_FALSE(window.secDock()->isHidden());
     EXPECT_TRUE(window.menu().miSecondary->isChecked());
+    window.close();
+}
+
+int visibleDockTabStripHeight(const QMainWindow& window)
+{
+    for (const QTabBar* bar : window.findChildren<QTabBar*>()) {
+        // Qt parks tab bars it no longer needs outside the window.
+        if (bar->parentWidget() == &window && bar->isVisible() &&
+            window.rect().contains(bar->geometry()))
+            return bar->height();
+    }
+    return 0;
+}
+
+TEST(DockLayout, TabStripOnlyWhileTheAnalysisPanelShows)
+{
+    test::freshProgramFolder("layout_tabs");
+    TfmMain window;
+    window.setMessageSink([](const QString&, const QString&) {});
+    window.show();
+    QTest::qWait(20);
+    EXPECT_EQ(visibleDockTabStripHeight(window), 0);
+    window.menu().miSecondary->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(visibleDockTabStripHeight(window), 20);
+    if (qEnvironmentVariableIsSet("RIZUD_TEST_SHOT"))
+        window.grab().save(qEnvironmentVariable("RIZUD_TEST_SHOT"));
+    window.menu().miSecondary->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(visibleDockTabStripHeight(window), 0);
     window.close();
 }
 

@@ -1,6 +1,7 @@
 #include "gui_test_env.h"
 
 #include "app/app_fonts.h"
+#include "app/app_style.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ public:
         QDir().mkpath(tempRoot() + QStringLiteral("xdg"));
         qputenv("XDG_DATA_HOME", (tempRoot() + QStringLiteral("xdg")).toLocal8Bit());
         m_app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setStyle(new AppStyle); // as the program does
         loadInterfaceFonts();
     }
     void TearDown() override
