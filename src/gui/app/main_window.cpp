@@ -338,6 +338,11 @@ bool TfmMain::event(QEvent* event)
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the application passes here: leave the others at once.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ToolTip && type != QEvent::Enter &&
+        type != QEvent::Leave)
+        return false;
     if (!watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
