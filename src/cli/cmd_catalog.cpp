@@ -151,8 +151,11 @@ ordered_json buildListing(const std::string& folder, std::vector<std::string>& f
     ordered_json sj = sourceJson(sensorSrc);
     sj["categories"] = ordered_json::array();
     for (const TCategoryData& c : sensors) {
-        ordered_json cj = {{"name", c.Name}, {"hint", c.Hint}, {"categoryId", c.CategoryID},
-                           {"visible", c.Visible}, {"sensors", ordered_json::array()}};
+        ordered_json cj = {{"name", c.Name},
+                           {"hint", c.Hint},
+                           {"categoryId", c.CategoryID},
+                           {"visible", c.Visible},
+                           {"sensors", ordered_json::array()}};
         for (const TSensorData& s : c.Sensors)
             cj["sensors"].push_back(sensorJson(s));
         sj["categories"].push_back(std::move(cj));
@@ -165,8 +168,11 @@ ordered_json buildListing(const std::string& folder, std::vector<std::string>& f
     ordered_json lj = sourceJson(slogicSrc);
     lj["settings"] = ordered_json::array();
     for (const TSlogicData& s : slogics) {
-        lj["settings"].push_back({{"name", s.Name}, {"hint", s.Hint}, {"id", s.SlogicID},
-                                  {"visible", s.Visible}, {"rangeV", s.Range},
+        lj["settings"].push_back({{"name", s.Name},
+                                  {"hint", s.Hint},
+                                  {"id", s.SlogicID},
+                                  {"visible", s.Visible},
+                                  {"rangeV", s.Range},
                                   {"thresholdV", s.Threshold},
                                   {"pulseDetector", s.PulseDetector}});
     }
@@ -178,13 +184,17 @@ ordered_json buildListing(const std::string& folder, std::vector<std::string>& f
     ordered_json oj = sourceJson(optionSrc);
     oj["categories"] = ordered_json::array();
     for (const TCtgrOptnData& c : options.Categories) {
-        ordered_json cj = {{"name", c.Name}, {"hint", c.Hint}, {"visible", c.Visible},
+        ordered_json cj = {{"name", c.Name},
+                           {"hint", c.Hint},
+                           {"visible", c.Visible},
                            {"settings", ordered_json::array()}};
         for (const TOptionData& o : c.Options) {
-            cj["settings"].push_back(
-                {{"name", o.Name}, {"hint", o.Hint}, {"visible", o.Visible},
-                 {"file", o.FileName},
-                 {"exists", !o.FileName.empty() && fileExists(resolveInFolder(folder, o.FileName))}});
+            cj["settings"].push_back({{"name", o.Name},
+                                      {"hint", o.Hint},
+                                      {"visible", o.Visible},
+                                      {"file", o.FileName},
+                                      {"exists", !o.FileName.empty() && fileExists(resolveInFolder(
+                                                                            folder, o.FileName))}});
         }
         oj["categories"].push_back(std::move(cj));
     }
@@ -193,26 +203,27 @@ ordered_json buildListing(const std::string& folder, std::vector<std::string>& f
 
     for (const Source* s : {&sensorSrc, &slogicSrc, &optionSrc}) {
         if (!s->ok)
-            failures.push_back(fmt::format("cannot read catalog {}: {}", s->file,
-                                           oneLine(s->error)));
+            failures.push_back(
+                fmt::format("cannot read catalog {}: {}", s->file, oneLine(s->error)));
     }
 
     // Bindings as the channels will see them at the next start.
     ordered_json bindings = {{"sensors", ordered_json::array()},
                              {"slogics", ordered_json::array()}};
     std::vector<SetupEntry> entries;
-    if (readSetupFile(resolveInFolder(folder, "Sensors.cfg"), SetupKind::Sensor,
-                      kMaxSetupEntries, entries)) {
+    if (readSetupFile(resolveInFolder(folder, "Sensors.cfg"), SetupKind::Sensor, kMaxSetupEntries,
+                      entries)) {
         for (const SetupEntry& e : entries) {
             const TSensorData* s = lookUpSensor(sensors, e);
             bindings["sensors"].push_back(
-                {{"order", e.order}, {"id", e.id},
+                {{"order", e.order},
+                 {"id", e.id},
                  {"sensor", s != nullptr ? ordered_json(s->Name) : ordered_json(nullptr)},
                  {"acceptedCategories", acceptedJson(e.categories)}});
         }
     }
-    if (readSetupFile(resolveInFolder(folder, "Slogics.cfg"), SetupKind::Slogic,
-                      kMaxSetupEntries, entries)) {
+    if (readSetupFile(resolveInFolder(folder, "Slogics.cfg"), SetupKind::Slogic, kMaxSetupEntries,
+                      entries)) {
         for (const SetupEntry& e : entries) {
             ordered_json name = nullptr;
             for (const TSlogicData& s : slogics) {
@@ -263,8 +274,8 @@ void printText(const ordered_json& j)
                     : std::string("limiting (volts)");
             std::cout << fmt::format(
                 "    \"{}\"{}\n      unit \"{}\", {}, limits {:g}..{:g}, id {}{}\n",
-                x["name"].get<std::string>(), shown(x), x["unit"].get<std::string>(),
-                conversion, x["limits"][0].get<double>(), x["limits"][1].get<double>(),
+                x["name"].get<std::string>(), shown(x), x["unit"].get<std::string>(), conversion,
+                x["limits"][0].get<double>(), x["limits"][1].get<double>(),
                 x["id"].get<std::string>(), x["powering"].get<bool>() ? ", powered" : "");
         }
     }
@@ -272,8 +283,8 @@ void printText(const ordered_json& j)
     std::cout << "\nLogic-channel settings: " << sourceLine(l) << "\n";
     for (const auto& x : l["settings"]) {
         std::cout << fmt::format("  \"{}\"{}\n    range {:g} V, threshold {:g} V{}, id {}\n",
-                                 x["name"].get<std::string>(), shown(x),
-                                 x["rangeV"].get<double>(), x["thresholdV"].get<double>(),
+                                 x["name"].get<std::string>(), shown(x), x["rangeV"].get<double>(),
+                                 x["thresholdV"].get<double>(),
                                  x["pulseDetector"].get<bool>() ? ", pulse detector" : "",
                                  x["id"].get<std::string>());
     }
@@ -291,14 +302,16 @@ void printText(const ordered_json& j)
 
     std::cout << "\nBindings:\n";
     for (const auto& b : j["bindings"]["sensors"]) {
-        const std::string target = b["sensor"].is_null() ? std::string("none (untitled)")
-                                                          : "\"" + b["sensor"].get<std::string>() + "\"";
-        std::cout << fmt::format("  sensor slot {}: {} {}\n", b["order"].get<uint32_t>(),
-                                 target, b["id"].get<std::string>());
+        const std::string target = b["sensor"].is_null()
+                                       ? std::string("none (untitled)")
+                                       : "\"" + b["sensor"].get<std::string>() + "\"";
+        std::cout << fmt::format("  sensor slot {}: {} {}\n", b["order"].get<uint32_t>(), target,
+                                 b["id"].get<std::string>());
     }
     for (const auto& b : j["bindings"]["slogics"]) {
-        const std::string target = b["setting"].is_null() ? std::string("none (untitled)")
-                                                           : "\"" + b["setting"].get<std::string>() + "\"";
+        const std::string target = b["setting"].is_null()
+                                       ? std::string("none (untitled)")
+                                       : "\"" + b["setting"].get<std::string>() + "\"";
         std::cout << fmt::format("  logic slot {}: {} {}\n", b["order"].get<uint32_t>(), target,
                                  b["id"].get<std::string>());
     }

@@ -45,8 +45,15 @@ bool isBmpFile(const uint8_t* data, size_t size)
     if (width <= 0 || height == 0 || planes != 1 || width > 65535 || std::llabs(height) > 65535)
         return false;
     switch (bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     if (compression == kBiRle8 || compression == kBiRle4)
         return (compression == kBiRle8 && bits == 8) || (compression == kBiRle4 && bits == 4);

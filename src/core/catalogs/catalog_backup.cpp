@@ -12,7 +12,8 @@ std::string replaceExtension(const std::string& path, const std::string& newExte
 {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? path.substr(0, dot) : path) + newExtension;
 }
 
@@ -37,8 +38,8 @@ bool rotateCatalogBackup(const std::string& catalogPath, uint8_t lastVersion,
         return false;
     }
     if (lastVersion != 0 && std::rename(catalogPath.c_str(), backup.c_str()) != 0) {
-        errorText = "Не удалось переименовать файл\r\n\"" + catalogPath + "\"\r\n" +
-                    std::strerror(errno);
+        errorText =
+            "Не удалось переименовать файл\r\n\"" + catalogPath + "\"\r\n" + std::strerror(errno);
         return false;
     }
     return true;
@@ -63,8 +64,8 @@ CatalogSaveStep prepareCatalogSave(const std::string& catalogPath, uint8_t lastV
         return CatalogSaveStep::Fail;
     }
     if (std::rename(catalogPath.c_str(), keep.c_str()) != 0) {
-        errorText = "Не удалось переименовать файл\r\n\"" + catalogPath + "\"\r\n" +
-                    std::strerror(errno);
+        errorText =
+            "Не удалось переименовать файл\r\n\"" + catalogPath + "\"\r\n" + std::strerror(errno);
         return CatalogSaveStep::Fail;
     }
     return CatalogSaveStep::Write;

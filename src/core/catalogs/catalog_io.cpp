@@ -117,8 +117,7 @@ std::string systemError(const char* what, const std::string& path, int code)
 {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(code));
-    return std::string(what) + "\r\n\"" + path + "\"\r\n" + std::strerror(code) + " (" + hex +
-           ")";
+    return std::string(what) + "\r\n\"" + path + "\"\r\n" + std::strerror(code) + " (" + hex + ")";
 }
 
 } // namespace
@@ -148,8 +147,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return ok;
 }
 
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                    std::string& error)
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {

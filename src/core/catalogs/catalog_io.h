@@ -28,8 +28,7 @@ public:
     // Record block: stored length L, then L bytes. The target is zero-filled, min(L, expected)
     // bytes are taken and the rest of the block is skipped; the whole block must be there.
     bool readRecordBlock(uint8_t* target, size_t targetSize, size_t expected);
-    template <size_t N>
-    bool readRecordBlock(std::array<uint8_t, N>& target, size_t expected)
+    template <size_t N> bool readRecordBlock(std::array<uint8_t, N>& target, size_t expected)
     {
         return readRecordBlock(target.data(), N, expected);
     }
@@ -54,8 +53,7 @@ public:
     void writeByte(uint8_t v) { m_bytes.push_back(v); }
     void writeInt32(int32_t v);
     void writeRecordBlock(const uint8_t* record, size_t size);
-    template <size_t N>
-    void writeRecordBlock(const std::array<uint8_t, N>& record)
+    template <size_t N> void writeRecordBlock(const std::array<uint8_t, N>& record)
     {
         writeRecordBlock(record.data(), N);
     }
@@ -71,8 +69,7 @@ private:
 // Whole-file helpers with an error text for the caller.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 // Creates or truncates the file and writes the bytes; a short write fails.
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                    std::string& error);
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 bool fileExists(const std::string& path);
 
 // A catalog's file name relative to the program folder (absolute names stay as they are).

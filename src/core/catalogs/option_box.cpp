@@ -8,7 +8,9 @@
 
 namespace rizud {
 
-OptionCatalogBox::OptionCatalogBox() : m_folder(programFolder()) {}
+OptionCatalogBox::OptionCatalogBox() : m_folder(programFolder())
+{
+}
 
 std::string OptionCatalogBox::dataPath() const
 {
@@ -49,9 +51,12 @@ bool OptionCatalogBox::save()
     const std::string path = dataPath();
     switch (prepareCatalogSave(path, m_fileVersion, kOptionFileVersion, m_loadFailed,
                                m_dataReplaced, m_errorText)) {
-    case CatalogSaveStep::Skip: return true;
-    case CatalogSaveStep::Fail: return false;
-    case CatalogSaveStep::Write: break;
+    case CatalogSaveStep::Skip:
+        return true;
+    case CatalogSaveStep::Fail:
+        return false;
+    case CatalogSaveStep::Write:
+        break;
     }
     return writeOptionCatalog(m_data, path, m_errorText);
 }

@@ -103,8 +103,7 @@ bool readCount(CatalogReader& in, size_t& count)
 
 } // namespace
 
-OptionCatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size,
-                                           OptionCatalog& catalog)
+OptionCatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, OptionCatalog& catalog)
 {
     catalog = OptionCatalog{};
     CatalogReader in(data, size);

@@ -105,8 +105,7 @@ void decodeSlogic(const SlogicRecordBytes& b, TSlogicData& s)
 
 namespace {
 
-OptionRecordBytes encodeOptionCommon(const std::string& name, const std::string& hint,
-                                     bool visible)
+OptionRecordBytes encodeOptionCommon(const std::string& name, const std::string& hint, bool visible)
 {
     OptionRecordBytes b{};
     uint8_t* p = b.data();

@@ -14,9 +14,8 @@ namespace rizud::catalog_layout {
 // TSensorData
 namespace sensor {
 inline constexpr size_t Name = 0, Hint = 101, Image = 357, SensorID = 361, Visible = 394,
-                        Category = 395, Conversion = 396, MinIn = 397, MaxIn = 405,
-                        MinOut = 413, MaxOut = 421, Prefix = 429, Dimension = 433,
-                        Powering = 444, XShift = 445;
+                        Category = 395, Conversion = 396, MinIn = 397, MaxIn = 405, MinOut = 413,
+                        MaxOut = 421, Prefix = 429, Dimension = 433, Powering = 444, XShift = 445;
 inline constexpr size_t SizeV1 = 445; // file version 1 ends after Powering
 inline constexpr size_t Size = 453;
 static_assert(Hint == Name + 101 && Image == Hint + 256 && SensorID == Image + 4);

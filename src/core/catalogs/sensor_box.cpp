@@ -12,7 +12,9 @@
 
 namespace rizud {
 
-SensorCatalogBox::SensorCatalogBox() : m_folder(programFolder()) {}
+SensorCatalogBox::SensorCatalogBox() : m_folder(programFolder())
+{
+}
 
 SensorCatalogBox::~SensorCatalogBox()
 {
@@ -81,9 +83,12 @@ bool SensorCatalogBox::save()
     const std::string path = dataPath();
     switch (prepareCatalogSave(path, m_fileVersion, kSensorFileVersion, m_loadFailed,
                                m_dataReplaced, m_errorText)) {
-    case CatalogSaveStep::Skip: return ok;
-    case CatalogSaveStep::Fail: return false;
-    case CatalogSaveStep::Write: break;
+    case CatalogSaveStep::Skip:
+        return ok;
+    case CatalogSaveStep::Fail:
+        return false;
+    case CatalogSaveStep::Write:
+        break;
     }
     return writeSensorCatalog(m_data, path, m_errorText) && ok;
 }
@@ -128,8 +133,8 @@ bool SensorCatalogBox::readSetupFile()
     if (m_bindings.empty())
         return false;
     std::vector<SetupEntry> entries;
-    const bool ok = rizud::readSetupFile(setupPath(), SetupKind::Sensor, m_bindings.size(),
-                                         entries);
+    const bool ok =
+        rizud::readSetupFile(setupPath(), SetupKind::Sensor, m_bindings.size(), entries);
     for (const SetupEntry& e : entries) {
         for (SensorBinding* b : m_bindings) {
             if (b->sensorOrder() == e.order) {

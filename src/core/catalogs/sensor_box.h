@@ -69,8 +69,7 @@ public:
     const std::vector<SensorBinding*>& bindings() const { return m_bindings; }
 
     // The first visible sensor with this identifier in an accepted, visible category.
-    const TSensorData* findSensor(const std::string& sensorId,
-                                  const CategorySet& accepted) const;
+    const TSensorData* findSensor(const std::string& sensorId, const CategorySet& accepted) const;
 
     bool readSetupFile();
     bool writeSetupFile();

@@ -125,8 +125,7 @@ SensorCatalogFileResult failed(TCategorys& catalog, std::string text)
 
 } // namespace
 
-SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size,
-                                           TCategorys& catalog)
+SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategorys& catalog)
 {
     catalog.clear();
     CatalogReader in(data, size);
@@ -196,8 +195,7 @@ std::vector<uint8_t> serializeSensorCatalog(const TCategorys& catalog)
     return out.bytes();
 }
 
-bool writeSensorCatalog(const TCategorys& catalog, const std::string& path,
-                        std::string& errorText)
+bool writeSensorCatalog(const TCategorys& catalog, const std::string& path, std::string& errorText)
 {
     bool tooLarge = catalog.size() > kMaxCategories;
     for (const TCategoryData& category : catalog)

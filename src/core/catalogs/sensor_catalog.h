@@ -46,15 +46,13 @@ struct SensorCatalogFileResult {
 };
 
 // Parses a catalog file held in memory; on failure the catalog is left empty.
-SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size,
-                                           TCategorys& catalog);
+SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategorys& catalog);
 SensorCatalogFileResult readSensorCatalog(const std::string& path, TCategorys& catalog);
 
 // The file form of a catalog, version 2. An empty catalog gives no bytes.
 std::vector<uint8_t> serializeSensorCatalog(const TCategorys& catalog);
 // An empty catalog leaves an empty file and fails; a catalog over the limits is refused
 // before the file is touched.
-bool writeSensorCatalog(const TCategorys& catalog, const std::string& path,
-                        std::string& errorText);
+bool writeSensorCatalog(const TCategorys& catalog, const std::string& path, std::string& errorText);
 
 } // namespace rizud

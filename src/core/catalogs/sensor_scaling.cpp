@@ -8,15 +8,24 @@ namespace rizud {
 const char* prefixSymbol(int32_t prefix)
 {
     switch (prefix) {
-    case -12: return "п";
-    case -9: return "н";
-    case -6: return "мк";
-    case -3: return "м";
-    case 3: return "К";
-    case 6: return "М";
-    case 9: return "Г";
-    case 12: return "Т";
-    default: return "";
+    case -12:
+        return "п";
+    case -9:
+        return "н";
+    case -6:
+        return "мк";
+    case -3:
+        return "м";
+    case 3:
+        return "К";
+    case 6:
+        return "М";
+    case 9:
+        return "Г";
+    case 12:
+        return "Т";
+    default:
+        return "";
     }
 }
 

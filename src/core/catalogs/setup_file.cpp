@@ -45,8 +45,7 @@ std::vector<SetupEntry> parseSetupEntries(const uint8_t* data, size_t size, Setu
 {
     const size_t entrySize = setupEntrySize(kind);
     std::vector<SetupEntry> entries;
-    for (size_t pos = 0; entries.size() < maxEntries && pos + entrySize <= size;
-         pos += entrySize) {
+    for (size_t pos = 0; entries.size() < maxEntries && pos + entrySize <= size; pos += entrySize) {
         const uint8_t* p = data + pos;
         SetupEntry& e = entries.emplace_back();
         e.order = readLE<uint32_t>(p);
@@ -61,8 +60,8 @@ std::vector<SetupEntry> parseSetupEntries(const uint8_t* data, size_t size, Setu
     return entries;
 }
 
-bool writeSetupFile(const std::string& path, const std::vector<SetupEntry>& entries,
-                    SetupKind kind, std::string& errorText)
+bool writeSetupFile(const std::string& path, const std::vector<SetupEntry>& entries, SetupKind kind,
+                    std::string& errorText)
 {
     if (entries.empty()) {
         errorText = "Нет каналов для сохранения привязок\r\n\"" + path + "\"";

@@ -30,8 +30,8 @@ std::vector<SetupEntry> parseSetupEntries(const uint8_t* data, size_t size, Setu
                                           size_t maxEntries);
 
 // No entries: nothing is written and the result is false.
-bool writeSetupFile(const std::string& path, const std::vector<SetupEntry>& entries,
-                    SetupKind kind, std::string& errorText);
+bool writeSetupFile(const std::string& path, const std::vector<SetupEntry>& entries, SetupKind kind,
+                    std::string& errorText);
 // False when the file cannot be read; entries holds whatever complete entries were there.
 bool readSetupFile(const std::string& path, SetupKind kind, size_t maxEntries,
                    std::vector<SetupEntry>& entries);

@@ -12,7 +12,9 @@
 
 namespace rizud {
 
-SlogicCatalogBox::SlogicCatalogBox() : m_folder(programFolder()) {}
+SlogicCatalogBox::SlogicCatalogBox() : m_folder(programFolder())
+{
+}
 
 SlogicCatalogBox::~SlogicCatalogBox()
 {
@@ -81,9 +83,12 @@ bool SlogicCatalogBox::save()
     const std::string path = dataPath();
     switch (prepareCatalogSave(path, m_fileVersion, kSlogicFileVersion, m_loadFailed,
                                m_dataReplaced, m_errorText)) {
-    case CatalogSaveStep::Skip: return ok;
-    case CatalogSaveStep::Fail: return false;
-    case CatalogSaveStep::Write: break;
+    case CatalogSaveStep::Skip:
+        return ok;
+    case CatalogSaveStep::Fail:
+        return false;
+    case CatalogSaveStep::Write:
+        break;
     }
     return writeSlogicCatalog(m_data, path, m_errorText) && ok;
 }
@@ -133,8 +138,8 @@ bool SlogicCatalogBox::readSetupFile()
     if (m_bindings.empty())
         return false;
     std::vector<SetupEntry> entries;
-    const bool ok = rizud::readSetupFile(setupPath(), SetupKind::Slogic, m_bindings.size(),
-                                         entries);
+    const bool ok =
+        rizud::readSetupFile(setupPath(), SetupKind::Slogic, m_bindings.size(), entries);
     for (const SetupEntry& e : entries) {
         for (SlogicBinding* b : m_bindings) {
             if (b->slogicOrder() == e.order) {

@@ -74,10 +74,12 @@ TEST(SensorBinding, HiddenDeletedOrFilteredSensorIsDropped)
     const Case cases[] = {
         {"sensors hidden",
          [](TCategorys& c) { c[0].Sensors[0].Visible = c[1].Sensors[0].Visible = false; }, false},
-        {"category hidden",
-         [](TCategorys& c) { c[0].Visible = c[1].Visible = false; }, false},
+        {"category hidden", [](TCategorys& c) { c[0].Visible = c[1].Visible = false; }, false},
         {"sensors deleted",
-         [](TCategorys& c) { c[0].Sensors.erase(c[0].Sensors.begin()); c[1].Sensors.clear(); },
+         [](TCategorys& c) {
+             c[0].Sensors.erase(c[0].Sensors.begin());
+             c[1].Sensors.clear();
+         },
          false},
         {"categories filtered", [](TCategorys&) {}, true},
     };
@@ -130,7 +132,7 @@ TEST(SensorBinding, ChangeAnnouncementOrderAndBoxLifetime)
     item.setSensorBox(box.get());
     item.setSensorId(kId); // not loaded yet: stored only
     EXPECT_EQ(item.sensorId(), kId);
-    box->load();                         // no catalog file: nothing is bound
+    box->load(); // no catalog file: nothing is bound
     EXPECT_EQ(item.hint(), "Нет датчика");
 
     box->addChangeListener([&] { log.push_back("box:" + item.record().Name); });

@@ -158,8 +158,8 @@ TEST(BmpImage, AcceptsBitmapsAndRejectsDamagedHeaders)
         uint8_t value;
     };
     const Damage cases[] = {
-        {"signature", 1, 'X'},       {"info header size", 14, 41}, {"zero width", 18, 0},
-        {"planes", 26, 2},           {"bit count", 28, 7},         {"pixel offset", 10, 0xFF},
+        {"signature", 1, 'X'},  {"info header size", 14, 41}, {"zero width", 18, 0},
+        {"planes", 26, 2},      {"bit count", 28, 7},         {"pixel offset", 10, 0xFF},
         {"compression", 30, 9},
     };
     for (const Damage& d : cases) {

@@ -28,12 +28,12 @@ TEST(SensorCatalogFile, RoundTripKeepsCyrillicTextsIconsAndEveryField)
 
     const std::vector<uint8_t> bytes = test::readBytes(dir.file("Sensors.sns"));
     ASSERT_GT(bytes.size(), 20u);
-    EXPECT_EQ(bytes[0], 2);                        // version
-    EXPECT_EQ(readLE<int32_t>(&bytes[1]), 2);      // categories
-    EXPECT_EQ(readLE<int32_t>(&bytes[5]), 2);      // sensors of the first one
-    EXPECT_EQ(readLE<int32_t>(&bytes[9]), 367);    // category record block
-    EXPECT_EQ(bytes[13], 8);                       // "Давление": 8 bytes in code page 1251
-    EXPECT_EQ(bytes[14], 0xC4);                    // 'Д'
+    EXPECT_EQ(bytes[0], 2);                     // version
+    EXPECT_EQ(readLE<int32_t>(&bytes[1]), 2);   // categories
+    EXPECT_EQ(readLE<int32_t>(&bytes[5]), 2);   // sensors of the first one
+    EXPECT_EQ(readLE<int32_t>(&bytes[9]), 367); // category record block
+    EXPECT_EQ(bytes[13], 8);                    // "Давление": 8 bytes in code page 1251
+    EXPECT_EQ(bytes[14], 0xC4);                 // 'Д'
 
     TCategorys back{TCategoryData{}};
     const SensorCatalogFileResult r = readSensorCatalog(dir.file("Sensors.sns"), back);

@@ -43,7 +43,8 @@ TEST(SlogicCatalogFile, VersionOneLoadsWithPulseDetectorOff)
         out.writeImageBlock(s.Image);
     }
     TSlogics back;
-    const SlogicCatalogFileResult r = parseSlogicCatalog(out.bytes().data(), out.bytes().size(), back);
+    const SlogicCatalogFileResult r =
+        parseSlogicCatalog(out.bytes().data(), out.bytes().size(), back);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.version, 1);
     list[0].PulseDetector = false;
