@@ -2,6 +2,7 @@
 // saves the recording as a ".qx" file: one oscilloscope frame, frames, or a recorder stream.
 
 #include "cli_support.h"
+#include "record_engine.h"
 
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/frame_engine.h"
@@ -45,6 +46,7 @@ struct RecordOptions {
     std::string edge = "rising";
     uint32_t frames = 0;
     double seconds = 0;
+    std::shared_ptr<EngineOptions> engine = std::make_shared<EngineOptions>(); // --engine
     std::string out;
 };
 
@@ -370,7 +372,8 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     const double first = -double(s.PreTrigger) / s.Rate;
     setRange(r, first, first + (double(s.SampleCount) - 1) / s.Rate, s.Rate,
              double(s.SampleCount) / s.Rate / 86400);
-    r.view.RangeSpan = std::min(r.view.RangeSpan, (s.WindowLength - 1) / s.Rate);
+    const double span = r.view.RangeSpan; // packed: no reference into the record
+    r.view.RangeSpan = std::min(span, (s.WindowLength - 1) / s.Rate);
     r.view.ViewWidth = s.SampleCount > 1
                            ? std::min(double(s.WindowLength - 1) / (s.SampleCount - 1), 1.0)
                            : 1.0;
@@ -401,7 +404,9 @@ void runRecord(const RecordOptions& o)
         installDemoSignals(*simulator);
     EventLoop loop;
     bool ok = false;
-    if (plan.mode == DataFileMode::Osc)
+    if (!installEngine(installedSimulator().get(), *o.engine, o.seconds > 0 ? o.seconds : 1.0))
+        ok = false; // the simulated engine (record_engine.cpp) could not be set up
+    else if (plan.mode == DataFileMode::Osc)
         ok = recordOsc(o, plan, loop);
     else if (plan.mode == DataFileMode::Frames)
         ok = recordFrames(o, plan, loop);
@@ -410,6 +415,7 @@ void runRecord(const RecordOptions& o)
     ResetDevice(10);
     CloseDevice();
     setDeviceTransport(nullptr);
+    ok = ok && writeGroundTruth(*o.engine);
     if (ok)
         exitStatus() = 0;
 }
@@ -450,6 +456,7 @@ void addRecordCommand(CLI::App& app)
     frames->excludes(seconds);
     seconds->check(CLI::PositiveNumber);
     cmd->add_option("--out", o->out, "the .qx file to write")->required();
+    addEngineOptions(cmd, *o->engine);
     cmd->callback([o] { runRecord(*o); });
 }
 
