@@ -37,7 +37,7 @@ bool FrameEngine::StartFrameAcquisition(bool compare, std::function<void(bool)> 
     plan.command = m_command;
     plan.replyBytes = 3;
     plan.triggered = m_working.TriggerType != 0;
-    plan.frameBytes = std::min<uint32_t>(m_working.FrameBytes, 524288);
+    plan.frameBytes = std::min(uint32_t(m_working.FrameBytes), uint32_t(524288));
     plan.triggeredMode = MemoryReadMode::TriggeredMultiPage;
     plan.freeMode = MemoryReadMode::PageWise;
     const uint32_t offset = m_working.TriggerOffset;

@@ -36,7 +36,7 @@ bool LogicPreview::start(bool compare, std::function<void(bool)> done)
     m_expected = expectedFrameDuration(m_setup.Length, m_setup.Rate, m_setup.FrameBytes);
     plan.replyBytes = 2;
     plan.triggered = m_setup.TriggerType != 0;
-    plan.frameBytes = std::min<uint32_t>(m_setup.FrameBytes, 65536);
+    plan.frameBytes = std::min(uint32_t(m_setup.FrameBytes), uint32_t(65536));
     plan.triggeredMode = MemoryReadMode::Simple;
     plan.freeMode = MemoryReadMode::WithinPage;
     const uint32_t offset = m_setup.TriggerOffset;

@@ -70,7 +70,7 @@ int Recorder::StartRecorder(const std::string& swapPath, bool compare, RecorderD
     m_writerSetup = m_setup;
     m_cacheAtStart = configCache();
     m_commandSent = false;
-    m_transfer = std::clamp<uint32_t>(m_setup.TransferBytes, 256, 65536);
+    m_transfer = std::clamp(uint32_t(m_setup.TransferBytes), 256u, 65536u);
     m_writerBlock = m_ring.size() / 16;
     m_needTrigger = m_setup.TriggerType != 0;
     m_writePos = 0;

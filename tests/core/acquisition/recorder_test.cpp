@@ -131,8 +131,8 @@ TEST(Recorder, SpoolsUntriggeredStreamAndDecodesIt)
     EXPECT_EQ(run.doneError, 0);
     EXPECT_GT(liveChecks, 0);
     const TAdcStreamSetup& setup = rec.workingSetup();
-    EXPECT_EQ(setup.StreamBytes, src.bytes.size());
-    EXPECT_EQ(setup.SampleCount, SamplesForBytes(setup, src.bytes.size()));
+    EXPECT_EQ(uint32_t(setup.StreamBytes), src.bytes.size());
+    EXPECT_EQ(uint32_t(setup.SampleCount), SamplesForBytes(setup, src.bytes.size()));
     EXPECT_EQ(readFile(swap), src.bytes);
 
     // Decode with unit calibration and compare with the source counts.
@@ -209,7 +209,8 @@ TEST(Recorder, TriggeredRecordingStartsAtThePreTriggerPoint)
                 edgeAt = i;
         EXPECT_GE(edgeAt, int(pre));
         EXPECT_LE(edgeAt, int(pre) + 1);
-        EXPECT_EQ(rec.workingSetup().SampleCount, SamplesForBytes(rec.workingSetup(), file.size()));
+        EXPECT_EQ(uint32_t(rec.workingSetup().SampleCount),
+                  SamplesForBytes(rec.workingSetup(), file.size()));
     }
 }
 
@@ -225,8 +226,8 @@ TEST(Recorder, StoppedBeforeTheTriggerKeepsNothing)
            [&] { return link.served() == 2 * 65536u; });
     EXPECT_EQ(run.doneError, kRecNothingReceived);
     EXPECT_EQ(run.draws, 0);
-    EXPECT_EQ(rec.workingSetup().StreamBytes, 0u);
-    EXPECT_EQ(rec.workingSetup().SampleCount, 0u);
+    EXPECT_EQ(uint32_t(rec.workingSetup().StreamBytes), 0u);
+    EXPECT_EQ(uint32_t(rec.workingSetup().SampleCount), 0u);
 }
 
 TEST(Recorder, DisconnectKeepsEverythingReceived)
@@ -245,7 +246,7 @@ TEST(Recorder, DisconnectKeepsEverythingReceived)
     EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
     EXPECT_EQ(rec.written(), src.bytes.size());
     EXPECT_EQ(readFile(swap), src.bytes);
-    EXPECT_EQ(rec.workingSetup().StreamBytes, src.bytes.size());
+    EXPECT_EQ(uint32_t(rec.workingSetup().StreamBytes), src.bytes.size());
 
     TStreamReadRequest q;
     q.Setup = &rec.workingSetup();
@@ -410,7 +411,7 @@ TEST(Recorder, CompletionHandlerCanStartTheNextRecording)
     rec.StopRecorder();
     ASSERT_TRUE(loop.runUntil([&] { return finished == 2; }, 2s));
     EXPECT_EQ(rec.startError(), 0);
-    EXPECT_GT(rec.workingSetup().StreamBytes, 0u);
+    EXPECT_GT(uint32_t(rec.workingSetup().StreamBytes), 0u);
 }
 
 TEST(Recorder, SwapFileThatCannotBeCreatedIsStartError5)

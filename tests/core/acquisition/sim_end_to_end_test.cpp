@@ -151,7 +151,7 @@ TEST_F(SimEngines, EightChannelFrameDuration)
     bool failed = true;
     ASSERT_TRUE(acquire(engine, loop, failed));
     EXPECT_FALSE(failed);
-    EXPECT_EQ(engine.workingSetup().FrameBytes, 16000u);
+    EXPECT_EQ(uint32_t(engine.workingSetup().FrameBytes), 16000u);
     EXPECT_EQ(engine.expectedDuration(), 24);
 }
 
@@ -261,8 +261,8 @@ TEST_F(SimEngines, RecorderDisconnectKeepsWhatArrived)
     ASSERT_TRUE(loop.runUntil([&] { return done; }, 5s));
     EXPECT_EQ(error, static_cast<int>(UsbStatus::NoDevice));
     EXPECT_EQ(rec.written(), rec.received());
-    EXPECT_EQ(s.StreamBytes, rec.written());
-    EXPECT_GT(s.StreamBytes, 0u);
+    EXPECT_EQ(uint32_t(s.StreamBytes), rec.written());
+    EXPECT_GT(uint32_t(s.StreamBytes), 0u);
     expectStreamMatchesTruth(rec, sim->firmware().streamTruth());
 }
 
