@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace rizud::cli {
@@ -17,12 +18,16 @@ namespace {
 
 using nlohmann::ordered_json;
 
-template <typename T, size_t N>
-ordered_json array(const T (&values)[N], size_t count = N)
+// Elements of a packed record's array, copied out one by one (no reference into the record).
+template <typename T>
+ordered_json array(const void* values, size_t count)
 {
     ordered_json a = ordered_json::array();
-    for (size_t i = 0; i < count && i < N; ++i)
-        a.push_back(values[i]);
+    for (size_t i = 0; i < count; ++i) {
+        T v;
+        std::memcpy(&v, static_cast<const uint8_t*>(values) + i * sizeof(T), sizeof v);
+        a.push_back(v);
+    }
     return a;
 }
 
@@ -31,59 +36,59 @@ std::string triggerChannelText(uint8_t channel)
     return channel <= 8 ? channelLabel(channel) : std::string("none");
 }
 
-ordered_json calibration(const double (&offA)[8], const double (&offB)[8],
-                         const double (&gainA)[8], const double (&gainB)[8])
+ordered_json calibration(const void* offA, const void* offB, const void* gainA,
+                         const void* gainB)
 {
-    return {{"OffsetA", array(offA)},
-            {"OffsetB", array(offB)},
-            {"GainA", array(gainA)},
-            {"GainB", array(gainB)}};
+    return {{"OffsetA", array<double>(offA, 8)},
+            {"OffsetB", array<double>(offB, 8)},
+            {"GainA", array<double>(gainA, 8)},
+            {"GainB", array<double>(gainB, 8)}};
 }
 
 ordered_json frameSetupJson(const TAdcFrameSetup& s)
 {
-    ordered_json j = {{"ChannelCount", s.ChannelCount},
-                      {"SlotCount", s.SlotCount},
-                      {"Enabled", array(s.Enabled)},
-                      {"Range", array(s.Range)},
-                      {"Rate", s.Rate},
-                      {"DoubleRate", s.DoubleRate},
-                      {"Length", s.Length},
-                      {"PreTrigger", s.PreTrigger},
-                      {"Edge", s.Edge},
-                      {"TriggerType", s.TriggerType},
-                      {"TriggerLevel", s.TriggerLevel},
-                      {"TriggerChannel", s.TriggerChannel},
-                      {"FrameBytes", s.FrameBytes},
-                      {"TriggerOffset", s.TriggerOffset},
-                      {"AddressMask", s.AddressMask},
-                      {"SlotChannel", array(s.SlotChannel)}};
+    ordered_json j = {{"ChannelCount", +s.ChannelCount},
+                      {"SlotCount", +s.SlotCount},
+                      {"Enabled", array<uint8_t>(s.Enabled, 8)},
+                      {"Range", array<uint8_t>(s.Range, 9)},
+                      {"Rate", +s.Rate},
+                      {"DoubleRate", +s.DoubleRate},
+                      {"Length", +s.Length},
+                      {"PreTrigger", +s.PreTrigger},
+                      {"Edge", +s.Edge},
+                      {"TriggerType", +s.TriggerType},
+                      {"TriggerLevel", +s.TriggerLevel},
+                      {"TriggerChannel", +s.TriggerChannel},
+                      {"FrameBytes", +s.FrameBytes},
+                      {"TriggerOffset", +s.TriggerOffset},
+                      {"AddressMask", +s.AddressMask},
+                      {"SlotChannel", array<uint8_t>(s.SlotChannel, 8)}};
     j.update(calibration(s.OffsetA, s.OffsetB, s.GainA, s.GainB));
     return j;
 }
 
 ordered_json streamSetupJson(const TAdcStreamSetup& s)
 {
-    ordered_json j = {{"ChannelCount", s.ChannelCount},
-                      {"Enabled", array(s.Enabled)},
-                      {"Range", array(s.Range)},
-                      {"Rate", s.Rate},
-                      {"WindowLength", s.WindowLength},
-                      {"PreTrigger", s.PreTrigger},
-                      {"StepBytes", s.StepBytes},
-                      {"StepBytesPlus", s.StepBytesPlus},
-                      {"PairBytesPlus", s.PairBytesPlus},
-                      {"TransferBytes", s.TransferBytes},
-                      {"Edge", s.Edge},
-                      {"TriggerType", s.TriggerType},
-                      {"LevelA", s.LevelA},
-                      {"LevelB", s.LevelB},
-                      {"TriggerChannel", s.TriggerChannel},
-                      {"LogicThreshold", s.LogicThreshold},
-                      {"SlotChannel", array(s.SlotChannel)}};
+    ordered_json j = {{"ChannelCount", +s.ChannelCount},
+                      {"Enabled", array<uint8_t>(s.Enabled, 8)},
+                      {"Range", array<uint8_t>(s.Range, 9)},
+                      {"Rate", +s.Rate},
+                      {"WindowLength", +s.WindowLength},
+                      {"PreTrigger", +s.PreTrigger},
+                      {"StepBytes", +s.StepBytes},
+                      {"StepBytesPlus", +s.StepBytesPlus},
+                      {"PairBytesPlus", +s.PairBytesPlus},
+                      {"TransferBytes", +s.TransferBytes},
+                      {"Edge", +s.Edge},
+                      {"TriggerType", +s.TriggerType},
+                      {"LevelA", +s.LevelA},
+                      {"LevelB", +s.LevelB},
+                      {"TriggerChannel", +s.TriggerChannel},
+                      {"LogicThreshold", +s.LogicThreshold},
+                      {"SlotChannel", array<uint8_t>(s.SlotChannel, 8)}};
     j.update(calibration(s.OffsetA, s.OffsetB, s.GainA, s.GainB));
-    j["StreamBytes"] = s.StreamBytes;
-    j["SampleCount"] = s.SampleCount;
+    j["StreamBytes"] = +s.StreamBytes;
+    j["SampleCount"] = +s.SampleCount;
     return j;
 }
 
@@ -102,7 +107,7 @@ ordered_json describe(const std::string& path, const DataFileContent& c, FileHan
     if (c.mode == DataFileMode::Osc) {
         setup = frameSetupJson(c.frameSetup);
         rate = c.frameSetup.Rate;
-        j["samples"] = c.frameSetup.Length;
+        j["samples"] = +c.frameSetup.Length;
         seconds = rate > 0 ? c.frameSetup.Length / rate : 0;
     } else if (c.mode == DataFileMode::Frames) {
         j["frames"] = c.frameIndex.frameCount();
@@ -117,13 +122,13 @@ ordered_json describe(const std::string& path, const DataFileContent& c, FileHan
             file.readAt(c.dataOffset + c.frameIndex.frameStart(k - 1), &fs, sizeof fs)) {
             setup = frameSetupJson(fs);
             rate = fs.Rate;
-            j["samples"] = fs.Length;
+            j["samples"] = +fs.Length;
         }
     } else {
         setup = streamSetupJson(c.streamSetup);
         rate = c.streamSetup.Rate;
         seconds = rate > 0 ? c.streamSetup.SampleCount / rate : 0;
-        j["samples"] = c.streamSetup.SampleCount;
+        j["samples"] = +c.streamSetup.SampleCount;
         j["dataBytes"] = c.dataBytes;
     }
     j["rate"] = rate;
@@ -132,29 +137,29 @@ ordered_json describe(const std::string& path, const DataFileContent& c, FileHan
                     {"edge", v.TriggerFalling ? "falling" : "rising"},
                     {"type", v.TriggerDif ? "dif" : "abs"},
                     {"channel", triggerChannelText(v.TriggerChannel)},
-                    {"level", v.TriggerLevel},
+                    {"level", +v.TriggerLevel},
                     {"delta", fileString(v.TriggerDelta)}};
     ordered_json channels = ordered_json::array();
     for (const TFileChannelRecord& r : c.channels) {
         channels.push_back({{"channel", r.Channel <= 8 ? channelLabel(r.Channel) : "?"},
                             {"caption", fileString(r.Caption)},
                             {"on", r.Channel <= 8 && c.channelHead.ChannelOn[r.Channel] != 0},
-                            {"range", r.RangeKnob},
+                            {"range", +r.RangeKnob},
                             {"sourceId", fileString(r.SourceId)},
                             {"inverse", bool(r.Inverse)},
-                            {"axis", {{"minimum", r.Minimum}, {"maximum", r.Maximum}}}});
+                            {"axis", {{"minimum", +r.Minimum}, {"maximum", +r.Maximum}}}});
     }
     j["activeTab"] = c.channelHead.ActiveTab;
     j["channels"] = channels;
-    j["view"] = {{"RangeMin", v.RangeMin},       {"RangeMax", v.RangeMax},
-                 {"RangeSpan", v.RangeSpan},     {"ViewPos", v.ViewPos},
-                 {"ViewWidth", v.ViewWidth},     {"ZoomStep", v.ZoomStep},
-                 {"RateKnob", v.RateKnob},       {"RecordLength", v.RecordLength},
-                 {"PreTrigger", v.PreTrigger}};
+    j["view"] = {{"RangeMin", +v.RangeMin},       {"RangeMax", +v.RangeMax},
+                 {"RangeSpan", +v.RangeSpan},     {"ViewPos", +v.ViewPos},
+                 {"ViewWidth", +v.ViewWidth},     {"ZoomStep", +v.ZoomStep},
+                 {"RateKnob", +v.RateKnob},       {"RecordLength", +v.RecordLength},
+                 {"PreTrigger", +v.PreTrigger}};
     if (c.hasRuler)
         j["ruler"] = {{"visible", bool(c.ruler.Visible)},
-                      {"RulerMin", c.ruler.RulerMin},
-                      {"RulerMax", c.ruler.RulerMax}};
+                      {"RulerMin", +c.ruler.RulerMin},
+                      {"RulerMax", +c.ruler.RulerMax}};
     j["setup"] = setup;
     return j;
 }

@@ -152,12 +152,16 @@ bool partBounds(const DataFileWriteRequest& r, int64_t total, PartBounds& part)
 void applyPartToView(TFileViewHeader& v, const DataFileWriteRequest& r, int64_t count,
                      double rate, bool stream)
 {
+    // Copies first: the record is packed, and std::min takes references.
+    const double rangeMax = double(count - 1) / rate;
+    const double span = v.RangeSpan;
+    const double window = double(v.RecordLength);
     v.RangeMin = 0;
     v.ViewPos = 0;
-    v.RangeMax = double(count - 1) / rate;
+    v.RangeMax = rangeMax;
     if (stream) {
-        v.RangeSpan = std::min(v.RangeMax, v.RangeSpan);
-        v.ViewWidth = std::min(double(v.RecordLength - 1) / double(count - 1), 1.0);
+        v.RangeSpan = std::min(rangeMax, span);
+        v.ViewWidth = std::min((window - 1) / double(count - 1), 1.0);
     } else {
         v.ViewWidth = 1.0;
     }

@@ -34,7 +34,7 @@ void expectPanelFields(const DataFileWriteRequest& r, const DataFileContent& c,
 {
     EXPECT_TRUE(sameBytes(c.ruler, r.ruler));
     EXPECT_TRUE(c.hasRuler);
-    EXPECT_EQ(c.channelHead.ActiveTab, r.activeTab);
+    EXPECT_EQ(+c.channelHead.ActiveTab, r.activeTab);
     EXPECT_EQ(0, std::memcmp(c.channelHead.ChannelOn, r.channelOn, 9));
     ASSERT_EQ(c.channelHead.Count, channels.size());
     ASSERT_EQ(c.channels.size(), channels.size());
@@ -144,7 +144,7 @@ TEST(DataFile, FramesFromSwapThenResavedOverItself)
     EXPECT_EQ(state.source, dsFrameFile);
     ASSERT_TRUE(state.openFile.isOpen());
     ASSERT_TRUE(ReadDataFile(r.fileName, c, error)) << error;
-    EXPECT_EQ(c.view.ZoomStep, 9);
+    EXPECT_EQ(+c.view.ZoomStep, 9);
     EXPECT_EQ(dataOf(r.fileName, c), store);
     std::vector<uint8_t> viaHandle(store.size());
     ASSERT_TRUE(state.openFile.readAt(state.dataOffset, viaHandle.data(), viaHandle.size()));
@@ -205,17 +205,17 @@ TEST(DataFile, StreamPartByteArithmetic)
 
     DataFileContent c;
     ASSERT_TRUE(ReadDataFile(r.fileName, c, error)) << error;
-    EXPECT_EQ(c.streamSetup.SampleCount, 300u);
-    EXPECT_EQ(c.streamSetup.StreamBytes, 3u * 300 + 2);
+    EXPECT_EQ(+c.streamSetup.SampleCount, 300u);
+    EXPECT_EQ(+c.streamSetup.StreamBytes, 3u * 300 + 2);
     const std::vector<uint8_t> expected(stream.begin() + 300, stream.begin() + 300 + 902);
     EXPECT_EQ(dataOf(r.fileName, c), expected);
-    EXPECT_EQ(c.view.RangeMin, 0);
-    EXPECT_EQ(c.view.ViewPos, 0);
-    EXPECT_DOUBLE_EQ(c.view.RangeMax, 299.0 / 1000);
-    EXPECT_DOUBLE_EQ(c.view.RangeSpan, 299.0 / 1000);
-    EXPECT_DOUBLE_EQ(c.view.ViewWidth, 1.0); // (500 - 1) / 299 is above 1
-    EXPECT_EQ(c.view.ZoomStep, 7);
-    EXPECT_DOUBLE_EQ(c.view.Duration, 300.0 / 1000 / 86400);
+    EXPECT_EQ(+c.view.RangeMin, 0);
+    EXPECT_EQ(+c.view.ViewPos, 0);
+    EXPECT_DOUBLE_EQ(+c.view.RangeMax, 299.0 / 1000);
+    EXPECT_DOUBLE_EQ(+c.view.RangeSpan, 299.0 / 1000);
+    EXPECT_DOUBLE_EQ(+c.view.ViewWidth, 1.0); // (500 - 1) / 299 is above 1
+    EXPECT_EQ(+c.view.ZoomStep, 7);
+    EXPECT_DOUBLE_EQ(+c.view.Duration, 300.0 / 1000 / 86400);
 }
 
 TEST(DataFile, FramePartIsWrittenAsOneOscilloscopeFrame)
@@ -242,12 +242,12 @@ TEST(DataFile, FramePartIsWrittenAsOneOscilloscopeFrame)
     DataFileContent c;
     ASSERT_TRUE(ReadDataFile(r.fileName, c, error)) << error;
     EXPECT_EQ(c.mode, DataFileMode::Osc);
-    EXPECT_EQ(c.frameSetup.Length, 500u);
+    EXPECT_EQ(+c.frameSetup.Length, 500u);
     const std::vector<uint8_t> expected(samples.begin() + 4 * 250, samples.begin() + 4 * 750);
     EXPECT_EQ(c.frameSamples, expected);
-    EXPECT_DOUBLE_EQ(c.view.ViewWidth, 1.0);
-    EXPECT_DOUBLE_EQ(c.view.RangeMax, 499.0 / 1000);
-    EXPECT_DOUBLE_EQ(c.view.RangeSpan, r.view.RangeSpan); // kept for frames
+    EXPECT_DOUBLE_EQ(+c.view.ViewWidth, 1.0);
+    EXPECT_DOUBLE_EQ(+c.view.RangeMax, 499.0 / 1000);
+    EXPECT_DOUBLE_EQ(+c.view.RangeSpan, r.view.RangeSpan); // kept for frames
 }
 
 TEST(DataFile, RefusedSavesLeaveNothing)
