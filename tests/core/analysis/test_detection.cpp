@@ -233,3 +233,67 @@ TEST(Detection, ShortRecordingGivesNothing)
 
 } // namespace
 } // namespace rizud
+
+namespace rizud {
+namespace {
+
+// One cylinder's sparks (single input), as a sensor moved from lead to lead would see them.
+std::vector<double> sparkTrain(double fs, double seconds, const std::vector<std::pair<double, double>>& on)
+{
+    std::vector<double> v(static_cast<size_t>(seconds * fs), 0.0);
+    const double period = 0.1; // 1200 rpm: one spark per cycle of the watched cylinder
+    for (const auto& [from, to] : on) {
+        for (double t = from; t < to; t += period) {
+            sim::EngineSpark s;
+            s.time = t;
+            s.breakdown = 10.0;
+            s.burnVoltage = 1.8;
+            s.burnTime = 1.4e-3;
+            s.dwell = 3e-3;
+            const size_t a = static_cast<size_t>((t - 0.004) * fs);
+            const size_t b = std::min(v.size(), static_cast<size_t>((t + 0.004) * fs));
+            for (size_t i = a; i < b; ++i)
+                v[i] -= 0.1 * sim::EngineModel::sparkShape(s, i / fs);
+        }
+    }
+    return v;
+}
+
+TEST(Detection, SequentialModeMovesToTheNextCylinderAfterAbsence)
+{
+    const double fs = 125000;
+    MemoryBlockSource src;
+    // Sparks for 4 s, 2.5 s without, sparks again for 4 s.
+    src.channels.push_back(sparkTrain(fs, 11.0, {{0.05, 4.0}, {6.5, 10.5}}));
+    SecControls c;
+    c.mode = SecMode::Sequential;
+    c.cylinderTrigger = 1;
+    bool valid;
+    SecRunSetup setup;
+    setup.snap = buildSnapshot(c, {}, valid);
+    setup.settings.timeAbsence = 2;
+    setup.settings.timePresence = 2;
+    setup.sampleRate = fs;
+    SecondaryAnalysis analysis;
+    ResultList list;
+    ASSERT_TRUE(analysis.start(setup, list));
+    int changes = 0;
+    analysis.prm().onCylinderChanged = [&] { ++changes; };
+    analysis.runOffline(src, list);
+    const auto& p = analysis.prm();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(p.snap.currentSlot, 1);
+    EXPECT_TRUE(p.measured[0]);
+    EXPECT_TRUE(p.present) << "the sparks after the move were present long enough";
+    // Every spark became a cycle of its own on the slot that was current at the time.
+    ASSERT_GT(p.cycles.size(), 60u);
+    bool sawSlot1 = false;
+    for (const auto& cycle : p.cycles) {
+        EXPECT_TRUE(cycle.working[cycle.reference] >= 0);
+        sawSlot1 = sawSlot1 || cycle.reference == 1;
+    }
+    EXPECT_TRUE(sawSlot1);
+}
+
+} // namespace
+} // namespace rizud
