@@ -22,5 +22,6 @@ void addExportCommand(CLI::App& app);
 void addRecordCommand(CLI::App& app);
 void addProbeCommand(CLI::App& app);
 void addAnalyzeCommand(CLI::App& app);
+void addPlotCommand(CLI::App& app);
 
 } // namespace rizud::cli

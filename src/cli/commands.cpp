@@ -13,6 +13,9 @@ void registerCommands(CLI::App& app)
     addRecordCommand(app);
     addProbeCommand(app);
     addAnalyzeCommand(app);
+#ifdef RIZUD_CLI_PLOT
+    addPlotCommand(app);
+#endif
 }
 
 } // namespace rizud::cli

@@ -1,0 +1,184 @@
+// rizud-cli plot: a recording's channels drawn on the chart panel, one axis per channel, and
+// written as a picture (".png", ".bmp", ".svg" or ".emf"), without a display.
+
+#include "cli_support.h"
+
+#include "base/program_folder.h"
+#include "chart/chart_export.h"
+#include "chart/chart_panel.h"
+#include "files/channel_views.h"
+#include "files/recording_series.h"
+
+#include <QApplication>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace rizud::cli {
+
+namespace {
+
+// Enough samples per channel for any screen; longer stretches are drawn as far as decoded.
+constexpr uint64_t kMaxPlotSamples = 50u * 1000 * 1000;
+
+struct Options {
+    std::string file;
+    std::string out;
+    double from = std::numeric_limits<double>::quiet_NaN();
+    double to = std::numeric_limits<double>::quiet_NaN();
+    uint32_t frame = 0;
+    int width = 1200;
+    int height = 600;
+    bool json = false;
+};
+
+const TColor kChannelColors[] = {
+    rgbColor(220, 0, 0),   rgbColor(0, 140, 0),   rgbColor(0, 0, 220),   rgbColor(190, 0, 190),
+    rgbColor(0, 150, 150), rgbColor(200, 120, 0), rgbColor(90, 90, 90),  rgbColor(120, 60, 0),
+    rgbColor(0, 0, 0)};
+
+QApplication& guiApplication()
+{
+    // The chart needs a GUI application; without a display it draws on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notices would clutter the one-line output of the command.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    });
+    static int argc = 1;
+    static char name[] = "rizud-cli";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double max)
+{
+    chart.bottomAxis()->setMinMax(min, max);
+    chart.bottomAxis()->setTitle(QStringLiteral("Время, с"));
+    const int n = static_cast<int>(rec.series.size());
+    for (int i = 0; i < n; ++i) {
+        const PlainSeries& plain = rec.series[static_cast<size_t>(i)];
+        ChartAxis* axis = chart.addCustomAxis();
+        const double band = 100.0 / n;
+        axis->setPositions(i * band + (n > 1 ? 1 : 0), (i + 1) * band - (n > 1 ? 1 : 0));
+        double lo = 0, hi = 0;
+        if (plain.count() > 0) {
+            const auto [a, b] = std::minmax_element(plain.y.begin(), plain.y.end());
+            lo = *a;
+            hi = *b;
+        }
+        const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.1);
+        axis->setMinMax(lo - pad, hi + pad);
+        const int channel = rec.channels[static_cast<size_t>(i)];
+        const TColor colour = kChannelColors[std::clamp(channel, 0, 8)];
+        axis->setColor(colour);
+        axis->setGridVisible(i == 0);
+        axis->setOtherSide(i % 2 == 1);
+        const std::string& unit = rec.units[static_cast<size_t>(i)];
+        axis->setTitle(QString::fromStdString(channelLabel(channel) +
+                                              (unit.empty() ? "" : ", " + unit)));
+        ChartSeries* series = chart.addSeries();
+        series->setTitle(QString::fromStdString(plain.shownTitle()));
+        series->setName(QString::fromStdString(plain.name));
+        series->setVerticalAxis(axis);
+        series->setColor(colour);
+        series->setData(plain.x, plain.y);
+    }
+}
+
+void run(const Options& opt)
+{
+    PictureFormat format;
+    if (!pictureFormatOf(QString::fromStdString(opt.out), format)) {
+        fail("unknown picture type of " + opt.out + "; use .png, .bmp, .svg or .emf");
+        return;
+    }
+    if (!std::isnan(opt.from) && !std::isnan(opt.to) && opt.from >= opt.to) {
+        fail("impossible range: --from must be below --to");
+        return;
+    }
+    DataFileContent content;
+    FileHandle file;
+    std::string error;
+    if (const int status = openRecordingFile(opt.file, content, file, error)) {
+        fail(error, status);
+        return;
+    }
+    if (opt.frame != 0 && content.mode != DataFileMode::Frames) {
+        fail("--frame applies to frame recordings only; this file is not one");
+        return;
+    }
+    ChannelView views[8];
+    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
+    const bool ranged = !std::isnan(opt.from) || !std::isnan(opt.to);
+    const double from = std::isnan(opt.from) ? -std::numeric_limits<double>::infinity()
+                                             : opt.from;
+    const double to = std::isnan(opt.to) ? std::numeric_limits<double>::infinity() : opt.to;
+    RecordingSeries rec;
+    if (!loadRecordingSeries(content, file, views, opt.frame, ranged ? from : 1,
+                             ranged ? to : 0, kMaxPlotSamples, rec, error)) {
+        fail(oneLine(error));
+        return;
+    }
+    const double min = std::max(from, rec.firstTime);
+    const double max = std::min(to, rec.lastTime);
+    if (!(min < max)) {
+        fail("impossible range: the recording spans " + std::to_string(rec.firstTime) + " .. " +
+             std::to_string(rec.lastTime) + " s");
+        return;
+    }
+
+    guiApplication();
+    ChartPanel chart;
+    chart.resize(opt.width, opt.height);
+    fillChart(chart, rec, min, max);
+    QString saveError;
+    if (!saveChartPicture(chart, QString::fromStdString(opt.out), saveError)) {
+        fail("cannot write " + opt.out + ": " + saveError.toStdString());
+        return;
+    }
+    if (opt.json) {
+        nlohmann::ordered_json j;
+        j["out"] = opt.out;
+        j["width"] = opt.width;
+        j["height"] = opt.height;
+        j["from"] = min == 0 ? 0.0 : min;
+        j["to"] = max;
+        j["channels"] = rec.series.size();
+        j["truncated"] = rec.truncated;
+        std::printf("%s\n", j.dump(2).c_str());
+    }
+    exitStatus() = 0;
+}
+
+} // namespace
+
+void addPlotCommand(CLI::App& app)
+{
+    auto* cmd = app.add_subcommand(
+        "plot", "Draw a .qx recording's channels on the chart, one axis per channel, into a "
+                "picture (.png, .bmp, .svg or .emf)");
+    auto opt = std::make_shared<Options>();
+    cmd->add_option("FILE", opt->file, "the .qx file")->required();
+    cmd->add_option("--from", opt->from, "start, seconds on the recording's axis (0 = trigger)");
+    cmd->add_option("--to", opt->to, "end, seconds on the recording's axis");
+    cmd->add_option("--frame", opt->frame, "frame number (1-based) of a frame recording")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--width", opt->width, "picture width in pixels (default 1200)")
+        ->check(CLI::Range(64, 16384));
+    cmd->add_option("--height", opt->height, "picture height in pixels (default 600)")
+        ->check(CLI::Range(64, 16384));
+    cmd->add_option("--out", opt->out, "output picture")->required();
+    cmd->add_flag("--json", opt->json, "print what was drawn as JSON");
+    cmd->callback([opt] { run(*opt); });
+}
+
+} // namespace rizud::cli
