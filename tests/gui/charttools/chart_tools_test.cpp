@@ -5,6 +5,7 @@
 #include "charttools/chart_tool.h"
 #include "charttools/chart_tools.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -198,6 +199,70 @@ TEST_F(ChartToolsTest, PanelRoutesQtKeysAsVirtualKeyShortcuts)
     list()->SetKeyRouting(false);
     QTest::keyClick(chart.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(a->keys, (std::vector<TShortCut>{0x4043, 0xC026}));
+}
+
+TEST_F(ChartToolsTest, PanelRoutesMouseEventsInTheirOrder)
+{
+    struct Event {
+        TToolMouseEvent kind;
+        TMouseButton button;
+        int delta, x, y;
+        TShiftState shift;
+    };
+    std::vector<Event> events;
+    class MouseTool : public TChartCustomToolEx {
+    public:
+        std::vector<Event>* out = nullptr;
+        QString hint;
+        void MouseEvent(TToolMouseEvent kind, TMouseButton button, bool&, int delta, int x,
+                        int y, TShiftState shift) override
+        {
+            out->push_back({kind, button, delta, x, y, shift});
+        }
+        void GetHint(int x, int, bool& handled, QString& text) override
+        {
+            if (x > 100) {
+                text = hint;
+                handled = true;
+            }
+        }
+    } tool;
+    tool.out = &events;
+    tool.hint = QStringLiteral("подсказка");
+    tool.SetParentChart(chart.get());
+    chart->setChartHint(QStringLiteral("chart"));
+
+    QTest::mousePress(chart.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 20));
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 22));
+    QTest::mousePress(chart.get(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+    QTest::mouseRelease(chart.get(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+    using K = TToolMouseEvent;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, K::meDown);
+    EXPECT_EQ(events[0].shift & (ssShift | ssLeft), ssShift | ssLeft);
+    EXPECT_EQ(events[1].kind, K::meClick); // a click comes before the release
+    EXPECT_EQ(events[2].kind, K::meUp);
+    EXPECT_EQ(events[2].x, 12);
+    EXPECT_EQ(events[3].kind, K::meDown);
+    EXPECT_EQ(events[3].button, TMouseButton::mbRight);
+    EXPECT_EQ(events[4].kind, K::meUp); // no click for the right button
+    EXPECT_EQ(events[4].button, TMouseButton::mbRight);
+
+    events.clear();
+    auto moveTo = [this](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), chart->mapToGlobal(QPointF(p)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &move);
+    };
+    moveTo(QPoint(50, 60));
+    moveTo(QPoint(150, 60));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, K::meMove);
+    EXPECT_EQ(events.back().x, 150);
+    EXPECT_EQ(chart->shownHint(), QStringLiteral("подсказка"));
+    moveTo(QPoint(60, 60));
+    EXPECT_EQ(chart->shownHint(), QStringLiteral("chart")); // the chart's own text is kept
+    tool.SetParentChart(nullptr);
 }
 
 TEST_F(ChartToolsTest, SuspendedRepaintsPaintOnceAtTheEndAndNotAtAllWhenNoneAsked)
