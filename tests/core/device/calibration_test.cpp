@@ -2,19 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 using namespace rizud;
+
+namespace {
+
+// Every character of `text` fits `pattern`: 'H' an upper-case hex digit, 'd' a digit, else
+// itself.
+bool fits(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool ok = pattern[i] == 'H'   ? (std::isdigit(c) || (c >= 'A' && c <= 'F'))
+                        : pattern[i] == 'd' ? std::isdigit(c) != 0
+                                            : c == pattern[i];
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TEST(Calibration, BuiltInRecord)
 {
     CalibrationRecord r;
     MakeDefaultCalibration(r, false);
     EXPECT_EQ(r.Signature, "RI Zud");
-    EXPECT_TRUE(std::regex_match(r.RecordId, std::regex("[0-9A-F]{32}")));
-    EXPECT_TRUE(std::regex_match(r.RecordDate, std::regex(R"(\d\d/\d\d/\d{4})")));
+    EXPECT_TRUE(fits(r.RecordId, std::string(32, 'H')));
+    EXPECT_TRUE(fits(r.RecordDate, "dd/dd/dddd"));
     const auto& t = r.tables;
     EXPECT_EQ(t.GainA[0][0], 0.0320046216060081);
     EXPECT_EQ(t.OffsetB[7][0], -2.42462010573806);

@@ -127,9 +127,9 @@ TEST(BuildFrameCommand, GoldenBytes)
         TAdcFrameSetup s = tc.setup;
         const Bytes got = buildFrameCommand(s, tc.compare, builtInCalibrationTables(), tc.cache);
         EXPECT_EQ(got, tc.expected);
-        EXPECT_EQ(s.TriggerOffset, tc.triggerOffset);
-        EXPECT_EQ(s.FrameBytes, tc.frameBytes);
-        EXPECT_EQ(s.AddressMask, tc.addressMask);
+        EXPECT_EQ(+s.TriggerOffset, tc.triggerOffset);
+        EXPECT_EQ(+s.FrameBytes, tc.frameBytes);
+        EXPECT_EQ(+s.AddressMask, tc.addressMask);
     }
 }
 
@@ -139,34 +139,34 @@ TEST(BuildFrameCommand, CompletesTheSetup)
     auto s = frameSetup({0, 2, 5}, 200000, 500, 50, AdcTrigger::Level, 0, 0x1234, 4);
     s.Range[2] = 3;
     buildFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_EQ(s.ChannelCount, 3);
-    EXPECT_EQ(s.SlotCount, 4);
-    EXPECT_EQ(s.TriggerChannel, 0);
-    EXPECT_EQ((std::vector<int>(s.SlotChannel, s.SlotChannel + 8)),
+    EXPECT_EQ(+s.ChannelCount, 3);
+    EXPECT_EQ(+s.SlotCount, 4);
+    EXPECT_EQ(+s.TriggerChannel, 0);
+    EXPECT_EQ((std::vector<int>(+s.SlotChannel, +s.SlotChannel + 8)),
               (std::vector<int>{0, 2, 5, 0, 0, 0, 0, 0}));
-    EXPECT_DOUBLE_EQ(s.Rate, 25000000.0 / 62 / 2);
-    EXPECT_EQ(s.DoubleRate, 0);
+    EXPECT_DOUBLE_EQ(+s.Rate, 25000000.0 / 62 / 2);
+    EXPECT_EQ(+s.DoubleRate, 0);
     // Slot 1 holds channel 2 in range 3.
     const auto& t = builtInCalibrationTables();
-    EXPECT_EQ(s.GainA[1], t.GainA[3][2]);
-    EXPECT_EQ(s.OffsetB[1], t.OffsetB[3][2]);
-    EXPECT_EQ(s.GainB[2], t.GainB[0][5]);
+    EXPECT_EQ(+s.GainA[1], t.GainA[3][2]);
+    EXPECT_EQ(+s.OffsetB[1], t.OffsetB[3][2]);
+    EXPECT_EQ(+s.GainB[2], t.GainB[0][5]);
 
     // One channel above 1 MHz: both converters, the rate halved, quantised and doubled back.
     auto d = frameSetup({7}, 1500000, 100000, 0, AdcTrigger::None, 0, 0, 255);
     buildFrameCommand(d, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_EQ(d.DoubleRate, 1);
-    EXPECT_DOUBLE_EQ(d.Rate, 2 * 25000000.0 / 33);
-    EXPECT_EQ(d.AddressMask, 65532);
-    EXPECT_EQ(d.Length, 100000u);
+    EXPECT_EQ(+d.DoubleRate, 1);
+    EXPECT_DOUBLE_EQ(+d.Rate, 2 * 25000000.0 / 33);
+    EXPECT_EQ(+d.AddressMask, 65532);
+    EXPECT_EQ(+d.Length, 100000u);
 
     // Nothing enabled: channel 0 alone.
     TAdcFrameSetup none{};
     none.Rate = 1000;
     none.Length = 100;
     const auto cmd = buildFrameCommand(none, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_EQ(none.Enabled[0], 1);
-    EXPECT_EQ(none.ChannelCount, 1);
+    EXPECT_EQ(+none.Enabled[0], 1);
+    EXPECT_EQ(+none.ChannelCount, 1);
     EXPECT_EQ(cmd[23], 0x94);
 }
 
@@ -174,16 +174,16 @@ TEST(BuildFrameCommand, ClampsRatesLengthsAndPreTrigger)
 {
     auto s = frameSetup({0, 1, 2, 3}, 5e6, 1u << 30, 1u << 30, AdcTrigger::Level, 1, 0, 0);
     buildFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_DOUBLE_EQ(s.Rate, 250000);    // 1 MHz shared by four slots
-    EXPECT_EQ(s.PreTrigger, 65520u / 8); // A = 8 bytes per time step
-    EXPECT_EQ(s.Length, 524288u / 8);
-    EXPECT_EQ(s.FrameBytes, 524288u);
+    EXPECT_DOUBLE_EQ(+s.Rate, 250000);    // 1 MHz shared by four slots
+    EXPECT_EQ(+s.PreTrigger, 65520u / 8); // A = 8 bytes per time step
+    EXPECT_EQ(+s.Length, 524288u / 8);
+    EXPECT_EQ(+s.FrameBytes, 524288u);
 
     auto low = frameSetup({0}, 1, 0, 0, AdcTrigger::Logic, 1, 0, 255);
     buildFrameCommand(low, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_EQ(low.PreTrigger, 4u);
-    EXPECT_EQ(low.Length, 4u + 4 + 4); // pre-trigger and the logic extra count
-    EXPECT_DOUBLE_EQ(low.Rate, 25000000.0 / 50000);
+    EXPECT_EQ(+low.PreTrigger, 4u);
+    EXPECT_EQ(+low.Length, 4u + 4 + 4); // pre-trigger and the logic extra count
+    EXPECT_DOUBLE_EQ(+low.Rate, 25000000.0 / 50000);
 }
 
 TEST(BuildFrameCommand, StepsThePreTriggerOffALowByteOfOne)
@@ -192,10 +192,10 @@ TEST(BuildFrameCommand, StepsThePreTriggerOffALowByteOfOne)
     // so one pre-trigger sample is dropped and the count becomes 0x302.
     auto s = frameSetup({0, 1}, 10000, 1000, 230, AdcTrigger::Level, 1, 100, 0);
     const auto c = buildFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_EQ(s.PreTrigger, 229u);
+    EXPECT_EQ(+s.PreTrigger, 229u);
     EXPECT_EQ((Bytes(c.begin() + 7, c.begin() + 14)),
               (Bytes{0x01, 0x04, 0x02, 0x04, 0x02, 0x01, 0xE5}));
-    EXPECT_EQ(s.TriggerOffset, 4u * 229 - 4 + 4);
+    EXPECT_EQ(+s.TriggerOffset, 4u * 229 - 4 + 4);
 }
 
 TEST(BuildFrameCommand, SecondCommandIsShortenedAgainstTheCache)
@@ -231,10 +231,10 @@ TEST(BuildLogicCommand, GoldenBytes)
     EXPECT_EQ(buildLogicCommand(s, true, builtInCalibrationTables(), cache),
               (Bytes{0x07, 0x00, 0x02, 0x10, 0x0A, 0x03, 0x08, 0x68, 0x01, 0x64, 0xFF, 0x06, 0x04,
                      0x34, 0x12, 0x11, 0x22, 0x33, 0x03}));
-    EXPECT_EQ(s.FrameBytes, 4000u);
-    EXPECT_EQ(s.TriggerOffset, 208u);
-    EXPECT_EQ(s.LogicGain, builtInCalibrationTables().LogicGain[3]);
-    EXPECT_EQ(s.LogicOffset, builtInCalibrationTables().LogicOffset[3]);
+    EXPECT_EQ(+s.FrameBytes, 4000u);
+    EXPECT_EQ(+s.TriggerOffset, 208u);
+    EXPECT_EQ(+s.LogicGain, builtInCalibrationTables().LogicGain[3]);
+    EXPECT_EQ(+s.LogicOffset, builtInCalibrationTables().LogicOffset[3]);
 
     TAdcLogicSetup free{};
     free.Range = 0;
@@ -246,8 +246,8 @@ TEST(BuildLogicCommand, GoldenBytes)
     EXPECT_EQ(buildLogicCommand(free, true, builtInCalibrationTables(), same),
               (Bytes{0x07, 0x00, 0x02, 0x0C, 0x0A, 0x00, 0x08, 0xD0, 0x00, 0x00, 0xFF, 0x06, 0x00,
                      0x34, 0x12}));
-    EXPECT_EQ(free.PreTrigger, 0u);
-    EXPECT_EQ(free.TriggerOffset, 0u);
+    EXPECT_EQ(+free.PreTrigger, 0u);
+    EXPECT_EQ(+free.TriggerOffset, 0u);
 
     TAdcLogicSetup clamp{};
     clamp.Rate = 1e7;
@@ -255,9 +255,9 @@ TEST(BuildLogicCommand, GoldenBytes)
     clamp.PreTrigger = 100000;
     clamp.TriggerType = 3;
     buildLogicCommand(clamp, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_DOUBLE_EQ(clamp.Rate, 200000);
-    EXPECT_EQ(clamp.PreTrigger, 32000u);
-    EXPECT_EQ(clamp.Length, 32768u);
+    EXPECT_DOUBLE_EQ(+clamp.Rate, 200000);
+    EXPECT_EQ(+clamp.PreTrigger, 32000u);
+    EXPECT_EQ(+clamp.Length, 32768u);
 }
 
 TEST(BuildStreamCommand, GoldenBytes)
@@ -277,15 +277,15 @@ TEST(BuildStreamCommand, GoldenBytes)
     EXPECT_EQ(buildStreamCommand(three, false, builtInCalibrationTables(), kPowerUp),
               (Bytes{0x08, 0x17, 0x0C, 0x01, 0xF9, 0x7E, 0xF9, 0x62, 0x03, 0x2A, 0x87, 0x8E,
                      0xA8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x10, 0x30, 0x10, 0x01}));
-    EXPECT_EQ(three.ChannelCount, 3);
-    EXPECT_DOUBLE_EQ(three.Rate, 25000000.0 / 1666 / 1.5);
-    EXPECT_EQ(three.WindowLength, 500);
-    EXPECT_EQ(three.PreTrigger, 100u);
-    EXPECT_EQ(three.StepBytes, 9u);
-    EXPECT_EQ(three.StepBytesPlus, 11u);
-    EXPECT_EQ(three.PairBytesPlus, 8u);
-    EXPECT_EQ(three.TransferBytes, 8192u);
-    EXPECT_EQ((std::vector<int>(three.SlotChannel, three.SlotChannel + 3)),
+    EXPECT_EQ(+three.ChannelCount, 3);
+    EXPECT_DOUBLE_EQ(+three.Rate, 25000000.0 / 1666 / 1.5);
+    EXPECT_EQ(+three.WindowLength, 500);
+    EXPECT_EQ(+three.PreTrigger, 100u);
+    EXPECT_EQ(+three.StepBytes, 9u);
+    EXPECT_EQ(+three.StepBytesPlus, 11u);
+    EXPECT_EQ(+three.PairBytesPlus, 8u);
+    EXPECT_EQ(+three.TransferBytes, 8192u);
+    EXPECT_EQ((std::vector<int>(+three.SlotChannel, +three.SlotChannel + 3)),
               (std::vector<int>{6, 1, 4}));
 
     TAdcStreamSetup one{};
@@ -297,11 +297,11 @@ TEST(BuildStreamCommand, GoldenBytes)
     EXPECT_EQ(buildStreamCommand(one, true, builtInCalibrationTables(), kPowerUp),
               (Bytes{0x08, 0x11, 0x0C, 0x00, 0xFF, 0x06, 0xFE, 0x8E, 0x01, 0x80, 0x91, 0x00, 0x00,
                      0x00, 0x00, 0x00, 0x00, 0x00}));
-    EXPECT_DOUBLE_EQ(one.Rate, 200000);
-    EXPECT_EQ(one.WindowLength, 10000);
-    EXPECT_EQ(one.PreTrigger, 0u);
-    EXPECT_EQ(one.TransferBytes, 32768u);
-    EXPECT_EQ(one.PairBytesPlus, 5u);
+    EXPECT_DOUBLE_EQ(+one.Rate, 200000);
+    EXPECT_EQ(+one.WindowLength, 10000);
+    EXPECT_EQ(+one.PreTrigger, 0u);
+    EXPECT_EQ(+one.TransferBytes, 32768u);
+    EXPECT_EQ(+one.PairBytesPlus, 5u);
 
     TAdcStreamSetup two{};
     two.Enabled[0] = two.Enabled[5] = 1;
@@ -310,7 +310,7 @@ TEST(BuildStreamCommand, GoldenBytes)
     EXPECT_EQ(buildStreamCommand(two, false, builtInCalibrationTables(), kPowerUp),
               (Bytes{0x08, 0x17, 0x0C, 0x00, 0x9E, 0x58, 0x6D, 0x89, 0x02, 0x40, 0x98, 0x98,
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(two.TransferBytes, 512u);
+    EXPECT_EQ(+two.TransferBytes, 512u);
     // Threshold changed only: 20 bytes.
     two.LogicThreshold = 0x0100;
     EXPECT_EQ(buildStreamCommand(two, true, builtInCalibrationTables(), kPowerUp).size(), 20u);
@@ -320,6 +320,6 @@ TEST(BuildStreamCommand, GoldenBytes)
         e = 1;
     eight.Rate = 1e6;
     buildStreamCommand(eight, false, builtInCalibrationTables(), kPowerUp);
-    EXPECT_DOUBLE_EQ(eight.Rate, 62500);
-    EXPECT_EQ(eight.TransferBytes, 65536u);
+    EXPECT_DOUBLE_EQ(+eight.Rate, 62500);
+    EXPECT_EQ(+eight.TransferBytes, 65536u);
 }

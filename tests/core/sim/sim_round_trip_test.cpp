@@ -125,7 +125,8 @@ TEST_F(SimFixture, DifferentialAndLogicTriggers)
     d.TriggerLevel = static_cast<uint16_t>(DeltaToCounts(cal, Converter::A, 6, 0, 2.0));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(acquireFrame(d, false, bytes)) << deviceErrorText();
-    EXPECT_GT(frameWord(bytes, d.PreTrigger - 1) - frameWord(bytes, d.PreTrigger), d.TriggerLevel);
+    EXPECT_GT(frameWord(bytes, +d.PreTrigger - 1) - frameWord(bytes, +d.PreTrigger),
+              +d.TriggerLevel);
 
     TAdcFrameSetup l = d;
     l.TriggerType = uint8_t(AdcTrigger::Logic);
@@ -172,14 +173,14 @@ TEST_F(SimFixture, LogicFrameComparatorFollowsTheThreshold)
             const uint16_t w = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
             ASSERT_EQ(w, sim->firmware().lastFrame().words[i]);
             // Bit 0 is set exactly when the input is above the threshold.
-            ASSERT_EQ(w & 1, (w & 0xFFFE) > (s.LogicThreshold & 0xFFFE) ? 1 : 0) << i;
+            ASSERT_EQ(w & 1, (w & 0xFFFE) > (+s.LogicThreshold & 0xFFFE) ? 1 : 0) << i;
             if (i > 0 && (w & 1) != (bytes[2 * i - 2] & 1))
                 ++switches;
         }
         EXPECT_GT(switches, 0);
         if (s.TriggerType) {
-            EXPECT_EQ(bytes[2 * (s.PreTrigger - 1)] & 1, 0);
-            EXPECT_EQ(bytes[2 * s.PreTrigger] & 1, 1);
+            EXPECT_EQ(bytes[2 * (+s.PreTrigger - 1)] & 1, 0);
+            EXPECT_EQ(bytes[2 * +s.PreTrigger] & 1, 1);
         }
     }
 }
@@ -248,7 +249,7 @@ TEST_F(SimFixture, RealTimeStreamAndFramesTakeTheirTime)
     s.Enabled[0] = 1;
     s.Rate = 10000; // 15000 bytes per second
     ASSERT_TRUE(SendCommand(BuildStreamCommand(s, false)));
-    ASSERT_EQ(s.TransferBytes, 2048u);
+    ASSERT_EQ(+s.TransferBytes, 2048u);
     auto t0 = std::chrono::steady_clock::now();
     std::vector<uint8_t> block(s.TransferBytes);
     ASSERT_TRUE(ReadPipe(block.data(), block.size(), 2000));
