@@ -36,7 +36,7 @@ using RecorderDrawHandler = std::function<void(uint64_t availableBytes, uint32_t
 class Recorder : public StreamDataWaiter {
 public:
     // ringSize 0 takes SharedRing::defaultSize(); it must be a power of two.
-    Recorder(AcquisitionLink& link, UiDispatcher ui, std::string ringName = kRingName,
+    Recorder(AcquisitionLink& link, UiDispatcher ui, std::string ringName = defaultRingName(),
              size_t ringSize = 0);
     ~Recorder() override;
     Recorder(const Recorder&) = delete;

@@ -1,6 +1,8 @@
 #include "acquisition/shared_ring.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +10,20 @@
 #include <unistd.h>
 
 namespace rizud {
+
+std::string defaultRingName()
+{
+    const char* home = std::getenv("RIZUD_HOME");
+    if (!home || !*home)
+        return kRingName;
+    // FNV-1a of the folder: short, stable and good enough to keep folders apart.
+    uint32_t h = 2166136261u;
+    for (const char* p = home; *p; ++p)
+        h = (h ^ uint8_t(*p)) * 16777619u;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%08X", h);
+    return std::string(kRingName) + suffix;
+}
 
 SharedRing::SharedRing(std::string name) : m_name(std::move(name))
 {

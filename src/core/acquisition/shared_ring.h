@@ -16,9 +16,13 @@ namespace rizud {
 
 inline constexpr const char* kRingName = "/F0B4A42D73EC4856A063E908166B89F6";
 
+// kRingName; with RIZUD_HOME set (a separate instance, such as a test run) the name gets a
+// suffix made from that folder, so that instances in different folders never meet.
+std::string defaultRingName();
+
 class SharedRing {
 public:
-    explicit SharedRing(std::string name = kRingName);
+    explicit SharedRing(std::string name = defaultRingName());
     ~SharedRing();
     SharedRing(const SharedRing&) = delete;
     SharedRing& operator=(const SharedRing&) = delete;

@@ -48,6 +48,24 @@ TEST(SharedRing, LeftoverFromACrashIsReusedAtTheRingSize)
     EXPECT_EQ(objectSize(name), -1);
 }
 
+TEST(SharedRing, NameFollowsTheInstanceFolder)
+{
+    const char* saved = std::getenv("RIZUD_HOME");
+    const std::string keep = saved ? saved : "";
+    ::unsetenv("RIZUD_HOME");
+    EXPECT_EQ(defaultRingName(), kRingName);
+    ::setenv("RIZUD_HOME", "/tmp/a", 1);
+    const std::string a = defaultRingName();
+    ::setenv("RIZUD_HOME", "/tmp/b", 1);
+    const std::string b = defaultRingName();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.rfind(kRingName, 0), 0u);
+    if (saved)
+        ::setenv("RIZUD_HOME", keep.c_str(), 1);
+    else
+        ::unsetenv("RIZUD_HOME");
+}
+
 TEST(FrameStore, ShortWriteFailsWithoutTouchingTheIndex)
 {
     const std::string path = test::testFolder("frames-ro") + kSwapFileName;
