@@ -317,7 +317,13 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
         const uint32_t address = (start + triggerOffset) & 0xFFFF;
         m_frame.startAddress = start;
         layOut(bytes, start, static_cast<int>(MemoryReadMode::TriggeredMultiPage));
-        queueReply({uint8_t(address), uint8_t(address >> 8), uint8_t(address >> 8)});
+        const auto high = uint8_t(address >> 8);
+        if (!m_addressRace)
+            queueReply({uint8_t(address), high, high});
+        else if ((address & 0xFF) < 252)
+            queueReply({uint8_t(address), uint8_t(high - 1), high});
+        else
+            queueReply({uint8_t(address), high, uint8_t(high + 1)});
     } else {
         layOut(bytes, 0, static_cast<int>(MemoryReadMode::PageWise));
         const uint32_t end = static_cast<uint32_t>(frameBytes) & 0xFFFF;

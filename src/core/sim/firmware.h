@@ -35,6 +35,9 @@ public:
     void setCalibration(const CalibrationRecord& record) { m_record = record; }
     const CalibrationRecord& calibration() const { return m_record; }
     void setErasedCalibration(bool erased) { m_erased = erased; }
+    // The trigger address reply with its high byte latched twice, one copy stale: the first
+    // when the low byte is below 252, the second otherwise (the program picks the good one).
+    void setAddressRace(bool race) { m_addressRace = race; }
     // Tables the simulated converters follow (the nominal ones when the record is erased).
     const CalibrationTables& physics() const;
 
@@ -85,6 +88,7 @@ private:
 
     CalibrationRecord m_record;
     bool m_erased = false;
+    bool m_addressRace = false;
     std::array<std::shared_ptr<SignalSource>, kInputCount> m_sources;
     std::array<uint8_t, 4> m_rangeWord{};
     uint16_t m_threshold = 0xC000;

@@ -200,6 +200,12 @@ void SimTransport::setErasedCalibration(bool erased)
     m_firmware.setErasedCalibration(erased);
 }
 
+void SimTransport::setAddressRace(bool race)
+{
+    std::lock_guard lock(m_mutex);
+    m_firmware.setAddressRace(race);
+}
+
 void SimTransport::setSource(int input, std::shared_ptr<SignalSource> source)
 {
     std::lock_guard lock(m_mutex);

@@ -40,6 +40,7 @@ public:
     void setRealTime(bool realTime);
     void setFault(SimFault fault, uint64_t faultAfterBytes = 0);
     void setErasedCalibration(bool erased);
+    void setAddressRace(bool race);
     void setSource(int input, std::shared_ptr<SignalSource> source);
     // Simulates pulling the cable.
     void detach();

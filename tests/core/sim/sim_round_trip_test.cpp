@@ -104,6 +104,34 @@ TEST_F(SimFixture, TriggeredFramesStartWhereTheProgramLooksForThem)
     }
 }
 
+TEST_F(SimFixture, TriggerAddressWithAStaleHighByte)
+{
+    open();
+    sim->setAddressRace(true);
+    sim->setSource(0, std::make_shared<sim::SineSource>(3.0, 2000.0));
+    // 64 frames walk the address's low byte over every multiple of 4, 252 included.
+    int highLow = 0;
+    for (int k = 0; k < 64; ++k) {
+        TAdcFrameSetup s{};
+        s.Enabled[0] = 1;
+        s.Range[0] = 6;
+        s.Rate = 100000;
+        s.Length = 200;
+        s.PreTrigger = 20;
+        s.TriggerType = uint8_t(AdcTrigger::Level);
+        s.Edge = 1;
+        s.TriggerLevel =
+            static_cast<uint16_t>(VoltsToCounts(workingCalibration(), Converter::A, 6, 0, 0.0));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(acquireFrame(s, true, bytes)) << deviceErrorText();
+        const auto& truth = sim->firmware().lastFrame();
+        highLow += ((truth.startAddress + s.TriggerOffset) & 0xFF) >= 252;
+        for (size_t i = 0; i < truth.words.size(); ++i)
+            ASSERT_EQ(frameWord(bytes, i), truth.words[i]) << k << " " << i;
+    }
+    EXPECT_GT(highLow, 0);
+}
+
 TEST_F(SimFixture, DifferentialAndLogicTriggers)
 {
     open();
