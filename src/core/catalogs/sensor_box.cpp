@@ -49,6 +49,7 @@ void SensorCatalogBox::setData(const TCategorys& catalog)
 void SensorCatalogBox::load()
 {
     m_loaded = true;
+    m_createListeners.notify();
     if (m_dataFileName.empty())
         return;
     if (!m_restoreFileName.empty() && !fileExists(restorePath()))
@@ -110,6 +111,11 @@ int SensorCatalogBox::addChangeListener(ChangeListeners::Callback callback)
 void SensorCatalogBox::removeChangeListener(int id)
 {
     m_listeners.remove(id);
+}
+
+int SensorCatalogBox::addCreateListener(ChangeListeners::Callback callback)
+{
+    return m_createListeners.add(std::move(callback));
 }
 
 const TSensorData* SensorCatalogBox::findSensor(const std::string& sensorId,

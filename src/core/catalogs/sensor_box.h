@@ -60,6 +60,8 @@ public:
     void announceChange();
     int addChangeListener(ChangeListeners::Callback callback);
     void removeChangeListener(int id);
+    // Raised first thing in load(), before any file is read (the component's OnCreate).
+    int addCreateListener(ChangeListeners::Callback callback);
 
     bool menuNeedsRebuild() const { return m_menuNeedsRebuild; }
     void setMenuRebuilt() { m_menuNeedsRebuild = false; }
@@ -86,6 +88,7 @@ private:
     TCategorys m_data;
     std::vector<SensorBinding*> m_bindings;
     ChangeListeners m_listeners;
+    ChangeListeners m_createListeners;
     std::string m_errorText;
     uint8_t m_fileVersion = 0;
     bool m_loaded = false;

@@ -50,6 +50,7 @@ void SlogicCatalogBox::setData(const TSlogics& list)
 void SlogicCatalogBox::load()
 {
     m_loaded = true;
+    m_createListeners.notify();
     if (m_dataFileName.empty())
         return;
     if (!m_restoreFileName.empty() && !fileExists(restorePath()))
@@ -110,6 +111,11 @@ int SlogicCatalogBox::addChangeListener(ChangeListeners::Callback callback)
 void SlogicCatalogBox::removeChangeListener(int id)
 {
     m_listeners.remove(id);
+}
+
+int SlogicCatalogBox::addCreateListener(ChangeListeners::Callback callback)
+{
+    return m_createListeners.add(std::move(callback));
 }
 
 int SlogicCatalogBox::addSetupListener(ChangeListeners::Callback callback)

@@ -47,6 +47,8 @@ public:
     void announceChange();
     int addChangeListener(ChangeListeners::Callback callback);
     void removeChangeListener(int id);
+    // Raised first thing in load(), before any file is read (the component's OnCreate).
+    int addCreateListener(ChangeListeners::Callback callback);
     // Raised when the setup dialog is about to open, so the owner can prepare it.
     int addSetupListener(ChangeListeners::Callback callback);
     void removeSetupListener(int id);
@@ -75,6 +77,7 @@ private:
     TSlogics m_data;
     std::vector<SlogicBinding*> m_bindings;
     ChangeListeners m_listeners;
+    ChangeListeners m_createListeners;
     ChangeListeners m_setupListeners;
     std::string m_errorText;
     uint8_t m_fileVersion = 0;

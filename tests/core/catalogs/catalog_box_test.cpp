@@ -124,7 +124,10 @@ TEST(SensorCatalogBox, CatalogThatFailsToLoadIsNeverLost)
 TEST(SensorCatalogBox, MissingCatalogStartsFromTheDeliveredOne)
 {
     SensorBoxFixture f;
+    bool createdBeforeReading = false;
+    f.box.addCreateListener([&] { createdBeforeReading = f.box.data().empty(); });
     f.box.load();
+    EXPECT_TRUE(createdBeforeReading);
     EXPECT_EQ(f.box.fileVersion(), 0);
     EXPECT_FALSE(f.box.loadFailed());
     EXPECT_EQ(f.box.data(), defaultSensorCatalog());
