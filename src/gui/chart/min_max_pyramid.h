@@ -27,7 +27,7 @@ public:
     static size_t blockSize(int level);
     size_t blocks(int level) const;
 
-    static constexpr size_t kBlock = 32;
+    static constexpr size_t kBlock = 8;
 
 private:
     struct Extremes {

@@ -63,14 +63,14 @@ void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs
 {
     const bool rising = xs.scale > 0;
     const int columns = plot.width();
-    // Wide views work on whole blocks of samples when a column holds at least 16 of them:
-    // a block straddling a column edge then moves by under a sixteenth of a pixel, and the
+    // Wide views work on whole blocks of samples when a column holds at least 8 of them:
+    // a block straddling a column edge then moves by under an eighth of a pixel, and the
     // cost no longer depends on how long the data are.
     int level = 0;
     if (!series.isEnvelope()) {
         const double perColumn = static_cast<double>(last - first) / std::max(columns, 1);
         while (level < series.blockLevels() &&
-               perColumn >= 16.0 * static_cast<double>(MinMaxPyramid::blockSize(level + 1)))
+               perColumn >= 8.0 * static_cast<double>(MinMaxPyramid::blockSize(level + 1)))
             ++level;
     }
     const size_t block = MinMaxPyramid::blockSize(level);
