@@ -13,6 +13,9 @@ public:
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};
+        // The tests draw offscreen unless told otherwise (ctest's environment may not say).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!QApplication::instance())
             m_app = new QApplication(argc, argv);
     }
