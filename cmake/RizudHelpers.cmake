@@ -17,14 +17,16 @@ function(rizud_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set(env "RIZUD_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    # At most one environment variable: a list does not survive test discovery. scripts/test
+    # exports RIZUD_TEST_TMP; tests fall back to the system temporary folder without it.
+    set(props LABELS "${T_LABELS}" TIMEOUT 600)
     if(T_GUI)
-        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+        list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
         set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON AUTORCC ON)
         target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets Qt6::Test)
     endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
+        PROPERTIES ${props})
 endfunction()
