@@ -2,6 +2,7 @@
 // Small helpers shared by the acquisition tests: a stream setup with unit calibration and a
 // temporary folder.
 
+#include "base/program_folder.h"
 #include "device/adc_setup.h"
 
 #include <cstdlib>
@@ -34,8 +35,7 @@ inline std::string testFolder(const std::string& leaf)
     const char* base = std::getenv("RIZUD_TEST_TMP");
     std::string dir =
         std::string(base ? base : "/tmp") + "/acq-" + std::to_string(::getpid()) + "-" + leaf + "/";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0)
+    if (!ensureFolder(dir))
         return "/tmp/";
     return dir;
 }
