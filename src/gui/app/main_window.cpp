@@ -80,20 +80,25 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
     m_tmInitDevice.setInterval(100);
     connect(&m_tmInitDevice, &QTimer::timeout, this, &TfmMain::initDevice);
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        for (QDockWidget* dock : {m_oscDock, m_secDock}) {
-            if (now && dock->isAncestorOf(now))
-                m_lastActiveDock = dock;
-        }
-        for (QDockWidget* dock : {m_oscDock, m_secDock}) {
-            if (auto* title = qobject_cast<DockTitleBar*>(dock->titleBarWidget()))
-                title->setActive(dock == m_lastActiveDock);
-        }
-    });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            for (QDockWidget* dock : {m_oscDock, m_secDock}) {
+                if (now && dock->isAncestorOf(now))
+                    m_lastActiveDock = dock;
+            }
+            for (QDockWidget* dock : {m_oscDock, m_secDock}) {
+                if (auto* title = qobject_cast<DockTitleBar*>(dock->titleBarWidget()))
+                    title->setActive(dock == m_lastActiveDock);
+            }
+        });
 }
 
 TfmMain::~TfmMain()
 {
+    // The panels are destroyed after this body; focus changes on the way must not reach
+    // a half-destroyed dock.
+    disconnect(m_focusConnection);
+    disconnect(m_secDock->toggleViewAction(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     WindowEvents::instance().setSettingsStore(nullptr);
 }

@@ -107,6 +107,7 @@ private:
     QWidget* m_sec = nullptr;
     QDockWidget* m_lastActiveDock = nullptr;
     QTimer m_tmInitDevice;
+    QMetaObject::Connection m_focusConnection;
 
     std::unique_ptr<IniFile> m_store;
     ScopedWindowListener m_listener{WindowSlot::Main, this};
