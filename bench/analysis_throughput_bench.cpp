@@ -51,7 +51,8 @@ Recording& recording()
     std::vector<uint16_t> samples(steps * 2);
     std::vector<uint8_t> logic(steps);
     auto counts = [](double v) {
-        return static_cast<uint16_t>(std::clamp(std::lround((v + 2.0) / kVoltsPerCount), 0L, 4095L));
+        return static_cast<uint16_t>(
+            std::clamp(std::lround((v + 2.0) / kVoltsPerCount), 0L, 4095L));
     };
     for (size_t i = 0; i < steps; ++i) {
         const double t = i / kRate;

@@ -28,8 +28,8 @@ void BM_Truth(benchmark::State& state)
     const int rpm = static_cast<int>(state.range(3));
     const bool noisy = state.range(4) != 0;
     std::string spec = "cylinders=" + std::to_string(cylinders) + ",rpm=" + std::to_string(rpm) +
-                       ",ignition=" + (dis ? "dis" : "classic") + ",seed=" +
-                       std::to_string(cylinders * 7 + rpm);
+                       ",ignition=" + (dis ? "dis" : "classic") +
+                       ",seed=" + std::to_string(cylinders * 7 + rpm);
     if (noisy)
         spec += ",noise=0.3,misfire=2@7";
     sim::EngineConfig config;

@@ -39,8 +39,8 @@ struct Options {
     std::string report;
 };
 
-const char* const kParamNames[] = {"breakdown", "burn", "burn_time_ms", "dwell_ms", "dwell_deg",
-                                   "dwell_pct"};
+const char* const kParamNames[] = {"breakdown", "burn",      "burn_time_ms",
+                                   "dwell_ms",  "dwell_deg", "dwell_pct"};
 
 std::string timeOfDay()
 {
@@ -113,8 +113,8 @@ void printStat(const char* name, const TParamStat& s)
     if (s.count == 0)
         fmt::print("    {:<14} -\n", name);
     else
-        fmt::print("    {:<14} min {:.4g}  mean {:.4g}  max {:.4g}  ({} values)\n", name,
-                   s.minimum, s.mean, s.maximum, s.count);
+        fmt::print("    {:<14} min {:.4g}  mean {:.4g}  max {:.4g}  ({} values)\n", name, s.minimum,
+                   s.mean, s.maximum, s.count);
 }
 
 void printResults(const TSecondaryCalcPrm& p, const ResultList& list)
@@ -122,8 +122,8 @@ void printResults(const TSecondaryCalcPrm& p, const ResultList& list)
     for (const auto& line : list.lines())
         fmt::print("{}\n", line);
     const int n = p.snap.cylinders;
-    const char* labels[] = {"breakdown", "burn voltage", "burn time ms", "dwell ms", "dwell deg",
-                            "dwell %"};
+    const char* labels[] = {"breakdown", "burn voltage", "burn time ms",
+                            "dwell ms",  "dwell deg",    "dwell %"};
     for (int k = 0; k < n; ++k) {
         fmt::print("slot {} cylinder {}: misfires {}\n", k + 1, p.snap.order[k], p.misfires[k]);
         fmt::print("  working:\n");
@@ -172,8 +172,10 @@ nlohmann::json resultsJson(const TSecondaryCalcPrm& p, const ResultList& list, b
     for (const TCycleRec& c : p.cycles) {
         std::vector<int32_t> working(c.working.begin(), c.working.begin() + p.snap.cylinders);
         std::vector<int32_t> waste(c.waste.begin(), c.waste.begin() + p.snap.cylinders);
-        cycles.push_back(
-            {{"speed", c.speed}, {"reference", c.reference}, {"working", working}, {"waste", waste}});
+        cycles.push_back({{"speed", c.speed},
+                          {"reference", c.reference},
+                          {"working", working},
+                          {"waste", waste}});
     }
     doc["cycles"] = cycles;
     json sparks;
@@ -261,9 +263,9 @@ void run(const Options& opt)
 
     const TAdcStreamSetup& setup = content.streamSetup;
     const bool stream = content.mode == DataFileMode::Stream;
-    const uint32_t total = stream ? (setup.SampleCount ? setup.SampleCount
-                                                       : SamplesForBytes(setup, content.dataBytes))
-                                  : 0;
+    const uint32_t total =
+        stream ? (setup.SampleCount ? setup.SampleCount : SamplesForBytes(setup, content.dataBytes))
+               : 0;
     std::vector<int> parsed;
     StartCheckInput check;
     check.recorderStream = stream;

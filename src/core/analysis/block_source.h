@@ -9,8 +9,8 @@
 namespace rizud {
 
 struct SecReadRequest {
-    uint64_t first = 0;   // absolute sample
-    uint64_t count = 0;   // samples per channel
+    uint64_t first = 0;        // absolute sample
+    uint64_t count = 0;        // samples per channel
     int channels[2] = {0, -1}; // analog channels wanted, -1 = none
     bool invert[2] = {false, false};
     bool logic = false;

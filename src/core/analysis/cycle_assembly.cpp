@@ -32,9 +32,9 @@ int64_t nearestWithin(const TSparksPrm& in, double x, double tol)
     int64_t best = -1;
     double bestDist = 0.0;
     const double limit = std::round(tol);
-    auto it = std::lower_bound(in.sparks.begin() + std::min(in.cursor, in.sparks.size()),
-                               in.sparks.end(), x - limit,
-                               [](const TSparkRec& r, double v) { return r.position < v; });
+    auto it =
+        std::lower_bound(in.sparks.begin() + std::min(in.cursor, in.sparks.size()), in.sparks.end(),
+                         x - limit, [](const TSparkRec& r, double v) { return r.position < v; });
     for (; it != in.sparks.end(); ++it) {
         const double dd = std::fabs(it->position - x);
         if (it->position > x + limit)
@@ -130,11 +130,12 @@ void assembleGeneral(TSecondaryCalcPrm& p)
         TCycleRec cycle;
         cycle.speed = speed;
         cycle.reference = static_cast<uint32_t>(e);
-        walkSlots(p, slot, sparkPos, jStep, t, [&](int k) { return p.inputOfSlot(k); },
-                  cycle.working);
+        walkSlots(
+            p, slot, sparkPos, jStep, t, [&](int k) { return p.inputOfSlot(k); }, cycle.working);
         if (p.inputCount == 2)
-            walkSlots(p, slot, sparkPos, jStep, t, [&](int k) { return 1 - p.inputOfSlot(k); },
-                      cycle.waste);
+            walkSlots(
+                p, slot, sparkPos, jStep, t, [&](int k) { return 1 - p.inputOfSlot(k); },
+                cycle.waste);
         bool any = false;
         for (int k = 0; k < n; ++k)
             any = any || cycle.working[k] >= 0 || cycle.waste[k] >= 0;
@@ -210,8 +211,8 @@ void assembleTwoInputs(TSecondaryCalcPrm& p)
             }
             continue;
         }
-        const bool working = s.burnVoltage > p.burnLevel
-                             || (s.breakdown > p.breakdownLevel && s.burnVoltage > 0.65 * p.burnLevel);
+        const bool working = s.burnVoltage > p.burnLevel ||
+                             (s.breakdown > p.breakdownLevel && s.burnVoltage > 0.65 * p.burnLevel);
         TCycleRec cycle;
         cycle.reference = static_cast<uint32_t>(slot);
         if (working) {
@@ -222,8 +223,8 @@ void assembleTwoInputs(TSecondaryCalcPrm& p)
             cycle.working[slot] = static_cast<int32_t>(i);
             const TSparkRec& nx = in.sparks[i + 1];
             const double ratio = s.interval ? double(nx.interval) / s.interval : 0.0;
-            if (nx.interval != 0 && ratio >= 0.75 && ratio <= 1.33
-                && (nx.burnVoltage < p.burnLevel || nx.burnVoltage < 0.65 * s.burnVoltage)) {
+            if (nx.interval != 0 && ratio >= 0.75 && ratio <= 1.33 &&
+                (nx.burnVoltage < p.burnLevel || nx.burnVoltage < 0.65 * s.burnVoltage)) {
                 cycle.waste[slot] = static_cast<int32_t>(i + 1);
                 cycle.speed = 120.0 * p.d.fs / (double(s.interval) + nx.interval);
                 in.cursor = i + 2;

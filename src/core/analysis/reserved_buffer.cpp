@@ -21,8 +21,8 @@ bool ReservedRegion::reserve(size_t bytes)
     if (bytes == 0 || bytes > SIZE_MAX - g)
         return false;
     const size_t mappingSize = bytes + g;
-    void* p = mmap(nullptr, mappingSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
+    void* p =
+        mmap(nullptr, mappingSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED)
         return false;
     m_mapping = p;

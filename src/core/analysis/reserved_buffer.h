@@ -35,8 +35,7 @@ private:
     size_t m_committed = 0; // bytes from the start that are readable and writable
 };
 
-template <typename T>
-class ReservedBuffer {
+template <typename T> class ReservedBuffer {
 public:
     bool reserve(size_t count) { return m_region.reserve(count * sizeof(T)); }
     void free() { m_region.free(); }

@@ -144,8 +144,8 @@ void resetMisfires(TSecondaryCalcPrm& p);
 
 // Synchronisation and cycles (sync_decoder.cpp, cycle_assembly.cpp).
 void decodeLogic(TSecondaryCalcPrm& p, int64_t from, int64_t to);
-void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
-                 std::vector<uint32_t>& widths, uint32_t start, uint32_t width);
+void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts, std::vector<uint32_t>& widths,
+                 uint32_t start, uint32_t width);
 void assembleCycles(TSecondaryCalcPrm& p);
 
 } // namespace rizud

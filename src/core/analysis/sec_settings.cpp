@@ -14,10 +14,10 @@ void SecSettings::read(const IniFile& ini)
     cyclContiguous = ini.readBool(kSecSection, "CyclContiguous", def.cyclContiguous);
     timeAbsence = static_cast<int>(
         std::clamp<int64_t>(ini.readInteger(kSecSection, "TimeAbsence", def.timeAbsence), 2, 20));
-    timePresence = static_cast<int>(std::clamp<int64_t>(
-        ini.readInteger(kSecSection, "TimePresence", def.timePresence), 2, 10));
-    timeContShow = static_cast<int>(std::clamp<int64_t>(
-        ini.readInteger(kSecSection, "TimeContShow", def.timeContShow), 1, 10));
+    timePresence = static_cast<int>(
+        std::clamp<int64_t>(ini.readInteger(kSecSection, "TimePresence", def.timePresence), 2, 10));
+    timeContShow = static_cast<int>(
+        std::clamp<int64_t>(ini.readInteger(kSecSection, "TimeContShow", def.timeContShow), 1, 10));
     lockDraw = ini.readBool(kSecSection, "LockDraw", def.lockDraw);
 }
 

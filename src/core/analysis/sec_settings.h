@@ -11,9 +11,9 @@ struct SecSettings {
     double burnAmpMin = 0.1;
     double burnAmpMax = 0.4;
     bool cyclContiguous = false;
-    int timeAbsence = 10;  // seconds
-    int timePresence = 5;  // seconds
-    int timeContShow = 2;  // seconds
+    int timeAbsence = 10; // seconds
+    int timePresence = 5; // seconds
+    int timeContShow = 2; // seconds
     bool lockDraw = false;
 
     // Missing keys keep the defaults; values outside the options dialog's ranges are clamped.

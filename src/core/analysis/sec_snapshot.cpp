@@ -8,9 +8,9 @@ namespace rizud {
 const std::vector<std::string>& predefinedFiringOrders()
 {
     static const std::vector<std::string> orders = {
-        "1-3-4-2",     "1-2-4-3",         "1-2-3-4",         "1-2-4-5-3",
-        "1-4-2-5-3-6", "1-4-2-6-3-5",     "1-4-3-6-2-5",     "1-5-3-6-2-4",
-        "1-6-3-5-2-4", "1-2-3-4-5-6",     "1-3-6-5-7-2-8-4", "1-5-4-2-6-3-7-8",
+        "1-3-4-2",         "1-2-4-3",         "1-2-3-4",         "1-2-4-5-3",
+        "1-4-2-5-3-6",     "1-4-2-6-3-5",     "1-4-3-6-2-5",     "1-5-3-6-2-4",
+        "1-6-3-5-2-4",     "1-2-3-4-5-6",     "1-3-6-5-7-2-8-4", "1-5-4-2-6-3-7-8",
         "1-5-4-8-6-3-7-2", "1-8-4-3-6-5-7-2", "1-2-3-4-5-6-7-8"};
     return orders;
 }
@@ -24,11 +24,10 @@ bool parseFiringOrder(const std::string& text, IgnitionType type, std::vector<in
     size_t start = 0;
     while (true) {
         const size_t dash = text.find('-', start);
-        const std::string piece = text.substr(start, dash == std::string::npos
-                                                         ? std::string::npos
-                                                         : dash - start);
-        if (piece.empty() || piece.size() > 2
-            || !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        const std::string piece =
+            text.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+        if (piece.empty() || piece.size() > 2 ||
+            !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
         pieces.push_back(std::stoi(piece));
         if (pieces.size() > kMaxCylinders)
@@ -70,8 +69,8 @@ SecSnapshot buildSnapshot(const SecControls& controls, const std::vector<int>& l
     SecSnapshot s;
     s.mode = controls.mode;
     s.ignitionType = controls.ignitionType;
-    s.twoInputs = controls.ignitionType == IgnitionType::Dis
-                  && controls.chNegative != controls.chPositive;
+    s.twoInputs =
+        controls.ignitionType == IgnitionType::Dis && controls.chNegative != controls.chPositive;
     s.advance = std::clamp(controls.advance, 0.0, 90.0);
     std::vector<int> order;
     orderValid = parseFiringOrder(controls.orderText, controls.ignitionType, order);
@@ -84,8 +83,8 @@ SecSnapshot buildSnapshot(const SecControls& controls, const std::vector<int>& l
         s.order[i] = static_cast<uint8_t>(order[i]);
         s.polarity[i] = controls.positive[i] ? 1 : 0;
     }
-    s.syncCylinder = static_cast<uint8_t>(std::clamp(controls.cylinderTrigger, 1,
-                                                     static_cast<int>(s.cylinders)));
+    s.syncCylinder = static_cast<uint8_t>(
+        std::clamp(controls.cylinderTrigger, 1, static_cast<int>(s.cylinders)));
     for (int i = 0; i < s.cylinders; ++i)
         if (s.order[i] == s.syncCylinder)
             s.currentSlot = static_cast<uint8_t>(i);

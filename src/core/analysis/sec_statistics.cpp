@@ -60,14 +60,14 @@ void enterSpark(TSecondaryCalcPrm& p, int slot, bool workingSpark, int input, in
     bool misfire;
     const TParamStat& bd = set.at(SecParam::Breakdown, slot);
     if (bd.count < 4) {
-        misfire = s.burnVoltage * s.burnTime < bMin * k
-                  || (s.breakdown < sMin && (s.burnVoltage < bMin || s.burnTime < k));
+        misfire = s.burnVoltage * s.burnTime < bMin * k ||
+                  (s.breakdown < sMin && (s.burnVoltage < bMin || s.burnTime < k));
     } else {
         const double ab = bd.mean;
         const double au = set.at(SecParam::Burn, slot).mean;
         const double at = set.at(SecParam::BurnTime, slot).mean;
-        misfire = s.burnVoltage * s.burnTime < 0.3 * au * at
-                  || (s.breakdown < 0.3 * ab && (s.burnVoltage < 0.3 * au || s.burnTime < 0.3 * at));
+        misfire = s.burnVoltage * s.burnTime < 0.3 * au * at ||
+                  (s.breakdown < 0.3 * ab && (s.burnVoltage < 0.3 * au || s.burnTime < 0.3 * at));
     }
     if (misfire)
         ++p.misfires[slot];

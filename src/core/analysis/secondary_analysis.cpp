@@ -9,7 +9,9 @@
 
 namespace rizud {
 
-SecondaryAnalysis::SecondaryAnalysis() : m_prm(std::make_unique<TSecondaryCalcPrm>()) {}
+SecondaryAnalysis::SecondaryAnalysis() : m_prm(std::make_unique<TSecondaryCalcPrm>())
+{
+}
 
 SecondaryAnalysis::~SecondaryAnalysis()
 {
@@ -114,8 +116,7 @@ bool SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
     const size_t newEnd = static_cast<size_t>(p.end + count);
     for (int k = 0; k < p.inputCount; ++k) {
         TSparksPrm& in = p.inputs[k];
-        if (!m_block.values[k] || !in.raw.commit(newEnd)
-            || !in.filtered.commit(newEnd))
+        if (!m_block.values[k] || !in.raw.commit(newEnd) || !in.filtered.commit(newEnd))
             return false;
         double* raw = in.raw.data() + p.end;
         double* filt = in.filtered.data() + p.end;

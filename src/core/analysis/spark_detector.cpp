@@ -39,10 +39,10 @@ void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, boo
         if (!bStronger)
             r = r > 1e-9 ? 1.0 / r : 1e9;
         const bool two = p.inputCount == 2;
-        if (r > 5.0 || d < 0.4 * bExp || d > 0.6 * bExp || (two && r >= 4.0)
-            || (!two && r >= 3.0)) {
+        if (r > 5.0 || d < 0.4 * bExp || d > 0.6 * bExp || (two && r >= 4.0) ||
+            (!two && r >= 3.0)) {
             if (bStronger)
-                return; // a is dropped; b waits for its pair
+                return;       // a is dropped; b waits for its pair
             in.slots[ib] = a; // b is dropped; a stays pending unmeasured
             return;
         }
@@ -117,19 +117,18 @@ void judge(TSecondaryCalcPrm& p, TSparksPrm& in)
             if (cls != 0 && cIv != 0.0) {
                 if (intervalClass(a, cIv) == 0) {
                     cls = 0;
-                } else if (a < 0.5 * b
-                           && (c.filtered > last.filtered || c.step() > last.step())
-                           && intervalClass(static_cast<double>(c.position)
-                                                - in.sparks.back().position,
-                                            cIv) == 0) {
+                } else if (a < 0.5 * b && (c.filtered > last.filtered || c.step() > last.step()) &&
+                           intervalClass(
+                               static_cast<double>(c.position) - in.sparks.back().position, cIv) ==
+                               0) {
                     cls = 0;
                 }
             }
         }
     }
     const double f = cls == 0 ? 0.1 * dLevel : cls == 1 ? 0.2 * dLevel : 0.5 * dLevel;
-    const bool accept = (c.step() > 0.1 * f && (c.raw > f || c.filtered > f))
-                        || (cls != 2 && c.filtered > 0.5 * dLevel);
+    const bool accept = (c.step() > 0.1 * f && (c.raw > f || c.filtered > f)) ||
+                        (cls != 2 && c.filtered > 0.5 * dLevel);
     if (!accept)
         return;
     in.sparkSeen = true;
@@ -291,9 +290,8 @@ void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to)
             sequentialCheck(p, input);
             load();
         }
-        if (in.pending
-            && static_cast<int64_t>(p.absolute(i)) - static_cast<int64_t>(cur->position)
-                   > holdWin) {
+        if (in.pending &&
+            static_cast<int64_t>(p.absolute(i)) - static_cast<int64_t>(cur->position) > holdWin) {
             in.pending = false;
             store();
             judge(p, in);

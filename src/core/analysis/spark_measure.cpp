@@ -107,8 +107,8 @@ BurnEnd findBurnEnd(const TSecondaryCalcPrm& p, const TSparksPrm& in, const TSpa
     Dip chosen = dips.front();
     if (dips.size() == 2) {
         if (deepestClosed.position >= 0 && deepestOpened.position >= 0)
-            chosen = deepestClosed.position > deepestOpened.position ? deepestClosed
-                                                                     : deepestOpened;
+            chosen =
+                deepestClosed.position > deepestOpened.position ? deepestClosed : deepestOpened;
         else if (deepestClosed.position >= 0)
             chosen = deepestClosed;
         else if (deepestOpened.position >= 0)
@@ -219,9 +219,8 @@ void measureSpark(TSecondaryCalcPrm& p, TSparksPrm& in, const TSparkCandidate& c
     TSparkRec rec;
     rec.breakdown = c.raw;
     rec.position = c.position;
-    rec.interval = (in.firstSpark || in.sparks.empty())
-                       ? 0
-                       : c.position - in.sparks.back().position;
+    rec.interval =
+        (in.firstSpark || in.sparks.empty()) ? 0 : c.position - in.sparks.back().position;
     in.firstSpark = false;
     in.sparks.push_back(rec);
     ++p.measuredCount;
@@ -275,7 +274,8 @@ void forcedSearch(TSecondaryCalcPrm& p, TSparksPrm& in, int64_t x)
     TSparkCandidate c;
     if (we - ws < 2 * w) {
         // Too little data around the place: measure at the expected position itself.
-        const int64_t xc = std::clamp(x, p.validStart + w, std::max(p.validStart + w, p.end - w - 1));
+        const int64_t xc =
+            std::clamp(x, p.validStart + w, std::max(p.validStart + w, p.end - w - 1));
         c.position = static_cast<uint32_t>(p.absolute(xc));
         c.raw = raw[xc];
         c.filtered = filt[xc];
@@ -328,8 +328,8 @@ void forcedSearch(TSecondaryCalcPrm& p, TSparksPrm& in, int64_t x)
             before += raw[k] - raw[k - w];
             after += raw[k + w] - raw[k];
         }
-        const double score = (raw[k] - rMin) / rRange + (filt[k] - fMin) / fRange
-                             + (after - before) / w / range;
+        const double score =
+            (raw[k] - rMin) / rRange + (filt[k] - fMin) / fRange + (after - before) / w / range;
         if (score > best) {
             best = score;
             bestK = k;

@@ -85,7 +85,8 @@ bool runStartChecks(const SecControls& controls, const StartCheckInput& input, R
         if (!input.recorderStream) {
             list.addError(sec_text::kUnsupportedMode);
         } else {
-            if (channelOff(input, controls.chNegative) || (dis && channelOff(input, controls.chPositive)))
+            if (channelOff(input, controls.chNegative) ||
+                (dis && channelOff(input, controls.chPositive)))
                 list.addError(sec_text::kChannelOff);
             checkRate(input.sampleRate, list);
             if (input.sampleCount < 0.96 * input.sampleRate)
@@ -93,9 +94,9 @@ bool runStartChecks(const SecControls& controls, const StartCheckInput& input, R
         }
     } else {
         // A list's frame is red when the list is enabled and its channel is switched off.
-        const bool red = channelOff(input, controls.chNegative)
-                         || (dis && channelOff(input, controls.chPositive))
-                         || (general && channelOff(input, controls.chTrigger));
+        const bool red = channelOff(input, controls.chNegative) ||
+                         (dis && channelOff(input, controls.chPositive)) ||
+                         (general && channelOff(input, controls.chTrigger));
         if (red)
             list.addError(sec_text::kChannelOff);
         checkRate(input.sampleRate, list);

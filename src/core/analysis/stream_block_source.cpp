@@ -45,8 +45,8 @@ uint64_t StreamBlockSource::availableSamples()
 
 bool StreamBlockSource::read(const SecReadRequest& request, SecBlock& block)
 {
-    if (!m_request.Setup || request.count == 0
-        || request.first + request.count > std::numeric_limits<int32_t>::max())
+    if (!m_request.Setup || request.count == 0 ||
+        request.first + request.count > std::numeric_limits<int32_t>::max())
         return false;
     TStreamReadRequest& r = m_request;
     r.First = static_cast<int32_t>(request.first);

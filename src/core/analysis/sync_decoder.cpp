@@ -65,8 +65,7 @@ void appendEntry(TSecondaryCalcPrm& p, bool interpolated, uint32_t position, uin
     p.syncList.push_back(rec);
 }
 
-void searchState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
-                 std::vector<uint32_t>& widths)
+void searchState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts, std::vector<uint32_t>& widths)
 {
     TLfcLgcPrm& s = p.sync;
     const int64_t cycleMax = p.d.cycleMax;
@@ -138,8 +137,8 @@ bool confirmBySparks(TSecondaryCalcPrm& p)
         auto it = std::lower_bound(sparks.begin(), sparks.end(), lastPos,
                                    [](const TSparkRec& r, double v) { return r.position < v; });
         size_t idx = it == sparks.end() ? sparks.size() - 1 : it - sparks.begin();
-        if (idx > 0 && std::fabs(sparks[idx - 1].position - lastPos)
-                           <= std::fabs(sparks[idx].position - lastPos))
+        if (idx > 0 && std::fabs(sparks[idx - 1].position - lastPos) <=
+                           std::fabs(sparks[idx].position - lastPos))
             --idx;
         if (std::fabs(sparks[idx].position - lastPos) > s.period)
             continue;
@@ -188,8 +187,8 @@ void trackingState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
         double bestScore = s.pulseWeight;
         int64_t lastBefore = -1;
         for (size_t j = s.cursor; j + 1 < starts.size(); ++j) {
-            if (!confirmed && j > 0
-                && static_cast<double>(starts[j]) - starts[j - 1] > 3.0 * s.period) {
+            if (!confirmed && j > 0 &&
+                static_cast<double>(starts[j]) - starts[j - 1] > 3.0 * s.period) {
                 s.locked = false;
                 s.restart = starts[j];
                 s.cursor = static_cast<uint32_t>(j);
@@ -229,7 +228,8 @@ void trackingState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
             s.firstEntry = true;
             return;
         }
-        appendEntry(p, true, static_cast<uint32_t>(c), static_cast<uint32_t>(roundSamples(s.pulseWeight)));
+        appendEntry(p, true, static_cast<uint32_t>(c),
+                    static_cast<uint32_t>(roundSamples(s.pulseWeight)));
         if (lastBefore >= 0)
             s.cursor = static_cast<uint32_t>(lastBefore);
     }
@@ -237,8 +237,8 @@ void trackingState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
 
 } // namespace
 
-void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
-                 std::vector<uint32_t>& widths, uint32_t start, uint32_t width)
+void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts, std::vector<uint32_t>& widths,
+                 uint32_t start, uint32_t width)
 {
     if (starts.empty()) {
         starts.push_back(start);
@@ -255,8 +255,8 @@ void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
     } else if (h < e + width) {
         widths.back() = static_cast<uint32_t>(e + h + width);
     } else if (h < 2.0 * (e + width)) {
-        starts.back() = static_cast<uint32_t>(roundSamples((prevStart * e + start * double(width))
-                                                           / (e + width)));
+        starts.back() = static_cast<uint32_t>(
+            roundSamples((prevStart * e + start * double(width)) / (e + width)));
         widths.back() = static_cast<uint32_t>(e + width);
     } else {
         starts.push_back(start);
@@ -268,10 +268,10 @@ void decodeLogic(TSecondaryCalcPrm& p, int64_t from, int64_t to)
 {
     TLfcLgcPrm& s = p.sync;
     const uint8_t* logic = p.logic.data();
-    PairView lowPair{s.lowPulse, s.lowGap, s.glitch, s.minRun, s.minRun, s.glitch,
-                     s.lowStarts, s.lowWidths};
-    PairView highPair{s.highPulse, s.highGap, s.glitch, s.minRun, s.minRun, s.glitch,
-                      s.highStarts, s.highWidths};
+    PairView lowPair{s.lowPulse, s.lowGap, s.glitch,    s.minRun,
+                     s.minRun,   s.glitch, s.lowStarts, s.lowWidths};
+    PairView highPair{s.highPulse, s.highGap, s.glitch,     s.minRun,
+                      s.minRun,    s.glitch,  s.highStarts, s.highWidths};
     for (int64_t i = from; i < to; ++i) {
         const bool high = logic[i] != 0;
         const uint32_t pos = static_cast<uint32_t>(p.absolute(i));

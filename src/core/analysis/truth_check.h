@@ -19,16 +19,16 @@ struct TruthSpark {
 };
 
 struct TruthScore {
-    int expected = 0;   // truth sparks inside the scored stretch
-    int found = 0;      // of those, matched by a measured spark
-    int measured = 0;   // measured sparks inside the scored stretch
-    int spurious = 0;   // measured sparks with no truth spark near
-    int assigned = 0;   // working sparks placed in cycles and matched
+    int expected = 0; // truth sparks inside the scored stretch
+    int found = 0;    // of those, matched by a measured spark
+    int measured = 0; // measured sparks inside the scored stretch
+    int spurious = 0; // measured sparks with no truth spark near
+    int assigned = 0; // working sparks placed in cycles and matched
     int rightCylinder = 0;
     int cycles = 0;
     double speedErrMax = 0.0; // relative
     int burnChecked = 0;
-    int burnWithin = 0;       // within 5 % or 50 microseconds
+    int burnWithin = 0; // within 5 % or 50 microseconds
     double burnErrMeanUs = 0.0;
     // Injected misfires in the assembled cycles, from each slot's fourth working spark on;
     // the first three are judged against absolute levels that only a spark without burn fails.

@@ -93,8 +93,8 @@ inline std::vector<TruthSpark> truthOf(const sim::EngineModel& model)
 {
     std::vector<TruthSpark> truth;
     for (const auto& s : model.sparks())
-        truth.push_back({s.time, s.cylinder, s.working, s.positive, s.misfire,
-                         s.burnTime * 1000.0, s.rpm});
+        truth.push_back(
+            {s.time, s.cylinder, s.working, s.positive, s.misfire, s.burnTime * 1000.0, s.rpm});
     return truth;
 }
 
@@ -113,8 +113,8 @@ inline void runEngine(EngineRun& run, const sim::EngineConfig& config, double fs
     run.analysis.start(setup, run.list);
     run.analysis.runOffline(source, run.list);
     const double slot = 120.0 / std::max(config.rpmStart, config.rpmEnd) / config.cylinders;
-    run.score = scoreRun(run.analysis.prm(), truthOf(*run.model), seconds,
-                         std::max(0.01, 3 * slot));
+    run.score =
+        scoreRun(run.analysis.prm(), truthOf(*run.model), seconds, std::max(0.01, 3 * slot));
 }
 
 } // namespace rizud::test

@@ -30,9 +30,9 @@ TEST(Detection, IntervalClass)
         int cls;
     };
     const Case cases[] = {
-        {1.9, 0},  // reduced to 0.9
-        {1.0, 0},  {0.8, 0}, {1.2, 0}, {0.7, 1}, {1.4, 1},
-        {1.5, 2},  {0.5, 2}, {2.75, 1}, {2.7, 2}, // 2.75 -> 0.75; 2.7 stops at 1.7
+        {1.9, 0}, // reduced to 0.9
+        {1.0, 0}, {0.8, 0}, {1.2, 0},  {0.7, 1}, {1.4, 1},
+        {1.5, 2}, {0.5, 2}, {2.75, 1}, {2.7, 2}, // 2.75 -> 0.75; 2.7 stops at 1.7
         {3.0, 0},
     };
     for (const Case& c : cases)
@@ -126,7 +126,7 @@ TEST_F(PairTest, ClosePairComparisons)
         {0.45, 1.0, 2.25, true, ADropped},   // r = 4.5
         {0.35, 1.0, 1.0, false, ADropped},   // too close whatever r
         {0.35, 1.0, 1.0, true, ADropped},
-        {0.5, 1.0, 10.0, false, AMeasured},  // no comparison from 0.5 on
+        {0.5, 1.0, 10.0, false, AMeasured}, // no comparison from 0.5 on
         {0.6, 10.0, 1.0, true, AMeasured},
     };
     for (const Case& c : cases) {
@@ -212,7 +212,8 @@ TEST(Detection, UnlocksAfterTimeoutAndRelearns)
     EXPECT_EQ(in.sparks[firstAfter].interval, 0u) << "first spark after a reset has no interval";
     // The first post-gap spark is measured once the rhythm is found again.
     const auto& truth = model.sparks();
-    auto it = std::find_if(truth.begin(), truth.end(), [&](const auto& s) { return s.time * fs >= gapTo; });
+    auto it = std::find_if(truth.begin(), truth.end(),
+                           [&](const auto& s) { return s.time * fs >= gapTo; });
     ASSERT_NE(it, truth.end());
     EXPECT_NEAR(in.sparks[firstAfter].position / fs, it->time, 0.3e-3);
 }
@@ -238,7 +239,8 @@ namespace rizud {
 namespace {
 
 // One cylinder's sparks (single input), as a sensor moved from lead to lead would see them.
-std::vector<double> sparkTrain(double fs, double seconds, const std::vector<std::pair<double, double>>& on)
+std::vector<double> sparkTrain(double fs, double seconds,
+                               const std::vector<std::pair<double, double>>& on)
 {
     std::vector<double> v(static_cast<size_t>(seconds * fs), 0.0);
     const double period = 0.1; // 1200 rpm: one spark per cycle of the watched cylinder

@@ -13,8 +13,8 @@ TEST(EngineSpec, ParsesKeys)
 {
     EngineConfig c;
     std::string err;
-    ASSERT_TRUE(parseEngineSpec("cylinders=4,order=1-3-4-2,rpm=800,ignition=classic,misfire=3",
-                                c, err))
+    ASSERT_TRUE(
+        parseEngineSpec("cylinders=4,order=1-3-4-2,rpm=800,ignition=classic,misfire=3", c, err))
         << err;
     EXPECT_EQ(c.cylinders, 4);
     EXPECT_EQ(c.order, (std::vector<int>{1, 3, 4, 2}));
@@ -39,10 +39,17 @@ TEST(EngineSpec, ParsesKeys)
 
 TEST(EngineSpec, RefusesBadInput)
 {
-    const char* bad[] = {"cylinders=x",     "cylinders=4,order=1-2-3", "rpm=fast",
-                         "ignition=magneto", "cylinders=5,ignition=dis", "misfire=7",
-                         "misfire=2@0",      "speed=800",               "cylinders",
-                         "advance=120",      "order=1-1-3-4"};
+    const char* bad[] = {"cylinders=x",
+                         "cylinders=4,order=1-2-3",
+                         "rpm=fast",
+                         "ignition=magneto",
+                         "cylinders=5,ignition=dis",
+                         "misfire=7",
+                         "misfire=2@0",
+                         "speed=800",
+                         "cylinders",
+                         "advance=120",
+                         "order=1-1-3-4"};
     for (const char* text : bad) {
         EngineConfig c;
         std::string err;

@@ -112,11 +112,14 @@ TEST(RunBlocks, ProgressAndCancelAboveAMillionSamples)
     ResultList list;
     ASSERT_TRUE(analysis.start(setup, list));
     int calls = 0;
-    ASSERT_TRUE(analysis.runOffline(src, list, [&](double f) {
-        EXPECT_GT(f, 0.0);
-        EXPECT_LE(f, 1.0);
-        return ++calls < 2;
-    }, std::chrono::milliseconds(0)));
+    ASSERT_TRUE(analysis.runOffline(
+        src, list,
+        [&](double f) {
+            EXPECT_GT(f, 0.0);
+            EXPECT_LE(f, 1.0);
+            return ++calls < 2;
+        },
+        std::chrono::milliseconds(0)));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(analysis.samplesRead(), 2 * SecondaryAnalysis::kOfflineBlock);
 
@@ -125,7 +128,8 @@ TEST(RunBlocks, ProgressAndCancelAboveAMillionSamples)
     setup.totalSamples = 1000000;
     ASSERT_TRUE(analysis.start(setup, list));
     calls = 0;
-    analysis.runOffline(src, list, [&](double) { return ++calls > 0; }, std::chrono::milliseconds(0));
+    analysis.runOffline(
+        src, list, [&](double) { return ++calls > 0; }, std::chrono::milliseconds(0));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(analysis.samplesRead(), 1000000u);
 }

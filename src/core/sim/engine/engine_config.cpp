@@ -39,10 +39,14 @@ std::vector<std::string> split(const std::string& text, char sep)
 std::vector<int> defaultOrder(int n)
 {
     switch (n) {
-    case 4: return {1, 3, 4, 2};
-    case 5: return {1, 2, 4, 5, 3};
-    case 6: return {1, 5, 3, 6, 2, 4};
-    case 8: return {1, 5, 4, 2, 6, 3, 7, 8};
+    case 4:
+        return {1, 3, 4, 2};
+    case 5:
+        return {1, 2, 4, 5, 3};
+    case 6:
+        return {1, 5, 3, 6, 2, 4};
+    case 8:
+        return {1, 5, 4, 2, 6, 3, 7, 8};
     default: {
         std::vector<int> order;
         for (int i = 1; i <= n; ++i)
@@ -115,8 +119,8 @@ bool parseEngineSpec(const std::string& text, EngineConfig& config, std::string&
                 ok = toNumber(value, c.rpmStart);
                 c.rpmEnd = c.rpmStart;
             } else {
-                ok = toNumber(value.substr(0, dots), c.rpmStart)
-                     && toNumber(value.substr(dots + 2), c.rpmEnd);
+                ok = toNumber(value.substr(0, dots), c.rpmStart) &&
+                     toNumber(value.substr(dots + 2), c.rpmEnd);
             }
             if (!ok || c.rpmStart < 30 || c.rpmEnd < 30 || c.rpmStart > 20000 || c.rpmEnd > 20000) {
                 error = "engine: rpm must be a number or A..B within 30..20000";
@@ -176,10 +180,11 @@ bool parseEngineSpec(const std::string& text, EngineConfig& config, std::string&
     if (!orderGiven)
         c.order = defaultOrder(c.cylinders);
     std::set<int> seen(c.order.begin(), c.order.end());
-    if (static_cast<int>(c.order.size()) != c.cylinders || static_cast<int>(seen.size()) != c.cylinders
-        || *seen.begin() != 1 || *seen.rbegin() != c.cylinders) {
-        error = "engine: the firing order must name every cylinder 1.." + std::to_string(c.cylinders)
-                + " once";
+    if (static_cast<int>(c.order.size()) != c.cylinders ||
+        static_cast<int>(seen.size()) != c.cylinders || *seen.begin() != 1 ||
+        *seen.rbegin() != c.cylinders) {
+        error = "engine: the firing order must name every cylinder 1.." +
+                std::to_string(c.cylinders) + " once";
         return false;
     }
     if (c.ignition == EngineIgnition::Dis && c.cylinders % 2 != 0) {

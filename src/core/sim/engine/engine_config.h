@@ -16,7 +16,7 @@ struct EngineConfig {
     double rpmEnd = 800.0; // differs from rpmStart for a linear ramp over the recording
     EngineIgnition ignition = EngineIgnition::Classic;
     std::vector<int> misfireCylinders;
-    int misfireEvery = 1; // every N-th cycle of a chosen cylinder misfires
+    int misfireEvery = 1;  // every N-th cycle of a chosen cylinder misfires
     double advance = 10.0; // crank degrees before top dead centre
     double noise = 0.0;    // RMS of added noise, kV of secondary voltage
     uint64_t seed = 1;

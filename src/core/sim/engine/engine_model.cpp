@@ -10,9 +10,9 @@ namespace rizud::sim {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRise = 8e-6;           // breakdown rise
-constexpr double kSpikeDecay = 30e-6;    // breakdown spike fall to the burn line
-constexpr double kRingDecay = 200e-6;    // coil ringing after the burn
+constexpr double kRise = 8e-6;        // breakdown rise
+constexpr double kSpikeDecay = 30e-6; // breakdown spike fall to the burn line
+constexpr double kRingDecay = 200e-6; // coil ringing after the burn
 constexpr double kRingFreq = 5e3;
 constexpr double kRingLength = 1.2e-3;
 constexpr double kDwellDecay = 40e-6;
@@ -147,8 +147,8 @@ double EngineModel::sparkShape(const EngineSpark& s, double t)
     if (tau < s.burnTime) {
         // Burn line rising over the burn, its mean the burn voltage.
         const double level = s.burnVoltage * (0.85 + 0.3 * tau / s.burnTime);
-        const double spike = (s.breakdown - 0.85 * s.burnVoltage)
-                             * (tau < kRise ? 1.0 : std::exp(-(tau - kRise) / kSpikeDecay));
+        const double spike = (s.breakdown - 0.85 * s.burnVoltage) *
+                             (tau < kRise ? 1.0 : std::exp(-(tau - kRise) / kSpikeDecay));
         const double v = level + spike;
         return tau < kRise ? v * tau / kRise : v;
     }
@@ -186,8 +186,7 @@ double EngineModel::inputVoltage(int input, double t)
 
 bool EngineModel::syncHigh(double t) const
 {
-    auto it = std::upper_bound(m_syncPulses.begin(), m_syncPulses.end(),
-                               std::make_pair(t, 1e300));
+    auto it = std::upper_bound(m_syncPulses.begin(), m_syncPulses.end(), std::make_pair(t, 1e300));
     if (it == m_syncPulses.begin())
         return false;
     --it;

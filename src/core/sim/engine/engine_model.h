@@ -14,17 +14,17 @@
 namespace rizud::sim {
 
 struct EngineSpark {
-    double time = 0.0;    // s, the breakdown moment
-    int cylinder = 1;     // 1-based
-    int slot = 0;         // position in the firing order
-    int cycle = 0;        // engine cycle (two revolutions) counted from the recording start
-    bool working = true;  // false: DIS waste spark on the paired cylinder
+    double time = 0.0;     // s, the breakdown moment
+    int cylinder = 1;      // 1-based
+    int slot = 0;          // position in the firing order
+    int cycle = 0;         // engine cycle (two revolutions) counted from the recording start
+    bool working = true;   // false: DIS waste spark on the paired cylinder
     bool positive = false; // seen on the positive input (DIS "+" plugs)
     bool misfire = false;
-    double breakdown = 0.0; // kV
+    double breakdown = 0.0;   // kV
     double burnVoltage = 0.0; // kV, mean over the burn
-    double burnTime = 0.0;  // s
-    double dwell = 0.0;     // s, coil charging before a working spark (0 for waste sparks)
+    double burnTime = 0.0;    // s
+    double dwell = 0.0;       // s, coil charging before a working spark (0 for waste sparks)
     double rpm = 0.0;
 };
 
