@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,49 +259,55 @@ TEST(Recorder, DisconnectKeepsEverythingReceived)
     EXPECT_EQ(q.OutLast, int32_t(rec.workingSetup().SampleCount));
 }
 
+// Runs in a forked child; returns 0 when the recording ended as it should. Returning (not
+// exiting) lets the recorder remove its ring.
+int recordUnderFileSizeLimit(const std::string& swap, size_t limit)
+{
+    test::FakeStreamLink link;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName() + "-child", kTestRing);
+    rec.workingSetup() = userSetup(2, 2000, 0, 0);
+    int error = -1;
+    bool done = false;
+    // A first, empty recording creates the ring while the limit does not yet apply.
+    link.failSend = true;
+    if (rec.StartRecorder(swap, false, [&](int) { done = true; }, {}) != 0 ||
+        !loop.runUntil([&] { return done; }, 10s))
+        return 9;
+    link.failSend = false;
+    link.stream = makeSource(2, 200000, 0, 64 * 65536).bytes;
+    done = false;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    if (rec.StartRecorder(swap, false, [&](int e) { error = e, done = true; }, {}) != 0)
+        return 10;
+    if (!loop.runUntil([&] { return done; }, 10s))
+        return 11;
+    if (error != kRecSwapWriteFailed || rec.writerError() != kRecSwapWriteFailed)
+        return 12;
+    // What was written is kept and counted.
+    if (rec.written() == 0 || rec.written() > limit ||
+        rec.workingSetup().StreamBytes != rec.written())
+        return 13;
+    const std::vector<uint8_t> file = readFile(swap);
+    if (file.size() < rec.written() ||
+        !std::equal(file.begin(), file.begin() + long(rec.written()), link.stream.begin()))
+        return 14;
+    return 0;
+}
+
 TEST(Recorder, SwapFileThatCannotGrowEndsWithWriterError)
 {
     // In a child process: a file-size limit makes the swap file's writes come up short.
     const std::string swap = test::testFolder("rec-limit") + kSwapFileName;
-    const size_t limit = 300000;
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        test::FakeStreamLink link;
-        EventLoop loop;
-        Recorder rec(link, loop.dispatcher(), ringName() + "-child", kTestRing);
-        rec.workingSetup() = userSetup(2, 2000, 0, 0);
-        int error = -1;
-        bool done = false;
-        // A first, empty recording creates the ring while the limit does not yet apply.
-        link.failSend = true;
-        if (rec.StartRecorder(swap, false, [&](int) { done = true; }, {}) != 0 ||
-            !loop.runUntil([&] { return done; }, 10s))
-            ::_exit(9);
-        link.failSend = false;
-        link.stream = makeSource(2, 200000, 0, 64 * 65536).bytes;
-        done = false;
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit rl{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &rl);
-        if (rec.StartRecorder(swap, false, [&](int e) { error = e, done = true; }, {}) != 0)
-            ::_exit(10);
-        if (!loop.runUntil([&] { return done; }, 10s))
-            ::_exit(11);
-        if (error != kRecSwapWriteFailed || rec.writerError() != kRecSwapWriteFailed)
-            ::_exit(12);
-        // What was written is kept and counted.
-        if (rec.written() == 0 || rec.written() > limit ||
-            rec.workingSetup().StreamBytes != rec.written())
-            ::_exit(13);
-        const std::vector<uint8_t> file = readFile(swap);
-        if (file.size() < rec.written() ||
-            !std::equal(file.begin(), file.begin() + long(rec.written()), link.stream.begin()))
-            ::_exit(14);
-        ::_exit(0);
-    }
+    if (pid == 0)
+        ::_exit(recordUnderFileSizeLimit(swap, 300000));
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::shm_unlink((ringName() + "-child").c_str()); // in case the child died early
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
