@@ -117,8 +117,9 @@ TEST(DefaultCatalogs, AreValidWithinLimitsAndHaveUniqueIdentifiers)
 
 TEST(DefaultCatalogs, HighVoltagePickupReadsKilovolts)
 {
+    const TCategorys catalog = defaultSensorCatalog();
     const TSensorData* pickup = nullptr;
-    for (const TCategoryData& c : defaultSensorCatalog()) {
+    for (const TCategoryData& c : catalog) {
         for (const TSensorData& s : c.Sensors) {
             if (s.Prefix == 3)
                 pickup = &s;
