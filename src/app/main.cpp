@@ -5,6 +5,7 @@
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "dev_snapshot.h"
+#include "device_hooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     if (!arguments.isEmpty())
         arguments.removeFirst();
     rizud::TfmMain window(arguments);
+    window.setDeviceHooks(rizud::makeDeviceHooks(arguments));
     window.show();
     rizud::scheduleDevSnapshot(window, sinceStart);
     return QApplication::exec();

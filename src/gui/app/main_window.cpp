@@ -220,10 +220,8 @@ void TfmMain::closeEvent(QCloseEvent* event)
     QString error;
     if (!saveDockLayout(*this, layoutFileName(), &error))
         std::fprintf(stderr, "rizud: Desktop.cfg: %s\n", error.toLocal8Bit().constData());
-    if (m_device.reset) {
-        m_device.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (m_device.reset)
+        m_device.reset(); // pauses 10 ms after the reset
     if (m_device.close)
         m_device.close();
 }

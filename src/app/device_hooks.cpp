@@ -1,0 +1,27 @@
+#include "device_hooks.h"
+
+#include "base/ini_file.h"
+#include "device/calibration.h"
+#include "device/device_link.h"
+#include "settings/window_events.h"
+#include "sim/instrument.h"
+
+namespace rizud {
+
+DeviceHooks makeDeviceHooks(const QStringList& arguments)
+{
+    const bool simulate = arguments.contains(QStringLiteral("--simulate"), Qt::CaseInsensitive);
+    DeviceHooks hooks;
+    hooks.open = [simulate](std::string& errorText) {
+        const IniFile* store = WindowEvents::instance().settingsStore();
+        const IniFile empty;
+        const DeviceSettings settings = readDeviceSettings(store ? *store : empty, simulate);
+        return openInstrument(settings, errorText);
+    };
+    hooks.readCalibration = [] { return calibrationDefaultsUsed(); };
+    hooks.reset = [] { ResetDevice(10); };
+    hooks.close = [] { CloseDevice(); };
+    return hooks;
+}
+
+} // namespace rizud
