@@ -317,8 +317,8 @@ void run(const Options& opt)
         const TSensorData* sensor = channelSensor(content, catalog, ch);
         if (sensor && hasLinearConversion(*sensor)) {
             const SensorScale scale = sensorScale(*sensor);
-            request.Scale[ch] = scale.gain;
-            request.Shift[ch] = scale.offset;
+            request.Scale[ch] = scale.c;
+            request.Shift[ch] = scale.d;
         }
     }
     StreamBlockSource source(request);

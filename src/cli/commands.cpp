@@ -6,7 +6,6 @@ namespace rizud::cli {
 
 void registerCommands(CLI::App& app)
 {
-    (void)app;
     addCatalogCommand(app);
     addInfoCommand(app);
     addExportCommand(app);

@@ -34,11 +34,6 @@ std::string unitText(const TSensorData& sensor)
     return std::string(prefixSymbol(sensor.Prefix)) + sensor.Dimension;
 }
 
-double SensorUnitScale::deltaToVolts(double delta) const
-{
-    return std::fabs(delta / gain);
-}
-
 bool hasLinearConversion(const TSensorData& s)
 {
     if (s.Conversion != static_cast<uint8_t>(SensorConversion::Linear))
@@ -48,26 +43,18 @@ bool hasLinearConversion(const TSensorData& s)
     return finite && s.MaxOut != s.MinOut && s.MaxIn != s.MinIn;
 }
 
-SensorUnitScale sensorScale(const TSensorData& s)
+SensorScale sensorScale(const TSensorData& s)
 {
     if (!hasLinearConversion(s))
         return {};
-    SensorUnitScale scale;
-    scale.gain = (s.MaxIn - s.MinIn) / (s.MaxOut - s.MinOut);
-    scale.offset = s.MinIn - scale.gain * s.MinOut;
-    return scale;
+    return SensorScale::fromRanges(s.MinIn, s.MaxIn, s.MinOut, s.MaxOut);
 }
 
 bool sensorReversesEdge(const TSensorData& s)
 {
     // A falling output for a rising quantity (or the other way round) is a negative gain; an
     // output falling with a falling quantity needs no reversal.
-    return sensorScale(s).gain < 0;
-}
-
-CountScale foldCalibration(const SensorUnitScale& sensor, const CountScale& calibration)
-{
-    return {sensor.gain * calibration.offset + sensor.offset, sensor.gain * calibration.gain};
+    return sensorScale(s).reversed;
 }
 
 AxisLimits sensorAxisLimits(const TSensorData& s)

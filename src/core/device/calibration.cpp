@@ -236,7 +236,9 @@ SensorScale SensorScale::fromRanges(double minIn, double maxIn, double minOut, d
         return s;
     s.c = (maxIn - minIn) / (maxOut - minOut);
     s.d = minIn - s.c * minOut;
-    s.reversed = minOut > maxOut;
+    // The edge flips when the quantity falls as the voltage rises; with both ranges reversed
+    // the slope is positive again and the edge stays.
+    s.reversed = s.c < 0;
     return s;
 }
 

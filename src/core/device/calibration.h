@@ -84,7 +84,7 @@ int ThresholdToCounts(const CalibrationTables& t, int range, double volts);
 struct SensorScale {
     double c = 1.0;        // units per volt
     double d = 0.0;        // units at 0 V
-    bool reversed = false; // MinOut > MaxOut: the trigger edge flips
+    bool reversed = false; // negative slope: the trigger edge flips
 
     static SensorScale fromRanges(double minIn, double maxIn, double minOut, double maxOut);
     double toUnits(double volts) const { return c * volts + d; }

@@ -28,8 +28,8 @@ void channelViewsFromCatalog(const DataFileContent& content, const TCategorys& c
                 if (hasLinearConversion(sensor)) {
                     const SensorScale scale = sensorScale(sensor);
                     v.linear = true;
-                    v.c = scale.gain;
-                    v.d = scale.offset;
+                    v.c = scale.c;
+                    v.d = scale.d;
                     v.unit = unitText(sensor);
                 }
             }

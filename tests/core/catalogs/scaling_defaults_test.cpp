@@ -30,16 +30,18 @@ TSensorData linear(double minIn, double maxIn, double minOut, double maxOut)
 TEST(SensorScaling, GainOffsetAndInverse)
 {
     const SensorScale vacuum = sensorScale(linear(-1, 1, 0.5, 4.5));
-    EXPECT_DOUBLE_EQ(vacuum.gain, 0.5);
-    EXPECT_DOUBLE_EQ(vacuum.offset, -1.25);
+    EXPECT_DOUBLE_EQ(vacuum.c, 0.5);
+    EXPECT_DOUBLE_EQ(vacuum.d, -1.25);
     EXPECT_DOUBLE_EQ(vacuum.toUnits(0.5), -1);
     EXPECT_DOUBLE_EQ(vacuum.toUnits(4.5), 1);
     EXPECT_DOUBLE_EQ(vacuum.levelToVolts(0), 2.5);
     EXPECT_DOUBLE_EQ(vacuum.deltaToVolts(-0.5), 1);
 
-    const CountScale folded = foldCalibration(vacuum, {-2.0, 0.001});
-    EXPECT_DOUBLE_EQ(folded.offset, 0.5 * -2.0 - 1.25);
-    EXPECT_DOUBLE_EQ(folded.gain, 0.0005);
+    double offset = -2.0;
+    double gain = 0.001;
+    vacuum.fold(offset, gain);
+    EXPECT_DOUBLE_EQ(offset, 0.5 * -2.0 - 1.25);
+    EXPECT_DOUBLE_EQ(gain, 0.0005);
 
     // Limiting records and degenerate linear ones show volts instead of dividing by zero.
     TSensorData limiting = linear(-1, 1, 0.5, 4.5);
@@ -48,8 +50,8 @@ TEST(SensorScaling, GainOffsetAndInverse)
                                       linear(0, std::numeric_limits<double>::infinity(), 0, 5)};
     for (const TSensorData& s : degenerate) {
         const SensorScale scale = sensorScale(s);
-        EXPECT_EQ(scale.gain, 1.0);
-        EXPECT_EQ(scale.offset, 0.0);
+        EXPECT_EQ(scale.c, 1.0);
+        EXPECT_EQ(scale.d, 0.0);
     }
 }
 
@@ -129,7 +131,7 @@ TEST(DefaultCatalogs, HighVoltagePickupReadsKilovolts)
     EXPECT_EQ(unitText(*pickup), "КВ");
     const SensorScale scale = sensorScale(*pickup);
     EXPECT_DOUBLE_EQ(scale.toUnits(1.0), 10.0); // 1 V at the input is 10 kV on the lead
-    EXPECT_DOUBLE_EQ(scale.offset, 0.0);
+    EXPECT_DOUBLE_EQ(scale.d, 0.0);
 }
 
 TEST(DefaultCatalogs, RestoreFilesAreWrittenWhenMissingAndReadBack)
