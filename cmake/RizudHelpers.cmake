@@ -22,6 +22,7 @@ function(rizud_add_test)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
         set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON AUTORCC ON)
         target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets Qt6::Test)
+        target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui)
     endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
