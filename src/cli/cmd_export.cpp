@@ -1,9 +1,10 @@
 // rizud-cli export: a recording's values as a text table, raw doubles or a spreadsheet.
 
 #include "cli_support.h"
+#include "recording_selection.h"
 
-#include "base/program_folder.h"
 #include "files/channel_views.h"
+
 #include "files/raw_export.h"
 #include "files/recording_series.h"
 #include "files/spreadsheet_export.h"
@@ -24,12 +25,9 @@ constexpr int kColumnWidth = 24;
 constexpr uint64_t kMaxRawSamples = 32u * 1024 * 1024;
 
 struct Options {
-    std::string file;
+    RecordingSelection selection;
     std::string format;
     std::string out;
-    double from = std::numeric_limits<double>::quiet_NaN();
-    double to = std::numeric_limits<double>::quiet_NaN();
-    uint32_t frame = 0;
 };
 
 uint64_t decodeLimit(const std::string& format, size_t channels)
@@ -43,48 +41,22 @@ uint64_t decodeLimit(const std::string& format, size_t channels)
 
 void run(const Options& opt)
 {
-    DataFileContent content;
-    FileHandle file;
+    SelectedRecording selected;
+    const auto limit = [&opt](size_t channels) { return decodeLimit(opt.format, channels); };
+    const auto rawFits = [&opt](const RecordingSeries& rec) {
+        if (opt.format == "dbl" && rec.truncated) {
+            fail("the range holds more than " + std::to_string(kMaxRawSamples) +
+                 " samples per channel; narrow it with --from/--to");
+            return false;
+        }
+        return true;
+    };
+    if (!loadSelection(opt.selection, limit, selected, rawFits))
+        return;
+    const RecordingSeries& rec = selected.rec;
+    const double min = selected.min;
+    const double max = selected.max;
     std::string error;
-    if (const int status = openRecordingFile(opt.file, content, file, error)) {
-        fail(error, status);
-        return;
-    }
-    if (opt.frame != 0 && content.mode != DataFileMode::Frames) {
-        fail("--frame applies to frame recordings only; this file is not one");
-        return;
-    }
-    if (!std::isnan(opt.from) && !std::isnan(opt.to) && opt.from >= opt.to) {
-        fail("impossible range: --from must be below --to");
-        return;
-    }
-
-    ChannelView views[8];
-    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
-
-    const bool ranged = !std::isnan(opt.from) || !std::isnan(opt.to);
-    const double from = std::isnan(opt.from) ? -std::numeric_limits<double>::infinity()
-                                             : opt.from;
-    const double to = std::isnan(opt.to) ? std::numeric_limits<double>::infinity() : opt.to;
-    RecordingSeries rec;
-    if (!loadRecordingSeries(content, file, views, opt.frame, ranged ? from : 1,
-                             ranged ? to : 0, decodeLimit(opt.format, content.channels.size()),
-                             rec, error)) {
-        fail(error);
-        return;
-    }
-    if (opt.format == "dbl" && rec.truncated) {
-        fail("the range holds more than " + std::to_string(kMaxRawSamples) +
-             " samples per channel; narrow it with --from/--to");
-        return;
-    }
-    const double min = std::max(from, rec.firstTime);
-    const double max = std::min(to, rec.lastTime);
-    if (min >= max) {
-        fail("impossible range: the recording spans " + std::to_string(rec.firstTime) + " .. " +
-             std::to_string(rec.lastTime) + " s");
-        return;
-    }
 
     SeriesList list;
     for (const PlainSeries& s : rec.series)
@@ -112,15 +84,11 @@ void addExportCommand(CLI::App& app)
         "export", "Export a .qx recording's values (volts, or sensor units where the program "
                   "folder's sensor catalog binds the channel's sensor)");
     auto opt = std::make_shared<Options>();
-    cmd->add_option("FILE", opt->file, "the .qx file")->required();
+    opt->selection.addOptions(cmd);
     cmd->add_option("--format", opt->format, "txt (text table), dbl (raw doubles, one file per "
                                              "column) or xls (spreadsheet)")
         ->required()
         ->check(CLI::IsMember({"txt", "dbl", "xls"}));
-    cmd->add_option("--from", opt->from, "start, seconds on the recording's axis (0 = trigger)");
-    cmd->add_option("--to", opt->to, "end, seconds on the recording's axis");
-    cmd->add_option("--frame", opt->frame, "frame number (1-based) of a frame recording")
-        ->check(CLI::PositiveNumber);
     cmd->add_option("--out", opt->out, "output file")->required();
     cmd->callback([opt] { run(*opt); });
 }

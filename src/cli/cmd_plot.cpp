@@ -2,12 +2,11 @@
 // written as a picture (".png", ".bmp", ".svg" or ".emf"), without a display.
 
 #include "cli_support.h"
+#include "recording_selection.h"
 
-#include "base/program_folder.h"
 #include "chart/chart_export.h"
 #include "chart/chart_panel.h"
 #include "files/channel_views.h"
-#include "files/recording_series.h"
 
 #include <QApplication>
 #include <nlohmann/json.hpp>
@@ -26,11 +25,8 @@ namespace {
 constexpr uint64_t kMaxPlotSamples = 50u * 1000 * 1000;
 
 struct Options {
-    std::string file;
+    RecordingSelection selection;
     std::string out;
-    double from = std::numeric_limits<double>::quiet_NaN();
-    double to = std::numeric_limits<double>::quiet_NaN();
-    uint32_t frame = 0;
     int width = 1200;
     int height = 600;
     bool json = false;
@@ -101,40 +97,12 @@ void run(const Options& opt)
         fail("unknown picture type of " + opt.out + "; use .png, .bmp, .svg or .emf");
         return;
     }
-    if (!std::isnan(opt.from) && !std::isnan(opt.to) && opt.from >= opt.to) {
-        fail("impossible range: --from must be below --to");
+    SelectedRecording selected;
+    if (!loadSelection(opt.selection, [](size_t) { return kMaxPlotSamples; }, selected))
         return;
-    }
-    DataFileContent content;
-    FileHandle file;
-    std::string error;
-    if (const int status = openRecordingFile(opt.file, content, file, error)) {
-        fail(error, status);
-        return;
-    }
-    if (opt.frame != 0 && content.mode != DataFileMode::Frames) {
-        fail("--frame applies to frame recordings only; this file is not one");
-        return;
-    }
-    ChannelView views[8];
-    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
-    const bool ranged = !std::isnan(opt.from) || !std::isnan(opt.to);
-    const double from = std::isnan(opt.from) ? -std::numeric_limits<double>::infinity()
-                                             : opt.from;
-    const double to = std::isnan(opt.to) ? std::numeric_limits<double>::infinity() : opt.to;
-    RecordingSeries rec;
-    if (!loadRecordingSeries(content, file, views, opt.frame, ranged ? from : 1,
-                             ranged ? to : 0, kMaxPlotSamples, rec, error)) {
-        fail(oneLine(error));
-        return;
-    }
-    const double min = std::max(from, rec.firstTime);
-    const double max = std::min(to, rec.lastTime);
-    if (!(min < max)) {
-        fail("impossible range: the recording spans " + std::to_string(rec.firstTime) + " .. " +
-             std::to_string(rec.lastTime) + " s");
-        return;
-    }
+    const RecordingSeries& rec = selected.rec;
+    const double min = selected.min;
+    const double max = selected.max;
 
     guiApplication();
     ChartPanel chart;
@@ -167,11 +135,7 @@ void addPlotCommand(CLI::App& app)
         "plot", "Draw a .qx recording's channels on the chart, one axis per channel, into a "
                 "picture (.png, .bmp, .svg or .emf)");
     auto opt = std::make_shared<Options>();
-    cmd->add_option("FILE", opt->file, "the .qx file")->required();
-    cmd->add_option("--from", opt->from, "start, seconds on the recording's axis (0 = trigger)");
-    cmd->add_option("--to", opt->to, "end, seconds on the recording's axis");
-    cmd->add_option("--frame", opt->frame, "frame number (1-based) of a frame recording")
-        ->check(CLI::PositiveNumber);
+    opt->selection.addOptions(cmd);
     cmd->add_option("--width", opt->width, "picture width in pixels (default 1200)")
         ->check(CLI::Range(64, 16384));
     cmd->add_option("--height", opt->height, "picture height in pixels (default 600)")

@@ -1,0 +1,68 @@
+#include "recording_selection.h"
+
+#include "cli_support.h"
+
+#include "base/program_folder.h"
+#include "files/channel_views.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rizud::cli {
+
+void RecordingSelection::addOptions(CLI::App* cmd)
+{
+    cmd->add_option("FILE", file, "the .qx file")->required();
+    cmd->add_option("--from", from, "start, seconds on the recording's axis (0 = trigger)");
+    cmd->add_option("--to", to, "end, seconds on the recording's axis");
+    cmd->add_option("--frame", frame, "frame number (1-based) of a frame recording")
+        ->check(CLI::PositiveNumber);
+}
+
+bool loadSelection(const RecordingSelection& selection,
+                   const std::function<uint64_t(size_t channels)>& limit,
+                   SelectedRecording& out,
+                   const std::function<bool(const RecordingSeries&)>& beforeRange)
+{
+    if (!std::isnan(selection.from) && !std::isnan(selection.to) &&
+        selection.from >= selection.to) {
+        fail("impossible range: --from must be below --to");
+        return false;
+    }
+    DataFileContent content;
+    FileHandle file;
+    std::string error;
+    if (const int status = openRecordingFile(selection.file, content, file, error)) {
+        fail(error, status);
+        return false;
+    }
+    if (selection.frame != 0 && content.mode != DataFileMode::Frames) {
+        fail("--frame applies to frame recordings only; this file is not one");
+        return false;
+    }
+
+    ChannelView views[8];
+    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
+    const bool ranged = !std::isnan(selection.from) || !std::isnan(selection.to);
+    const double from = std::isnan(selection.from) ? -std::numeric_limits<double>::infinity()
+                                                   : selection.from;
+    const double to =
+        std::isnan(selection.to) ? std::numeric_limits<double>::infinity() : selection.to;
+    if (!loadRecordingSeries(content, file, views, selection.frame, ranged ? from : 1,
+                             ranged ? to : 0, limit(content.channels.size()), out.rec, error)) {
+        fail(oneLine(error));
+        return false;
+    }
+    if (beforeRange && !beforeRange(out.rec))
+        return false;
+    out.min = std::max(from, out.rec.firstTime);
+    out.max = std::min(to, out.rec.lastTime);
+    if (!(out.min < out.max)) {
+        fail("impossible range: the recording spans " + std::to_string(out.rec.firstTime) +
+             " .. " + std::to_string(out.rec.lastTime) + " s");
+        return false;
+    }
+    return true;
+}
+
+} // namespace rizud::cli

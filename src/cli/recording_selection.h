@@ -1,0 +1,42 @@
+#pragma once
+// What export and plot share: a .qx file, an optional frame and a stretch of its time axis,
+// decoded in the units the program shows.
+
+#include "files/recording_series.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace rizud::cli {
+
+struct RecordingSelection {
+    std::string file;
+    double from = std::numeric_limits<double>::quiet_NaN();
+    double to = std::numeric_limits<double>::quiet_NaN();
+    uint32_t frame = 0;
+
+    // FILE, --from, --to and --frame.
+    void addOptions(CLI::App* cmd);
+};
+
+struct SelectedRecording {
+    RecordingSeries rec;
+    // The selection within the recording's own span.
+    double min = 0;
+    double max = 0;
+};
+
+// Opens the file, binds the channels' sensors through the program folder's sensor catalog
+// and decodes at most limit(channel count) samples per channel of the selection. On failure
+// it reports one line through fail() and returns false; `beforeRange` may refuse the decoded
+// recording before the range is checked against its span.
+bool loadSelection(const RecordingSelection& selection,
+                   const std::function<uint64_t(size_t channels)>& limit,
+                   SelectedRecording& out,
+                   const std::function<bool(const RecordingSeries&)>& beforeRange = {});
+
+} // namespace rizud::cli
