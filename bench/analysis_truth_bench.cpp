@@ -27,14 +27,14 @@ void BM_Truth(benchmark::State& state)
     const double fs = state.range(2) * 1000.0;
     const int rpm = static_cast<int>(state.range(3));
     const bool noisy = state.range(4) != 0;
-    std::string spec = "cylinders=" + std::to_string(cylinders) + ",rpm=" + std::to_string(rpm) +
+    std::string description = "cylinders=" + std::to_string(cylinders) + ",rpm=" + std::to_string(rpm) +
                        ",ignition=" + (dis ? "dis" : "classic") +
                        ",seed=" + std::to_string(cylinders * 7 + rpm);
     if (noisy)
-        spec += ",noise=0.3,misfire=2@7";
+        description += ",noise=0.3,misfire=2@7";
     sim::EngineConfig config;
     std::string err;
-    if (!sim::parseEngineSpec(spec, config, err)) {
+    if (!sim::parseEngineSpec(description, config, err)) {
         state.SkipWithError(err.c_str());
         return;
     }
@@ -51,7 +51,7 @@ void BM_Truth(benchmark::State& state)
     state.counters["misfire_inj"] = s.truthMisfires;
     state.counters["misfire_cnt"] = s.countedMisfires;
     state.counters["misfire_early"] = s.earlyMisfires;
-    state.SetLabel(spec);
+    state.SetLabel(description);
 }
 
 void truthArgs(benchmark::internal::Benchmark* b)

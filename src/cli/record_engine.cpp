@@ -11,7 +11,7 @@ namespace rizud::cli {
 
 void addEngineOptions(CLI::App* cmd, EngineOptions& options)
 {
-    cmd->add_option("--engine", options.spec,
+    cmd->add_option("--engine", options.description,
                     std::string("with --simulate: record a simulated engine's ignition (negative "
                                 "pickup on channel 1, positive pickup on channel 2, sync clamp "
                                 "on the logic input). ") +
@@ -23,7 +23,7 @@ void addEngineOptions(CLI::App* cmd, EngineOptions& options)
 
 bool installEngine(sim::SimTransport* simulator, EngineOptions& options, double seconds)
 {
-    if (options.spec.empty()) {
+    if (options.description.empty()) {
         if (!options.groundTruth.empty())
             return fail("--ground-truth needs --engine") == 0;
         return true;
@@ -32,7 +32,7 @@ bool installEngine(sim::SimTransport* simulator, EngineOptions& options, double 
         return fail("--engine needs the simulator (--simulate)") == 0;
     sim::EngineConfig config;
     std::string error;
-    if (!sim::parseEngineSpec(options.spec, config, error))
+    if (!sim::parseEngineSpec(options.description, config, error))
         return fail(error) == 0;
     // A little longer than asked: the recording starts after the acquisition does.
     options.model = std::make_shared<sim::EngineModel>(config, seconds + 1.0);

@@ -10,7 +10,7 @@ namespace {
 TEST(EngineTruth, ShortRuns)
 {
     struct Case {
-        const char* spec;
+        const char* description;
         double fs;
         double seconds;
         double minRecall;
@@ -26,10 +26,10 @@ TEST(EngineTruth, ShortRuns)
         {"cylinders=6,rpm=900,ignition=dis,misfire=2+5@6", 250000, 3.0, 1.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.description);
         sim::EngineConfig cfg;
         std::string err;
-        ASSERT_TRUE(sim::parseEngineSpec(c.spec, cfg, err)) << err;
+        ASSERT_TRUE(sim::parseEngineSpec(c.description, cfg, err)) << err;
         test::EngineRun run;
         test::runEngine(run, cfg, c.fs, c.seconds);
         const TruthScore& s = run.score;

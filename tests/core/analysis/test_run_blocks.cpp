@@ -16,10 +16,10 @@ struct Recording {
     MemoryBlockSource source;
     double fs = 125000;
 
-    explicit Recording(double seconds, const std::string& spec = "cylinders=4,rpm=1500")
+    explicit Recording(double seconds, const std::string& description = "cylinders=4,rpm=1500")
     {
         std::string err;
-        EXPECT_TRUE(sim::parseEngineSpec(spec, cfg, err)) << err;
+        EXPECT_TRUE(sim::parseEngineSpec(description, cfg, err)) << err;
         model = std::make_unique<sim::EngineModel>(cfg, seconds);
         test::renderEngine(*model, fs, source);
     }
