@@ -1,7 +1,5 @@
 #include "catalogs/sensor_box.h"
 
-#include "base/program_folder.h"
-#include "catalogs/catalog_backup.h"
 #include "catalogs/catalog_io.h"
 #include "catalogs/default_catalogs.h"
 #include "catalogs/sensor_binding.h"
@@ -12,7 +10,8 @@
 
 namespace rizud {
 
-SensorCatalogBox::SensorCatalogBox() : m_folder(programFolder())
+SensorCatalogBox::SensorCatalogBox()
+    : CatalogBoxBase("Sensors.sns", "Sensors.cfg", "Sensors.def")
 {
 }
 
@@ -24,98 +23,39 @@ SensorCatalogBox::~SensorCatalogBox()
         b->boxDestroyed();
 }
 
-std::string SensorCatalogBox::dataPath() const
-{
-    return resolveInFolder(m_folder, m_dataFileName);
-}
-
-std::string SensorCatalogBox::setupPath() const
-{
-    return resolveInFolder(m_folder, m_setupFileName);
-}
-
-std::string SensorCatalogBox::restorePath() const
-{
-    return resolveInFolder(m_folder, m_restoreFileName);
-}
-
 void SensorCatalogBox::setData(const TCategorys& catalog)
 {
     deepCopy(m_data, catalog);
-    m_dataReplaced = true;
+    markDataReplaced();
     announceChange();
 }
 
-void SensorCatalogBox::load()
+bool SensorCatalogBox::writeDefaultCatalog(const std::string& path, std::string& error)
 {
-    m_loaded = true;
-    m_createListeners.notify();
-    if (m_dataFileName.empty())
-        return;
-    if (!m_restoreFileName.empty() && !fileExists(restorePath()))
-        writeDefaultSensorCatalog(restorePath(), m_errorText);
-    if (!m_setupFileName.empty())
-        readSetupFile();
-    const std::string path = dataPath();
-    if (fileExists(path)) {
-        const SensorCatalogFileResult r = readSensorCatalog(path, m_data);
-        m_fileVersion = r.version;
-        m_loadFailed = !r.ok;
-        if (!r.ok)
-            m_errorText = r.errorText;
-    } else if (!m_restoreFileName.empty()) {
-        // A first start (or a deleted catalog) begins with the delivered catalog.
-        readSensorCatalog(restorePath(), m_data);
-    }
-    announceChange();
+    return writeDefaultSensorCatalog(path, error);
 }
 
-bool SensorCatalogBox::save()
+CatalogReadResult SensorCatalogBox::readCatalog(const std::string& path)
 {
-    if (m_saved)
-        return true;
-    m_saved = true;
-    bool ok = true;
-    // Without channels there are no bindings to keep.
-    if (!m_setupFileName.empty() && !m_bindings.empty())
-        ok = writeSetupFile() && ok;
-    if (m_dataFileName.empty())
-        return ok;
-    const std::string path = dataPath();
-    switch (prepareCatalogSave(path, m_fileVersion, kSensorFileVersion, m_loadFailed,
-                               m_dataReplaced, m_errorText)) {
-    case CatalogSaveStep::Skip:
-        return ok;
-    case CatalogSaveStep::Fail:
-        return false;
-    case CatalogSaveStep::Write:
-        break;
-    }
-    return writeSensorCatalog(m_data, path, m_errorText) && ok;
+    const SensorCatalogFileResult r = readSensorCatalog(path, m_data);
+    return {r.ok, r.version, r.errorText};
 }
 
-void SensorCatalogBox::announceChange()
+bool SensorCatalogBox::writeCatalog(const std::string& path, std::string& error)
 {
-    m_listeners.notify();
+    return writeSensorCatalog(m_data, path, error);
+}
+
+uint8_t SensorCatalogBox::currentFileVersion() const
+{
+    return kSensorFileVersion;
+}
+
+void SensorCatalogBox::rebindAll()
+{
     const auto bindings = m_bindings;
     for (SensorBinding* b : bindings)
         b->bindById();
-    m_menuNeedsRebuild = true;
-}
-
-int SensorCatalogBox::addChangeListener(ChangeListeners::Callback callback)
-{
-    return m_listeners.add(std::move(callback));
-}
-
-void SensorCatalogBox::removeChangeListener(int id)
-{
-    m_listeners.remove(id);
-}
-
-int SensorCatalogBox::addCreateListener(ChangeListeners::Callback callback)
-{
-    return m_createListeners.add(std::move(callback));
 }
 
 const TSensorData* SensorCatalogBox::findSensor(const std::string& sensorId,
@@ -157,7 +97,7 @@ bool SensorCatalogBox::writeSetupFile()
     std::vector<SetupEntry> entries;
     for (const SensorBinding* b : m_bindings)
         entries.push_back({b->sensorOrder(), b->sensorId(), b->acceptedCategories()});
-    return rizud::writeSetupFile(setupPath(), entries, SetupKind::Sensor, m_errorText);
+    return rizud::writeSetupFile(setupPath(), entries, SetupKind::Sensor, mutableErrorText());
 }
 
 void SensorCatalogBox::registerBinding(SensorBinding* binding)

@@ -1,7 +1,5 @@
 #include "catalogs/slogic_box.h"
 
-#include "base/program_folder.h"
-#include "catalogs/catalog_backup.h"
 #include "catalogs/catalog_io.h"
 #include "catalogs/default_catalogs.h"
 #include "catalogs/setup_file.h"
@@ -12,7 +10,8 @@
 
 namespace rizud {
 
-SlogicCatalogBox::SlogicCatalogBox() : m_folder(programFolder())
+SlogicCatalogBox::SlogicCatalogBox()
+    : CatalogBoxBase("Slogics.slg", "Slogics.cfg", "Slogics.def")
 {
 }
 
@@ -24,98 +23,40 @@ SlogicCatalogBox::~SlogicCatalogBox()
         b->boxDestroyed();
 }
 
-std::string SlogicCatalogBox::dataPath() const
-{
-    return resolveInFolder(m_folder, m_dataFileName);
-}
-
-std::string SlogicCatalogBox::setupPath() const
-{
-    return resolveInFolder(m_folder, m_setupFileName);
-}
-
-std::string SlogicCatalogBox::restorePath() const
-{
-    return resolveInFolder(m_folder, m_restoreFileName);
-}
-
 void SlogicCatalogBox::setData(const TSlogics& list)
 {
     if (&list != &m_data)
         m_data = list;
-    m_dataReplaced = true;
+    markDataReplaced();
     announceChange();
 }
 
-void SlogicCatalogBox::load()
+bool SlogicCatalogBox::writeDefaultCatalog(const std::string& path, std::string& error)
 {
-    m_loaded = true;
-    m_createListeners.notify();
-    if (m_dataFileName.empty())
-        return;
-    if (!m_restoreFileName.empty() && !fileExists(restorePath()))
-        writeDefaultSlogicCatalog(restorePath(), m_errorText);
-    if (!m_setupFileName.empty())
-        readSetupFile();
-    const std::string path = dataPath();
-    if (fileExists(path)) {
-        const SlogicCatalogFileResult r = readSlogicCatalog(path, m_data);
-        m_fileVersion = r.version;
-        m_loadFailed = !r.ok;
-        if (!r.ok)
-            m_errorText = r.errorText;
-    } else if (!m_restoreFileName.empty()) {
-        readSlogicCatalog(restorePath(), m_data);
-    }
-    announceChange();
+    return writeDefaultSlogicCatalog(path, error);
 }
 
-bool SlogicCatalogBox::save()
+CatalogReadResult SlogicCatalogBox::readCatalog(const std::string& path)
 {
-    if (m_saved)
-        return true;
-    m_saved = true;
-    bool ok = true;
-    // Without channels there are no bindings to keep.
-    if (!m_setupFileName.empty() && !m_bindings.empty())
-        ok = writeSetupFile() && ok;
-    if (m_dataFileName.empty())
-        return ok;
-    const std::string path = dataPath();
-    switch (prepareCatalogSave(path, m_fileVersion, kSlogicFileVersion, m_loadFailed,
-                               m_dataReplaced, m_errorText)) {
-    case CatalogSaveStep::Skip:
-        return ok;
-    case CatalogSaveStep::Fail:
-        return false;
-    case CatalogSaveStep::Write:
-        break;
-    }
-    return writeSlogicCatalog(m_data, path, m_errorText) && ok;
+    const SlogicCatalogFileResult r = readSlogicCatalog(path, m_data);
+    return {r.ok, r.version, r.errorText};
 }
 
-void SlogicCatalogBox::announceChange()
+bool SlogicCatalogBox::writeCatalog(const std::string& path, std::string& error)
 {
-    m_listeners.notify();
+    return writeSlogicCatalog(m_data, path, error);
+}
+
+uint8_t SlogicCatalogBox::currentFileVersion() const
+{
+    return kSlogicFileVersion;
+}
+
+void SlogicCatalogBox::rebindAll()
+{
     const auto bindings = m_bindings;
     for (SlogicBinding* b : bindings)
         b->bindById();
-    m_menuNeedsRebuild = true;
-}
-
-int SlogicCatalogBox::addChangeListener(ChangeListeners::Callback callback)
-{
-    return m_listeners.add(std::move(callback));
-}
-
-void SlogicCatalogBox::removeChangeListener(int id)
-{
-    m_listeners.remove(id);
-}
-
-int SlogicCatalogBox::addCreateListener(ChangeListeners::Callback callback)
-{
-    return m_createListeners.add(std::move(callback));
 }
 
 int SlogicCatalogBox::addSetupListener(ChangeListeners::Callback callback)
@@ -162,7 +103,7 @@ bool SlogicCatalogBox::writeSetupFile()
     std::vector<SetupEntry> entries;
     for (const SlogicBinding* b : m_bindings)
         entries.push_back({b->slogicOrder(), b->slogicId(), allCategories()});
-    return rizud::writeSetupFile(setupPath(), entries, SetupKind::Slogic, m_errorText);
+    return rizud::writeSetupFile(setupPath(), entries, SetupKind::Slogic, mutableErrorText());
 }
 
 void SlogicCatalogBox::registerBinding(SlogicBinding* binding)

@@ -18,7 +18,7 @@ QRgb rgb(int r, int g, int b)
 
 QRgb at(const QImage& image, int x, int y)
 {
-    return image.pixel(x, y) & 0xFFFFFF | 0xFF000000;
+    return (image.pixel(x, y) & 0xFFFFFF) | 0xFF000000;
 }
 
 QImage render(const MenuItemInfo& item, QSize size, bool gradient = true, bool selected = false)
