@@ -72,6 +72,16 @@ public:
     int m_ends = 0;
 };
 
+// A recorder stream waiting in the program's swap file, as a recording leaves it.
+RecordingState streamInSwap(const TempFolder& dir, const std::vector<uint8_t>& bytes)
+{
+    writeAll(dir.path("Swap.swp"), bytes);
+    RecordingState state;
+    state.source = dsRecSwap;
+    state.swapFileName = dir.path("Swap.swp");
+    return state;
+}
+
 } // namespace
 
 TEST(DataFile, OscilloscopeFrameRoundTrip)
@@ -157,10 +167,7 @@ TEST(DataFile, StreamFromSwapAndFromOpenFile)
     DataFileWriteRequest r = panelRequest(dir.path("rec.qx"));
     r.streamSetup = streamSetup(1000);
     const auto stream = patternBytes(r.streamSetup.StreamBytes, 3);
-    writeAll(dir.path("Swap.swp"), stream);
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = dir.path("Swap.swp");
+    RecordingState state = streamInSwap(dir, stream);
     std::string error;
     ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
     EXPECT_EQ(state.source, dsRecFile);
@@ -194,10 +201,7 @@ TEST(DataFile, StreamPartByteArithmetic)
     r.view.ViewWidth = 0.3;  // 401.3 -> 401 -> 400
     r.selection = SelectionMode::Visible;
     const auto stream = patternBytes(r.streamSetup.StreamBytes, 4);
-    writeAll(dir.path("Swap.swp"), stream);
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = dir.path("Swap.swp");
+    RecordingState state = streamInSwap(dir, stream);
     std::string error;
     ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
     EXPECT_EQ(state.source, dsRecSwap); // a part leaves the recording where it was
@@ -305,10 +309,7 @@ TEST(DataFile, ShortSourceFailsAndDeletesTheNewFile)
     DataFileWriteRequest r = panelRequest(dir.path("rec.qx"));
     r.streamSetup = streamSetup(1000);
     const auto shortStream = patternBytes(1000, 7); // fewer bytes than StreamBytes
-    writeAll(dir.path("Swap.swp"), shortStream);
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = dir.path("Swap.swp");
+    RecordingState state = streamInSwap(dir, shortStream);
     std::string error;
     EXPECT_FALSE(WriteDataFile(r, state, error));
     EXPECT_EQ(error.rfind("Не удалось получить доступ к данным (код ошибки 00000000)", 0), 0u);
@@ -323,10 +324,7 @@ TEST(DataFile, FailedSaveOverTheOpenFileKeepsIt)
     DataFileWriteRequest r = panelRequest(dir.path("rec.qx"));
     r.streamSetup = streamSetup(1000);
     const auto stream = patternBytes(r.streamSetup.StreamBytes, 10);
-    writeAll(dir.path("Swap.swp"), stream);
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = dir.path("Swap.swp");
+    RecordingState state = streamInSwap(dir, stream);
     std::string error;
     ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
     const auto saved = readAll(r.fileName);
@@ -351,10 +349,7 @@ TEST(DataFile, LargeCopyShowsProgressAndCancelLeavesNoFile)
     DataFileWriteRequest r = panelRequest(dir.path("big.qx"));
     r.streamSetup = streamSetup(count);
     const auto stream = patternBytes(r.streamSetup.StreamBytes, 8);
-    writeAll(dir.path("Swap.swp"), stream);
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = dir.path("Swap.swp");
+    RecordingState state = streamInSwap(dir, stream);
     std::string error;
 
     SaveProgressProbe cancel(true);
