@@ -4,7 +4,7 @@
 // overview supplies it for wide views.
 
 #include "base/color.h"
-#include "min_max_pyramid.h"
+#include "files/min_max_pyramid.h"
 
 #include <QString>
 
@@ -65,8 +65,7 @@ public:
     int blockLevels() const;
     size_t blockCount(int level) const;
     size_t firstBlockAtOrAbove(int level, double value, size_t from) const;
-    void blockExtremes(int level, size_t begin, size_t end, double& minimum,
-                       double& maximum) const;
+    void blockExtremes(int level, size_t begin, size_t end, double& minimum, double& maximum) const;
 
 private:
     void dataChanged();

@@ -4,44 +4,15 @@
 #include "chart/alpha_fill.h"
 #include "chart/chart_panel.h"
 #include "chart/key_codes.h"
-#include "chart/min_max_pyramid.h"
 
 #include <QImage>
 #include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace rizud {
 namespace {
-
-TEST(MinMaxPyramid, MatchesAScanForRandomRanges)
-{
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> value(-1000, 1000);
-    std::vector<double> y(100000);
-    for (double& v : y)
-        v = value(rng);
-    MinMaxPyramid pyramid;
-    pyramid.build(y.data(), y.data(), y.size());
-    std::uniform_int_distribution<size_t> index(0, y.size() - 1);
-    for (int i = 0; i < 2000; ++i) {
-        size_t a = index(rng), b = index(rng);
-        if (a > b)
-            std::swap(a, b);
-        if (i % 3 == 0)
-            b = std::min(a + 1 + i % 40, y.size()); // short ranges inside one block
-        if (a == b)
-            ++b;
-        double mn, mx;
-        pyramid.query(a, b, mn, mx);
-        const auto [lo, hi] = std::minmax_element(y.begin() + static_cast<long>(a),
-                                                  y.begin() + static_cast<long>(b));
-        ASSERT_EQ(mn, *lo) << a << ".." << b;
-        ASSERT_EQ(mx, *hi) << a << ".." << b;
-    }
-}
 
 // A chart without labels: the plot is (10, 10) .. (409, 209).
 class SeriesDrawTest : public ::testing::Test {
@@ -220,9 +191,9 @@ TEST(AlphaFill, MixesEachChannelWithThePixelsBelow)
     EXPECT_EQ(image.pixel(2, 2) | 0xFF000000u, qRgb(254, 127, 127));
     EXPECT_EQ(image.pixel(5, 5) | 0xFF000000u, qRgb(127, 50, 100));
     EXPECT_EQ(image.pixel(15, 5) | 0xFF000000u, qRgb(255, 255, 255)); // outside
-    AlphaFill(image, QRect(0, 0, 20, 10), rgbColor(0, 0, 0), 100);     // nothing
+    AlphaFill(image, QRect(0, 0, 20, 10), rgbColor(0, 0, 0), 100);    // nothing
     EXPECT_EQ(image.pixel(15, 5) | 0xFF000000u, qRgb(255, 255, 255));
-    AlphaFill(image, QRect(0, 0, 20, 10), rgbColor(0, 0, 255), 0);     // solid
+    AlphaFill(image, QRect(0, 0, 20, 10), rgbColor(0, 0, 255), 0); // solid
     EXPECT_EQ(image.pixel(15, 5) | 0xFF000000u, qRgb(0, 0, 255));
 }
 

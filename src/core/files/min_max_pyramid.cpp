@@ -1,4 +1,4 @@
-#include "min_max_pyramid.h"
+#include "files/min_max_pyramid.h"
 
 #include <algorithm>
 
