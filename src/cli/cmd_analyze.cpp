@@ -2,13 +2,13 @@
 
 #include "cli_support.h"
 
+#include "analysis/recording_analysis_input.h"
 #include "analysis/secondary_analysis.h"
 #include "analysis/start_checks.h"
 #include "analysis/stream_block_source.h"
 #include "base/ini_file.h"
 #include "base/program_folder.h"
 #include "catalogs/default_catalogs.h"
-#include "catalogs/sensor_scaling.h"
 #include "files/channel_views.h"
 
 #include <fmt/format.h>
@@ -50,31 +50,6 @@ std::string timeOfDay()
     char text[16];
     std::strftime(text, sizeof text, "%H:%M:%S", &tm);
     return text;
-}
-
-// The sensor bound to a channel of the recording, looked up in the program folder's catalog
-// (or the delivered one when the folder has none).
-const TSensorData* channelSensor(const DataFileContent& content, const TCategorys& catalog,
-                                 int channel)
-{
-    for (const TFileChannelRecord& rec : content.channels) {
-        if (rec.Channel != channel)
-            continue;
-        const std::string id = fileString(rec.SourceId);
-        for (const TCategoryData& category : catalog)
-            for (const TSensorData& sensor : category.Sensors)
-                if (!id.empty() && sensor.SensorID == id)
-                    return &sensor;
-    }
-    return nullptr;
-}
-
-std::string channelText(const DataFileContent& content, int channel)
-{
-    for (const TFileChannelRecord& rec : content.channels)
-        if (rec.Channel == channel)
-            return std::to_string(channel + 1) + ". " + fileString(rec.Caption);
-    return std::to_string(channel + 1) + ". ";
 }
 
 bool parsePolarity(const std::string& text, SecControls& controls)
@@ -258,28 +233,9 @@ void run(const Options& opt)
     TCategorys catalog = loadSensorCatalog(folder);
     if (catalog.empty())
         catalog = defaultSensorCatalog();
-    const TSensorData* negSensor = channelSensor(content, catalog, controls.chNegative);
-    const TSensorData* posSensor = channelSensor(content, catalog, controls.chPositive);
-
-    const TAdcStreamSetup& setup = content.streamSetup;
-    const bool stream = content.mode == DataFileMode::Stream;
-    const uint32_t total =
-        stream ? (setup.SampleCount ? setup.SampleCount : SamplesForBytes(setup, content.dataBytes))
-               : 0;
     std::vector<int> parsed;
-    StartCheckInput check;
-    check.recorderStream = stream;
-    for (int ch = 0; ch < 8; ++ch)
-        check.channelOn[ch] = stream && setup.Enabled[ch];
-    check.sampleRate = setup.Rate;
-    check.sampleCount = total;
-    check.orderValid = parseFiringOrder(opt.order, controls.ignitionType, parsed);
-    check.negativeText = channelText(content, controls.chNegative);
-    check.positiveText = channelText(content, controls.chPositive);
-    check.negativeSensorId = negSensor ? negSensor->SensorID : "";
-    check.positiveSensorId = posSensor ? posSensor->SensorID : "";
-    check.negativePrefix = negSensor ? negSensor->Prefix : 0;
-    check.positivePrefix = posSensor ? posSensor->Prefix : 0;
+    const bool orderValid = parseFiringOrder(opt.order, controls.ignitionType, parsed);
+    const StartCheckInput check = recordingStartCheckInput(content, catalog, controls, orderValid);
 
     ResultList list;
     if (!runStartChecks(controls, check, list)) {
@@ -300,28 +256,13 @@ void run(const Options& opt)
         run.settings.burnAmpMin = *opt.burnMin;
     if (opt.burnMax)
         run.settings.burnAmpMax = *opt.burnMax;
-    bool orderValid = false;
-    run.snap = buildSnapshot(controls, parsed, orderValid);
-    run.sampleRate = setup.Rate;
-    run.totalSamples = total;
+    bool snapshotOrderValid = false;
+    run.snap = buildSnapshot(controls, parsed, snapshotOrderValid);
+    run.sampleRate = content.streamSetup.Rate;
+    run.totalSamples = recordingSampleCount(content);
     run.negativePrefix = check.negativePrefix;
 
-    TStreamReadRequest request;
-    request.Setup = &content.streamSetup;
-    request.SourceKind = 3;
-    request.FileHandle = file.fd();
-    request.DataOffset = static_cast<uint32_t>(content.dataOffset);
-    request.FileBytes = static_cast<uint32_t>(content.dataBytes);
-    request.TotalSamples = total;
-    for (int ch = 0; ch < 8; ++ch) {
-        const TSensorData* sensor = channelSensor(content, catalog, ch);
-        if (sensor && hasLinearConversion(*sensor)) {
-            const SensorScale scale = sensorScale(*sensor);
-            request.Scale[ch] = scale.c;
-            request.Shift[ch] = scale.d;
-        }
-    }
-    StreamBlockSource source(request);
+    StreamBlockSource source(recordingStreamRequest(content, catalog, file.fd()));
     SecondaryAnalysis analysis;
     if (!analysis.start(run, list)) {
         finish(opt, nullptr, list);

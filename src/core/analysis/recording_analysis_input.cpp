@@ -1,0 +1,81 @@
+#include "analysis/recording_analysis_input.h"
+
+#include "catalogs/sensor_scaling.h"
+
+namespace rizud {
+
+const TSensorData* channelSensor(const DataFileContent& content, const TCategorys& catalog,
+                                 int channel)
+{
+    for (const TFileChannelRecord& rec : content.channels) {
+        if (rec.Channel != channel)
+            continue;
+        const std::string id = fileString(rec.SourceId);
+        for (const TCategoryData& category : catalog)
+            for (const TSensorData& sensor : category.Sensors)
+                if (!id.empty() && sensor.SensorID == id)
+                    return &sensor;
+    }
+    return nullptr;
+}
+
+std::string channelListText(const DataFileContent& content, int channel)
+{
+    for (const TFileChannelRecord& rec : content.channels)
+        if (rec.Channel == channel)
+            return std::to_string(channel + 1) + ". " + fileString(rec.Caption);
+    return std::to_string(channel + 1) + ". ";
+}
+
+uint32_t recordingSampleCount(const DataFileContent& content)
+{
+    if (content.mode != DataFileMode::Stream)
+        return 0;
+    const TAdcStreamSetup& setup = content.streamSetup;
+    return setup.SampleCount ? setup.SampleCount : SamplesForBytes(setup, content.dataBytes);
+}
+
+StartCheckInput recordingStartCheckInput(const DataFileContent& content, const TCategorys& catalog,
+                                         const SecControls& controls, bool orderValid)
+{
+    const TSensorData* negative = channelSensor(content, catalog, controls.chNegative);
+    const TSensorData* positive = channelSensor(content, catalog, controls.chPositive);
+    const bool stream = content.mode == DataFileMode::Stream;
+    StartCheckInput check;
+    check.recorderStream = stream;
+    for (int ch = 0; ch < 8; ++ch)
+        check.channelOn[ch] = stream && content.streamSetup.Enabled[ch];
+    check.sampleRate = content.streamSetup.Rate;
+    check.sampleCount = recordingSampleCount(content);
+    check.orderValid = orderValid;
+    check.negativeText = channelListText(content, controls.chNegative);
+    check.positiveText = channelListText(content, controls.chPositive);
+    check.negativeSensorId = negative ? negative->SensorID : "";
+    check.positiveSensorId = positive ? positive->SensorID : "";
+    check.negativePrefix = negative ? negative->Prefix : 0;
+    check.positivePrefix = positive ? positive->Prefix : 0;
+    return check;
+}
+
+TStreamReadRequest recordingStreamRequest(const DataFileContent& content, const TCategorys& catalog,
+                                          int fd)
+{
+    TStreamReadRequest request;
+    request.Setup = &content.streamSetup;
+    request.SourceKind = 3;
+    request.FileHandle = fd;
+    request.DataOffset = static_cast<uint32_t>(content.dataOffset);
+    request.FileBytes = static_cast<uint32_t>(content.dataBytes);
+    request.TotalSamples = recordingSampleCount(content);
+    for (int ch = 0; ch < 8; ++ch) {
+        const TSensorData* sensor = channelSensor(content, catalog, ch);
+        if (sensor && hasLinearConversion(*sensor)) {
+            const SensorScale scale = sensorScale(*sensor);
+            request.Scale[ch] = scale.c;
+            request.Shift[ch] = scale.d;
+        }
+    }
+    return request;
+}
+
+} // namespace rizud
