@@ -171,7 +171,7 @@ struct Outcome {
     double cpu = 0;
     uint64_t written = 0;
     uint64_t lost = 0;
-    int error = 0;
+    RecorderStartError error = RecorderStartError::None;
     double rssStart = 0, rssEnd = 0, rssMax = 0;
 };
 
@@ -186,10 +186,11 @@ Outcome runRecording(AcquisitionLink& link, const TAdcStreamSetup& setup, uint64
     bool done = false;
     const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
-    const int started = rec.StartRecorder(
-        benchFolder() + "rizud-bench-Swap.swp", false, [&](int e) { o.error = e, done = true; },
+    const RecorderStartError started = rec.StartRecorder(
+        benchFolder() + "rizud-bench-Swap.swp", false,
+        [&](RecorderStartError e) { o.error = e, done = true; },
         [&](uint64_t, uint32_t) { rec.allowNextRedraw(); });
-    if (started != 0) {
+    if (started != RecorderStartError::None) {
         o.error = started;
         return o;
     }
@@ -212,8 +213,8 @@ Outcome runRecording(AcquisitionLink& link, const TAdcStreamSetup& setup, uint64
 
 void report(benchmark::State& state, const Outcome& o)
 {
-    if (o.error != 0)
-        state.SkipWithError(("recording ended with error " + std::to_string(o.error)).c_str());
+    if (o.error != RecorderStartError::None)
+        state.SkipWithError(("recording ended with error " + std::to_string(int(o.error))).c_str());
     state.SetIterationTime(o.seconds);
     state.counters["x_full_rate"] = double(o.written) / o.seconds / kFullRate;
     state.counters["lost_bytes"] = double(o.lost);

@@ -76,8 +76,9 @@ bool parseChannel(const std::string& text, int& channel)
 
 bool makePlan(const RecordOptions& o, RecordPlan& plan)
 {
-    plan.mode = o.mode == "osc" ? DataFileMode::Osc
-                : o.mode == "frame" ? DataFileMode::Frames : DataFileMode::Stream;
+    plan.mode = o.mode == "osc"     ? DataFileMode::Osc
+                : o.mode == "frame" ? DataFileMode::Frames
+                                    : DataFileMode::Stream;
     std::stringstream list(o.channels);
     std::string item;
     int count = 0;
@@ -155,8 +156,8 @@ void fillStreamSetup(const RecordOptions& o, const RecordPlan& p, TAdcStreamSetu
         s.LevelB = levelCounts(p, Converter::B, o.level);
     }
     s.TriggerChannel = uint8_t(p.triggerChannel);
-    s.LogicThreshold = uint16_t(ThresholdToCounts(workingCalibration(), p.range,
-                                                  p.triggerType == 3 ? o.level : 2.5));
+    s.LogicThreshold = uint16_t(
+        ThresholdToCounts(workingCalibration(), p.range, p.triggerType == 3 ? o.level : 2.5));
 }
 
 // The panel's state as a fresh panel would save it: default axes and boxes, no ruler.
@@ -294,8 +295,8 @@ bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     const auto start = std::chrono::steady_clock::now();
     TerminalProgress progress;
     for (uint32_t k = 0; k < frames; ++k) {
-        if (o.seconds > 0 && std::chrono::steady_clock::now() - start >=
-                                 std::chrono::duration<double>(o.seconds))
+        if (o.seconds > 0 &&
+            std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(o.seconds))
             break;
         fillFrameSetup(o, p, engine.workingSetup());
         if (!acquireFrame(engine, loop))
@@ -331,11 +332,11 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     Recorder recorder(deviceAcquisitionLink(), loop.dispatcher());
     fillStreamSetup(o, p, recorder.workingSetup());
     bool done = false;
-    int result = 0;
+    RecorderStartError result = RecorderStartError::None;
     TerminalProgress progress;
-    const int startError = recorder.StartRecorder(
+    const RecorderStartError startError = recorder.StartRecorder(
         swap, false,
-        [&](int error) {
+        [&](RecorderStartError error) {
             result = error;
             done = true;
         },
@@ -343,9 +344,9 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
             progress.show(std::to_string(samples) + " samples");
             recorder.allowNextRedraw();
         });
-    if (startError != 0)
-        return fail("the recorder did not start (error " + std::to_string(startError) + ")") ==
-               0;
+    if (startError != RecorderStartError::None)
+        return fail("the recorder did not start: " +
+                    oneLine(recorderErrorText(startError, 0, swap))) == 0;
     const double seconds = o.seconds > 0 ? o.seconds : 1.0;
     const auto start = std::chrono::steady_clock::now();
     loop.runUntil(
@@ -361,11 +362,14 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     if (!loop.runUntil([&] { return done; }, 10s))
         return fail("the recorder did not stop") == 0;
     progress.finish();
-    if (result == kRecNothingReceived)
+    if (result == RecorderStartError::NothingReceived)
         return fail("nothing was recorded (no trigger?)") == 0;
-    if (result != 0)
-        return fail("the recording failed (error " + std::to_string(result) + "): " +
-                    deviceErrorText()) == 0;
+    if (result != RecorderStartError::None) {
+        std::string text = "the recording failed: " + oneLine(recorder.startErrorText());
+        if (result == RecorderStartError::DeviceReadFailed && !deviceErrorText().empty())
+            text += " (" + oneLine(deviceErrorText()) + ")";
+        return fail(text) == 0;
+    }
     const TAdcStreamSetup& s = recorder.workingSetup();
     DataFileWriteRequest r = panelDefaults(o, p);
     r.streamSetup = s;
@@ -374,9 +378,8 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
              double(s.SampleCount) / s.Rate / 86400);
     const double span = r.view.RangeSpan; // packed: no reference into the record
     r.view.RangeSpan = std::min(span, (s.WindowLength - 1) / s.Rate);
-    r.view.ViewWidth = s.SampleCount > 1
-                           ? std::min(double(s.WindowLength - 1) / (s.SampleCount - 1), 1.0)
-                           : 1.0;
+    r.view.ViewWidth =
+        s.SampleCount > 1 ? std::min(double(s.WindowLength - 1) / (s.SampleCount - 1), 1.0) : 1.0;
     RecordingState state;
     state.source = dsRecSwap;
     state.swapFileName = swap;
@@ -434,11 +437,9 @@ void addRecordCommand(CLI::App& app)
     cmd->add_option("--channels", o->channels, "channels as on the panel's tabs, e.g. 1,2,L")
         ->required();
     cmd->add_option("--rate", o->rate, "sampling rate per channel, Hz")->required();
-    cmd->add_option("--length", o->length,
-                    "record length in samples (recorder: display window)")
+    cmd->add_option("--length", o->length, "record length in samples (recorder: display window)")
         ->capture_default_str();
-    cmd->add_option("--pretrigger", o->pretrigger, "pre-trigger samples")
-        ->capture_default_str();
+    cmd->add_option("--pretrigger", o->pretrigger, "pre-trigger samples")->capture_default_str();
     cmd->add_option("--range", o->rangeVolts, "input range of all channels, volts (full scale)")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

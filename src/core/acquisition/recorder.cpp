@@ -52,19 +52,20 @@ Recorder::~Recorder()
     joinAll();
 }
 
-int Recorder::StartRecorder(const std::string& swapPath, bool compare, RecorderDoneHandler done,
-                            RecorderDrawHandler draw)
+RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool compare,
+                                           RecorderDoneHandler done, RecorderDrawHandler draw)
 {
-    m_startError = 0;
+    // The running recording keeps its state; only the caller learns why nothing started.
     if (m_active)
-        return m_startError = kRecNoSharedMemory;
+        return RecorderStartError::AlreadyRecording;
+    m_startError = RecorderStartError::None;
     joinAll();
     m_command = m_link.buildStreamCommand(m_setup, compare);
 
     if (!m_ring.isCreated() && !m_ring.create(m_ringSize))
-        return m_startError = kRecNoSharedMemory;
+        return m_startError = RecorderStartError::SharedMemoryNotCreated;
     if (!m_ring.map())
-        return m_startError = kRecNotMapped;
+        return m_startError = RecorderStartError::SharedMemoryNotMapped;
     m_ring.zero();
 
     m_writerSetup = m_setup;
@@ -85,7 +86,7 @@ int Recorder::StartRecorder(const std::string& swapPath, bool compare, RecorderD
     m_triggerTaken = false;
     m_searching = m_needTrigger;
     m_readerError = 0;
-    m_writerError = 0;
+    m_writerError = RecorderStartError::None;
     m_dataRequest = 0;
     m_dataRequested = false;
     m_ringFullWaits = 0;
@@ -97,11 +98,11 @@ int Recorder::StartRecorder(const std::string& swapPath, bool compare, RecorderD
     m_swapPath = swapPath;
     if (!m_swapWrite.create(swapPath)) {
         m_ring.unmap();
-        return m_startError = kRecSwapNotCreated;
+        return m_startError = RecorderStartError::SwapNotCreated;
     }
     if (!m_swapRead.open(swapPath, false)) {
         m_ring.unmap();
-        return m_startError = kRecSwapNotReadable;
+        return m_startError = RecorderStartError::SwapNotReadable;
     }
 
     m_done = std::move(done);
@@ -130,9 +131,9 @@ int Recorder::StartRecorder(const std::string& swapPath, bool compare, RecorderD
         joinAll();
         m_ring.unmap();
         m_active = false;
-        return m_startError = kRecNoSharedMemory;
+        return m_startError = RecorderStartError::SharedMemoryNotCreated;
     }
-    return kRecOk;
+    return RecorderStartError::None;
 }
 
 void Recorder::StopRecorder()
@@ -256,12 +257,12 @@ void Recorder::writerBody()
         if (uint64_t(backlog) > m_peakBacklog)
             m_peakBacklog = uint64_t(backlog);
         if (!writeBlock(size_t(t))) {
-            m_writerError = kRecSwapWriteFailed;
+            m_writerError = RecorderStartError::SwapWriteFailed;
             break;
         }
         first = 0;
         if (m_written >= kSwapFileLimit) {
-            m_writerError = kRecSwapWriteFailed;
+            m_writerError = RecorderStartError::SwapWriteFailed;
             break;
         }
     }
@@ -272,8 +273,8 @@ void Recorder::writerBody()
 void Recorder::drawBody(std::weak_ptr<int> alive)
 {
     uint64_t lastReceived = 0;
-    while (m_drawRunning && m_readerError == 0 && m_writerError == 0 && !m_readerFinished &&
-           !m_writerFinished) {
+    while (m_drawRunning && m_readerError == 0 && m_writerError == RecorderStartError::None &&
+           !m_readerFinished && !m_writerFinished) {
         const int64_t started = m_drawTimerStart;
         if (started >= 0 && nowMs() - started >= 25) {
             m_drawTimerStart = -1;
@@ -341,26 +342,32 @@ void Recorder::finishOnUi()
         m_readPos = m_triggerOffset % m_ring.size();
     }
     const bool recorded = m_received > 0 && (!m_needTrigger || m_triggerTaken);
+    // Anything received: the writer's error, else the reader's, names the failure; a device
+    // that failed during the trigger search is reported as such, not as "nothing received".
+    if (m_writerError != RecorderStartError::None)
+        m_startError = m_writerError;
+    else if (m_received > 0 && m_readerError != 0)
+        m_startError = RecorderStartError::DeviceReadFailed;
+    else
+        m_startError = recorded ? RecorderStartError::None : RecorderStartError::NothingReceived;
     if (recorded) {
-        m_startError = m_writerError != 0 ? int(m_writerError) : int(m_readerError);
-        if (m_writerError == 0) {
+        if (m_writerError == RecorderStartError::None) {
             while (m_unwritten > 0 && m_written < kSwapFileLimit) {
                 uint64_t t = m_transfer - m_readPos % m_transfer;
                 t = std::min<uint64_t>(
                     {t, uint64_t(int64_t(m_unwritten)), kSwapFileLimit - m_written});
                 if (!writeBlock(size_t(t))) {
-                    m_writerError = kRecSwapWriteFailed;
-                    m_startError = kRecSwapWriteFailed;
+                    m_writerError = RecorderStartError::SwapWriteFailed;
+                    m_startError = RecorderStartError::SwapWriteFailed;
                     break;
                 }
             }
         }
-        if (m_writerError == 0)
+        if (m_writerError == RecorderStartError::None)
             m_swapWrite.flush();
         m_setup.StreamBytes = static_cast<uint32_t>(m_written);
         m_setup.SampleCount = SamplesForBytes(m_setup, m_written);
     } else {
-        m_startError = kRecNothingReceived;
         m_setup.StreamBytes = 0;
         m_setup.SampleCount = 0;
     }
@@ -373,6 +380,11 @@ void Recorder::finishOnUi()
     m_done = nullptr;
     if (done)
         done(m_startError);
+}
+
+std::string Recorder::startErrorText() const
+{
+    return recorderErrorText(m_startError, m_readerError, m_swapPath);
 }
 
 void Recorder::fillSwapRequest(TStreamReadRequest& request) const

@@ -4,6 +4,7 @@
 // swap file, and a draw thread paces redraws. The ending runs on the interface thread.
 
 #include "acquisition/acquisition_link.h"
+#include "acquisition/recorder_errors.h"
 #include "acquisition/shared_ring.h"
 #include "acquisition/stream_decode.h"
 #include "acquisition/swap_file.h"
@@ -19,18 +20,8 @@
 
 namespace rizud {
 
-// Start errors (0 = started). Reader failures carry the link's status instead.
-enum RecorderStartError : int {
-    kRecOk = 0,
-    kRecNoSharedMemory = 3,
-    kRecNotMapped = 4,
-    kRecSwapNotCreated = 5,
-    kRecSwapNotReadable = 6,
-    kRecSwapWriteFailed = 7, // also the writer error
-    kRecNothingReceived = 8,
-};
-
-using RecorderDoneHandler = std::function<void(int startError)>;
+// Runs on the interface thread when a recording has ended; None when it ended well.
+using RecorderDoneHandler = std::function<void(RecorderStartError)>;
 using RecorderDrawHandler = std::function<void(uint64_t availableBytes, uint32_t samples)>;
 
 class Recorder : public StreamDataWaiter {
@@ -46,8 +37,9 @@ public:
     // StreamBytes and SampleCount at the end.
     TAdcStreamSetup& workingSetup() { return m_setup; }
 
-    int StartRecorder(const std::string& swapPath, bool compare, RecorderDoneHandler done,
-                      RecorderDrawHandler draw);
+    // None when started. A start while a recording runs leaves that recording alone.
+    RecorderStartError StartRecorder(const std::string& swapPath, bool compare,
+                                     RecorderDoneHandler done, RecorderDrawHandler draw);
     // Asks the draw thread to end; the ending (on the interface thread) stops the others.
     void StopRecorder();
     // The draw handler calls this once it has drawn.
@@ -55,9 +47,12 @@ public:
 
     // From a successful start until the completion handler has run.
     bool active() const { return m_active; }
-    int startError() const { return m_startError; }
+    RecorderStartError startError() const { return m_startError; }
+    // The link status of the reader's failed transfer (0 = none).
     int readerError() const { return m_readerError; }
-    int writerError() const { return m_writerError; }
+    RecorderStartError writerError() const { return m_writerError; }
+    // The user's text for the start error (empty when there is none).
+    std::string startErrorText() const;
     uint64_t received() const { return m_received; }
     uint64_t written() const { return m_written; }
     uint64_t peakBacklog() const { return m_peakBacklog; }
@@ -128,7 +123,7 @@ private:
     std::atomic<bool> m_writerFinished{true};
     std::atomic<bool> m_drawRunning{false};
     std::atomic<int> m_readerError{0};
-    std::atomic<int> m_writerError{0};
+    std::atomic<RecorderStartError> m_writerError{RecorderStartError::None};
     std::atomic<uint64_t> m_dataRequest{0};
     std::atomic<bool> m_dataRequested{false};
     std::atomic<bool> m_drawAllowed{false};
@@ -139,7 +134,7 @@ private:
     std::atomic<uint32_t> m_startTick{0};
     std::atomic<uint32_t> m_endTick{0};
 
-    int m_startError = 0;
+    RecorderStartError m_startError = RecorderStartError::None;
     uint64_t m_availableBytes = 0;
     uint32_t m_availableSamples = 0;
 

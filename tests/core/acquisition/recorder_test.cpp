@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,7 +73,7 @@ std::vector<uint8_t> readFile(const std::string& path)
 }
 
 struct RunState {
-    int doneError = -1;
+    RecorderStartError doneError = RecorderStartError::SharedMemoryNotCreated; // until done
     bool done = false;
     int draws = 0;
 };
@@ -82,14 +83,14 @@ void record(Recorder& rec, EventLoop& loop, RunState& run, const std::string& sw
             const std::function<bool()>& stopWhen, const std::function<void()>& onDraw = {})
 {
     ASSERT_EQ(rec.StartRecorder(
-                  swap, false, [&](int e) { run.doneError = e, run.done = true; },
+                  swap, false, [&](RecorderStartError e) { run.doneError = e, run.done = true; },
                   [&](uint64_t, uint32_t) {
                       ++run.draws;
                       if (onDraw)
                           onDraw();
                       rec.allowNextRedraw();
                   }),
-              0);
+              RecorderStartError::None);
     loop.runUntil([&] { return run.done || stopWhen(); }, 10s);
     rec.StopRecorder();
     ASSERT_TRUE(loop.runUntil([&] { return run.done; }, 5s)) << "recording did not end";
@@ -129,7 +130,7 @@ TEST(Recorder, SpoolsUntriggeredStreamAndDecodesIt)
     record(
         rec, loop, run, swap, [&] { return rec.received() == src.bytes.size() && liveChecks > 0; },
         checkLive);
-    EXPECT_EQ(run.doneError, 0);
+    EXPECT_EQ(run.doneError, RecorderStartError::None);
     EXPECT_GT(liveChecks, 0);
     const TAdcStreamSetup& setup = rec.workingSetup();
     EXPECT_EQ(uint32_t(setup.StreamBytes), src.bytes.size());
@@ -183,7 +184,7 @@ TEST(Recorder, TriggeredRecordingStartsAtThePreTriggerPoint)
         // the rest.
         record(rec, loop, run, swap,
                [&] { return link.served() == src.bytes.size() && rec.triggerFired(); });
-        ASSERT_EQ(run.doneError, 0);
+        ASSERT_EQ(run.doneError, RecorderStartError::None);
         ASSERT_TRUE(rec.triggerTaken());
 
         // The file holds the stream exactly from the recording start to its end.
@@ -225,10 +226,91 @@ TEST(Recorder, StoppedBeforeTheTriggerKeepsNothing)
     RunState run;
     record(rec, loop, run, test::testFolder("rec-notrig") + kSwapFileName,
            [&] { return link.served() == 2 * 65536u; });
-    EXPECT_EQ(run.doneError, kRecNothingReceived);
+    EXPECT_EQ(run.doneError, RecorderStartError::NothingReceived);
     EXPECT_EQ(run.draws, 0);
     EXPECT_EQ(uint32_t(rec.workingSetup().StreamBytes), 0u);
     EXPECT_EQ(uint32_t(rec.workingSetup().SampleCount), 0u);
+}
+
+TEST(Recorder, DeviceFailureDuringTheTriggerSearchIsReportedAsSuch)
+{
+    // The instrument goes away before the trigger came: its status, not "nothing received".
+    test::FakeStreamLink link;
+    link.stream = makeSource(2, 30000, 1 << 30, 2 * 65536).bytes; // never crosses
+    link.disconnectAtEnd = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(2, 2000, 1, 100);
+    const std::string swap = test::testFolder("rec-trigdisc") + kSwapFileName;
+    RunState run;
+    record(rec, loop, run, swap, [] { return false; });
+    EXPECT_EQ(run.doneError, RecorderStartError::DeviceReadFailed);
+    EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
+    EXPECT_FALSE(rec.triggerTaken());
+    EXPECT_EQ(uint32_t(rec.workingSetup().StreamBytes), 0u);
+    EXPECT_NE(rec.startErrorText().find("(код ошибки FFFFFFFC)"), std::string::npos)
+        << rec.startErrorText();
+}
+
+TEST(Recorder, SecondStartLeavesTheRunningRecordingAlone)
+{
+    test::FakeStreamLink link;
+    link.stream = makeSource(1, 30000, 0, 65536).bytes;
+    link.repeat = true;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(1, 4000, 0, 0);
+    const std::string swap = test::testFolder("rec-twice") + kSwapFileName;
+    RunState first;
+    bool secondDone = false;
+    ASSERT_EQ(
+        rec.StartRecorder(
+            swap, false, [&](RecorderStartError e) { first.doneError = e, first.done = true; }, {}),
+        RecorderStartError::None);
+    ASSERT_TRUE(loop.runUntil([&] { return rec.written() > 0; }, 5s));
+    EXPECT_EQ(rec.StartRecorder(swap, false, [&](RecorderStartError) { secondDone = true; }, {}),
+              RecorderStartError::AlreadyRecording);
+    EXPECT_TRUE(rec.active());
+    EXPECT_EQ(rec.startError(), RecorderStartError::None);
+    // The first recording goes on and ends as its own.
+    const uint64_t written = rec.written();
+    ASSERT_TRUE(loop.runUntil([&] { return rec.written() > written; }, 5s));
+    rec.StopRecorder();
+    ASSERT_TRUE(loop.runUntil([&] { return first.done; }, 5s));
+    EXPECT_EQ(first.doneError, RecorderStartError::None);
+    EXPECT_FALSE(secondDone);
+    EXPECT_EQ(readFile(swap).size(), rec.written());
+}
+
+TEST(RecorderErrors, EachErrorHasItsOwnMessage)
+{
+    struct Case {
+        RecorderStartError error;
+        int status;
+        const char* part; // a piece the text must hold
+    };
+    const Case cases[] = {
+        {RecorderStartError::DeviceReadFailed, -4,
+         "чтение данных из устройства (код ошибки "
+         "FFFFFFFC)"},
+        {RecorderStartError::NothingReceived, 0, "(код ошибки 00000008)"},
+        {RecorderStartError::SharedMemoryNotCreated, 0, "объект ядра (код ошибки 0003)"},
+        {RecorderStartError::SharedMemoryNotMapped, 0, "(код ошибки 0004)"},
+        {RecorderStartError::SwapNotReadable, 0, "(код ошибки 0006)"},
+        {RecorderStartError::SwapNotCreated, 0,
+         "создать файл для временного хранения "
+         "результатов:\r\n/p/Swap.swp\r\n"},
+        {RecorderStartError::SwapWriteFailed, 0, "запись во временный файл:\r\n/p/Swap.swp"},
+        {RecorderStartError::AlreadyRecording, 0, "уже запущен"},
+    };
+    std::set<std::string> texts;
+    for (const Case& c : cases) {
+        const std::string text = recorderErrorText(c.error, c.status, "/p/Swap.swp");
+        EXPECT_NE(text.find(c.part), std::string::npos) << int(c.error) << ": " << text;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(cases)); // no two errors share a message
+    EXPECT_EQ(recorderErrorText(RecorderStartError::None, 0, "/p/Swap.swp"), "");
 }
 
 TEST(Recorder, DisconnectKeepsEverythingReceived)
@@ -243,7 +325,7 @@ TEST(Recorder, DisconnectKeepsEverythingReceived)
     const std::string swap = test::testFolder("rec-disc") + kSwapFileName;
     RunState run;
     record(rec, loop, run, swap, [] { return false; });
-    EXPECT_EQ(run.doneError, static_cast<int>(UsbStatus::NoDevice));
+    EXPECT_EQ(run.doneError, RecorderStartError::DeviceReadFailed);
     EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
     EXPECT_EQ(rec.written(), src.bytes.size());
     EXPECT_EQ(readFile(swap), src.bytes);
@@ -267,11 +349,12 @@ int recordUnderFileSizeLimit(const std::string& swap, size_t limit)
     EventLoop loop;
     Recorder rec(link, loop.dispatcher(), ringName() + "-child", kTestRing);
     rec.workingSetup() = userSetup(2, 2000, 0, 0);
-    int error = -1;
+    RecorderStartError error = RecorderStartError::None;
     bool done = false;
     // A first, empty recording creates the ring while the limit does not yet apply.
     link.failSend = true;
-    if (rec.StartRecorder(swap, false, [&](int) { done = true; }, {}) != 0 ||
+    if (rec.StartRecorder(swap, false, [&](RecorderStartError) { done = true; }, {}) !=
+            RecorderStartError::None ||
         !loop.runUntil([&] { return done; }, 10s))
         return 9;
     link.failSend = false;
@@ -280,11 +363,13 @@ int recordUnderFileSizeLimit(const std::string& swap, size_t limit)
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    if (rec.StartRecorder(swap, false, [&](int e) { error = e, done = true; }, {}) != 0)
+    if (rec.StartRecorder(swap, false, [&](RecorderStartError e) { error = e, done = true; }, {}) !=
+        RecorderStartError::None)
         return 10;
     if (!loop.runUntil([&] { return done; }, 10s))
         return 11;
-    if (error != kRecSwapWriteFailed || rec.writerError() != kRecSwapWriteFailed)
+    if (error != RecorderStartError::SwapWriteFailed ||
+        rec.writerError() != RecorderStartError::SwapWriteFailed)
         return 12;
     // What was written is kept and counted.
     if (rec.written() == 0 || rec.written() > limit ||
@@ -325,9 +410,9 @@ TEST(Recorder, StoppingAtAnyMomentEndsEveryThread)
             rec.workingSetup() = userSetup(3, 2000, type, 0);
             bool done = false;
             ASSERT_EQ(rec.StartRecorder(
-                          swap, false, [&](int) { done = true; },
+                          swap, false, [&](RecorderStartError) { done = true; },
                           [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
-                      0);
+                      RecorderStartError::None);
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             const auto t0 = std::chrono::steady_clock::now();
             rec.StopRecorder();
@@ -357,7 +442,7 @@ TEST(Recorder, ConfigurationCacheFollowsWhatWasSent)
     RunState run;
     record(rec, loop, run, swap, [] { return false; });
     EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::Pipe));
-    EXPECT_EQ(run.doneError, kRecNothingReceived);
+    EXPECT_EQ(run.doneError, RecorderStartError::NothingReceived);
     EXPECT_EQ(configCache().rangeWord, before.rangeWord);
     EXPECT_EQ(configCache().threshold, before.threshold);
 
@@ -401,23 +486,23 @@ TEST(Recorder, CompletionHandlerCanStartTheNextRecording)
     rec.workingSetup() = userSetup(1, 4000, 0, 0);
     const std::string swap = test::testFolder("rec-restart") + kSwapFileName;
     int finished = 0;
-    int restartResult = -1;
-    std::function<void(int)> onDone = [&](int) {
+    RecorderStartError restartResult = RecorderStartError::SharedMemoryNotCreated;
+    std::function<void(RecorderStartError)> onDone = [&](RecorderStartError) {
         if (++finished == 1) {
             rec.workingSetup() = userSetup(1, 4000, 0, 0);
             restartResult = rec.StartRecorder(swap, false, onDone, {});
         }
     };
-    ASSERT_EQ(rec.StartRecorder(swap, false, onDone, {}), 0);
+    ASSERT_EQ(rec.StartRecorder(swap, false, onDone, {}), RecorderStartError::None);
     loop.runUntil([&] { return rec.written() > 0; }, 2s);
     rec.StopRecorder();
     ASSERT_TRUE(loop.runUntil([&] { return finished == 1; }, 2s));
-    EXPECT_EQ(restartResult, 0);
+    EXPECT_EQ(restartResult, RecorderStartError::None);
     EXPECT_TRUE(rec.active());
     loop.runUntil([&] { return rec.written() > 0; }, 2s);
     rec.StopRecorder();
     ASSERT_TRUE(loop.runUntil([&] { return finished == 2; }, 2s));
-    EXPECT_EQ(rec.startError(), 0);
+    EXPECT_EQ(rec.startError(), RecorderStartError::None);
     EXPECT_GT(uint32_t(rec.workingSetup().StreamBytes), 0u);
 }
 
@@ -428,7 +513,7 @@ TEST(Recorder, SwapFileThatCannotBeCreatedIsStartError5)
     Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
     rec.workingSetup() = userSetup(1, 4000, 0, 0);
     EXPECT_EQ(rec.StartRecorder("/nonexistent-folder/x/Swap.swp", false, {}, {}),
-              kRecSwapNotCreated);
+              RecorderStartError::SwapNotCreated);
     EXPECT_FALSE(rec.active());
 }
 

@@ -228,16 +228,16 @@ TEST_F(SimEngines, RecorderTriggersOnOneThreeAndEightChannels)
         s.LevelA = uint16_t(VoltsToCounts(workingCalibration(), Converter::A, range, 0, 0.0));
         s.LevelB = uint16_t(VoltsToCounts(workingCalibration(), Converter::B, range, 0, 0.0));
         bool done = false;
-        int error = -1;
+        RecorderStartError error = RecorderStartError::SharedMemoryNotCreated;
         ASSERT_EQ(rec.StartRecorder(
                       test::testFolder("sim-rec") + kSwapFileName, false,
-                      [&](int e) { error = e, done = true; },
+                      [&](RecorderStartError e) { error = e, done = true; },
                       [&](uint64_t, uint32_t) { rec.allowNextRedraw(); }),
-                  0);
+                  RecorderStartError::None);
         loop.runUntil([&] { return rec.written() >= 600000; }, 5s);
         rec.StopRecorder();
         ASSERT_TRUE(loop.runUntil([&] { return done; }, 5s));
-        EXPECT_EQ(error, 0);
+        EXPECT_EQ(error, RecorderStartError::None);
         ASSERT_TRUE(rec.triggerTaken());
         expectStreamMatchesTruth(rec, sim->firmware().streamTruth());
     }
@@ -254,12 +254,13 @@ TEST_F(SimEngines, RecorderDisconnectKeepsWhatArrived)
     s.Rate = 500000;
     s.TriggerChannel = 255;
     bool done = false;
-    int error = 0;
+    RecorderStartError error = RecorderStartError::None;
     ASSERT_EQ(rec.StartRecorder(test::testFolder("sim-disc") + kSwapFileName, false,
-                                [&](int e) { error = e, done = true; }, {}),
-              0);
+                                [&](RecorderStartError e) { error = e, done = true; }, {}),
+              RecorderStartError::None);
     ASSERT_TRUE(loop.runUntil([&] { return done; }, 5s));
-    EXPECT_EQ(error, static_cast<int>(UsbStatus::NoDevice));
+    EXPECT_EQ(error, RecorderStartError::DeviceReadFailed);
+    EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
     EXPECT_EQ(rec.written(), rec.received());
     EXPECT_EQ(uint32_t(s.StreamBytes), rec.written());
     EXPECT_GT(uint32_t(s.StreamBytes), 0u);
