@@ -20,9 +20,12 @@
 #include "sim/signal_sources.h"
 #include "sim/sim_transport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 #include <unistd.h>
 
@@ -48,6 +51,7 @@ struct RecordOptions {
     double seconds = 0;
     std::shared_ptr<EngineOptions> engine = std::make_shared<EngineOptions>(); // --engine
     std::string out;
+    bool json = false;
 };
 
 // What the options come to, checked.
@@ -326,7 +330,23 @@ bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     return true;
 }
 
-bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
+// The ring's hold-backs: a warning line for the user and the figures for scripts.
+void reportRingPressure(const RingPressure& pressure, nlohmann::ordered_json& summary)
+{
+    if (pressure.fellBehind())
+        std::fprintf(stderr, "rizud-cli: warning: %s\n",
+                     oneLine(ringPressureText(pressure)).c_str());
+    summary["ring"] = {
+        {"fullWaits", pressure.fullWaits},
+        {"waitedSeconds", pressure.waitedSeconds},
+        {"longestWaitSeconds", pressure.longestWaitSeconds},
+        {"peakBacklogBytes", pressure.peakBacklog},
+        {"ringBytes", pressure.ringBytes},
+    };
+}
+
+bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
+                  nlohmann::ordered_json& summary)
 {
     const std::string swap = programFolder() + "Swap.swp";
     Recorder recorder(deviceAcquisitionLink(), loop.dispatcher());
@@ -362,6 +382,8 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     if (!loop.runUntil([&] { return done; }, 10s))
         return fail("the recorder did not stop") == 0;
     progress.finish();
+    // Said even when the recording then failed: the user learns why data may be missing.
+    reportRingPressure(recorder.ringPressure(), summary);
     if (result == RecorderStartError::NothingReceived)
         return fail("nothing was recorded (no trigger?)") == 0;
     if (result != RecorderStartError::None) {
@@ -386,6 +408,8 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     std::string error;
     if (!WriteDataFile(r, state, error))
         return fail(oneLine(error)) == 0;
+    summary["samples"] = uint32_t(s.SampleCount);
+    summary["streamBytes"] = uint32_t(s.StreamBytes);
     return true;
 }
 
@@ -406,6 +430,7 @@ void runRecord(const RecordOptions& o)
     if (auto simulator = installedSimulator())
         installDemoSignals(*simulator);
     EventLoop loop;
+    nlohmann::ordered_json summary = {{"out", o.out}, {"mode", o.mode}};
     bool ok = false;
     if (!installEngine(installedSimulator().get(), *o.engine, o.seconds > 0 ? o.seconds : 1.0))
         ok = false; // the simulated engine (record_engine.cpp) could not be set up
@@ -414,11 +439,13 @@ void runRecord(const RecordOptions& o)
     else if (plan.mode == DataFileMode::Frames)
         ok = recordFrames(o, plan, loop);
     else
-        ok = recordStream(o, plan, loop);
+        ok = recordStream(o, plan, loop, summary);
     ResetDevice(10);
     CloseDevice();
     setDeviceTransport(nullptr);
     ok = ok && writeGroundTruth(*o.engine);
+    if (ok && o.json)
+        std::cout << summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (ok)
         exitStatus() = 0;
 }
@@ -457,6 +484,8 @@ void addRecordCommand(CLI::App& app)
     frames->excludes(seconds);
     seconds->check(CLI::PositiveNumber);
     cmd->add_option("--out", o->out, "the .qx file to write")->required();
+    cmd->add_flag("--json", o->json,
+                  "print what was recorded as JSON (recorder: with how far the ring fell behind)");
     addEngineOptions(cmd, *o->engine);
     cmd->callback([o] { runRecord(*o); });
 }

@@ -40,8 +40,17 @@ check "record osc" $?
     --out "$work/fr.qx" >/dev/null 2>&1
 check "record frames with a trigger" $?
 "$cli" record --simulate --mode rec --channels 3 --rate 20000 --seconds 0.2 \
-    --out "$work/rec.qx" >/dev/null 2>&1
+    --out "$work/rec.qx" --json >"$work/rec.json" 2>/dev/null
 check "record recorder" $?
+python3 - "$work/rec.json" <<'PY'
+import json, sys
+j = json.load(open(sys.argv[1]))
+assert j["mode"] == "rec" and j["samples"] >= 4000, j
+ring = j["ring"]
+assert ring["ringBytes"] > 0 and ring["peakBacklogBytes"] <= ring["ringBytes"], ring
+assert ring["fullWaits"] >= 0 and ring["waitedSeconds"] >= ring["longestWaitSeconds"] >= 0, ring
+PY
+check "record --json reports the ring" $?
 
 "$cli" info "$work/fr.qx" --json >"$work/info.json"
 check "info --json" $?

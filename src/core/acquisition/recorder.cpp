@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
 
@@ -90,6 +91,9 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
     m_dataRequest = 0;
     m_dataRequested = false;
     m_ringFullWaits = 0;
+    m_ringWaitedUs = 0;
+    m_ringLongestWaitUs = 0;
+    m_writerThrottleStart = -1;
     m_availableBytes = 0;
     m_availableSamples = 0;
     m_swapWrite.close();
@@ -143,6 +147,36 @@ void Recorder::StopRecorder()
     m_drawRunning = false;
 }
 
+// Times the reader's hold-backs on a full ring; a hold-back still open at the end counts too.
+class Recorder::RingWaitClock {
+public:
+    explicit RingWaitClock(Recorder& recorder) : m_rec(recorder) {}
+    ~RingWaitClock() { released(); }
+    void holding()
+    {
+        if (m_since)
+            return;
+        m_since = std::chrono::steady_clock::now();
+        ++m_rec.m_ringFullWaits;
+    }
+    void released()
+    {
+        if (!m_since)
+            return;
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - *m_since)
+                            .count();
+        m_since.reset();
+        m_rec.m_ringWaitedUs += uint64_t(us);
+        if (uint64_t(us) > m_rec.m_ringLongestWaitUs)
+            m_rec.m_ringLongestWaitUs = uint64_t(us);
+    }
+
+private:
+    Recorder& m_rec;
+    std::optional<std::chrono::steady_clock::time_point> m_since;
+};
+
 void Recorder::readerBody()
 {
     raiseThreadPriority();
@@ -156,18 +190,20 @@ void Recorder::readerBody()
         noteCommandSent(m_command);
         m_cacheSent = configCache();
         m_commandSent = true;
+        RingWaitClock wait(*this);
         while (m_readerRunning) {
             takeTrigger();
             // Never overwrite bytes the writer still has to search or spool: a full ring holds
-            // the reader back instead of corrupting the recording.
+            // the reader back instead of corrupting the recording, and the wait is reported.
             const bool spooling = !m_needTrigger || m_triggerTaken;
             const int64_t backlog =
                 spooling ? int64_t(m_unwritten) : int64_t(m_received - m_searchFloor);
             if (backlog + int64_t(m_transfer) > int64_t(ringSize)) {
-                ++m_ringFullWaits;
+                wait.holding();
                 sleepMs(1);
                 continue;
             }
+            wait.released();
             const uint64_t pos = m_writePos;
             if (!m_link.readPipe(ring + pos, m_transfer, 2000)) {
                 if (m_readerRunning)
@@ -254,6 +290,8 @@ void Recorder::writerBody()
             sleepMs(5);
             continue;
         }
+        if (throttled(t))
+            continue;
         if (uint64_t(backlog) > m_peakBacklog)
             m_peakBacklog = uint64_t(backlog);
         if (!writeBlock(size_t(t))) {
@@ -268,6 +306,24 @@ void Recorder::writerBody()
     }
     m_writerRunning = false;
     m_writerFinished = true;
+}
+
+// A limited writer waits (in short steps, so that a stop is seen) until its byte rate allows
+// the next block.
+bool Recorder::throttled(uint64_t blockBytes)
+{
+    const double rate = m_writerThrottle;
+    if (rate <= 0)
+        return false;
+    const int64_t now = nowMs();
+    if (m_writerThrottleStart < 0)
+        m_writerThrottleStart = now - int64_t(double(m_written) / rate * 1000);
+    const int64_t due =
+        m_writerThrottleStart + int64_t(double(m_written + blockBytes) / rate * 1000);
+    if (now >= due)
+        return false;
+    sleepMs(int(std::min<int64_t>(due - now, 5)));
+    return true;
 }
 
 void Recorder::drawBody(std::weak_ptr<int> alive)
@@ -380,6 +436,17 @@ void Recorder::finishOnUi()
     m_done = nullptr;
     if (done)
         done(m_startError);
+}
+
+RingPressure Recorder::ringPressure() const
+{
+    RingPressure p;
+    p.fullWaits = m_ringFullWaits;
+    p.waitedSeconds = double(m_ringWaitedUs) / 1e6;
+    p.longestWaitSeconds = double(m_ringLongestWaitUs) / 1e6;
+    p.peakBacklog = m_peakBacklog;
+    p.ringBytes = m_ring.size() != 0 ? m_ring.size() : m_ringSize;
+    return p;
 }
 
 std::string Recorder::startErrorText() const

@@ -5,6 +5,7 @@
 
 #include "acquisition/acquisition_link.h"
 #include "acquisition/recorder_errors.h"
+#include "acquisition/ring_pressure.h"
 #include "acquisition/shared_ring.h"
 #include "acquisition/stream_decode.h"
 #include "acquisition/swap_file.h"
@@ -57,6 +58,11 @@ public:
     uint64_t written() const { return m_written; }
     uint64_t peakBacklog() const { return m_peakBacklog; }
     uint64_t ringFullWaits() const { return m_ringFullWaits; }
+    // How far the writer fell behind (so far, or in the recording that ended).
+    RingPressure ringPressure() const;
+    // Limits the writer to this many bytes per second (0: no limit), standing in for a slow
+    // disk in tests and benchmarks. Set before the start.
+    void setWriterThrottle(double bytesPerSecond) { m_writerThrottle = bytesPerSecond; }
     bool triggerTaken() const { return m_triggerTaken; }
     // The writer has found the trigger (taken by the reader or not yet).
     bool triggerFired() const { return m_triggerFound || m_triggerTaken; }
@@ -83,6 +89,8 @@ private:
     void joinAll();
     bool writeBlock(size_t size);
     void takeTrigger();
+    bool throttled(uint64_t blockBytes);
+    class RingWaitClock;
 
     AcquisitionLink& m_link;
     UiDispatcher m_ui;
@@ -130,6 +138,10 @@ private:
     std::atomic<bool> m_drawTimerElapsed{true};
     std::atomic<int64_t> m_drawTimerStart{-1};
     std::atomic<uint64_t> m_ringFullWaits{0};
+    std::atomic<uint64_t> m_ringWaitedUs{0};
+    std::atomic<uint64_t> m_ringLongestWaitUs{0};
+    std::atomic<double> m_writerThrottle{0};
+    int64_t m_writerThrottleStart = -1; // writer thread only
     std::atomic<bool> m_active{false};
     std::atomic<uint32_t> m_startTick{0};
     std::atomic<uint32_t> m_endTick{0};

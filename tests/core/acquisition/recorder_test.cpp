@@ -282,6 +282,51 @@ TEST(Recorder, SecondStartLeavesTheRunningRecordingAlone)
     EXPECT_EQ(readFile(swap).size(), rec.written());
 }
 
+TEST(Recorder, RingThatCouldNotKeepUpIsReported)
+{
+    // The fake instrument delivers as fast as it is read; a writer limited to 4 MB/s cannot
+    // keep a 1 MiB ring from filling once more than the ring has arrived.
+    struct Case {
+        size_t streamBytes;
+        double writerBytesPerSecond;
+        bool fellBehind;
+    };
+    for (const Case& c : {Case{kTestRing / 2, 0, false}, Case{3 * kTestRing, 4e6, true}}) {
+        SCOPED_TRACE(c.writerBytesPerSecond);
+        test::FakeStreamLink link;
+        link.stream = makeSource(1, int(c.streamBytes * 2 / 3) + 2, 0, c.streamBytes).bytes;
+        EventLoop loop;
+        Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+        rec.workingSetup() = userSetup(1, 4000, 0, 0);
+        rec.setWriterThrottle(c.writerBytesPerSecond);
+        const std::string swap = test::testFolder("rec-slow") + kSwapFileName;
+        RunState run;
+        record(rec, loop, run, swap, [&] { return link.served() == c.streamBytes; });
+        EXPECT_EQ(run.doneError, RecorderStartError::None);
+        // Inside the program nothing is lost: the reader waited instead of overwriting.
+        EXPECT_EQ(readFile(swap), link.stream);
+
+        const RingPressure p = rec.ringPressure();
+        EXPECT_EQ(p.fellBehind(), c.fellBehind);
+        EXPECT_EQ(p.ringBytes, kTestRing);
+        EXPECT_EQ(ringPressureText(p).empty(), !c.fellBehind);
+        if (!c.fellBehind) {
+            EXPECT_EQ(p.waitedSeconds, 0.0);
+            continue;
+        }
+        // About two rings had to wait for a 4 MB/s writer: roughly half a second.
+        EXPECT_GE(p.fullWaits, 1u);
+        EXPECT_GT(p.waitedSeconds, 0.2);
+        EXPECT_GE(p.waitedSeconds, p.longestWaitSeconds);
+        EXPECT_GT(p.longestWaitSeconds, 0.0);
+        EXPECT_GT(p.peakBacklog, kTestRing / 2);
+        EXPECT_LE(p.peakBacklog, kTestRing);
+        char total[32];
+        std::snprintf(total, sizeof total, "всего на %.3f с", p.waitedSeconds);
+        EXPECT_NE(ringPressureText(p).find(total), std::string::npos) << ringPressureText(p);
+    }
+}
+
 TEST(RecorderErrors, EachErrorHasItsOwnMessage)
 {
     struct Case {
