@@ -1,9 +1,15 @@
 // Recorder throughput and cost. Counters:
 //  - x_full_rate: sustained stream bytes per second through reader, ring, trigger search and
 //    swap file, as a multiple of the instrument's full rate (500 kS/s × 1.5 B = 750 KB/s);
-//  - lost_bytes: bytes received but not in the swap file at the end (must be 0);
+//  - ring_full_waits, ring_waited_s, ring_longest_wait_s: how often and how long the reader
+//    held back on a full ring. With a real instrument its own buffer overflows meanwhile, so
+//    in the real-time runs these are the data lost (must be 0); in the headroom runs the
+//    source is unpaced and merely outran the writer;
+//  - peak_backlog_share: the most bytes waiting for the writer, as a share of the ring;
 //  - cpu_share: process CPU time / wall time of a real-time recording (1.0 = one core);
 //  - rss_*_MiB: resident memory at the start and end of a long real-time-rate recording.
+// BM_RecorderRealTimeSlowWriter limits the writer to half the instrument's rate on a 1 MiB
+// ring, to show that the ring figures do move when the disk cannot keep up.
 // RIZUD_BENCH_SECONDS sets the length of the real-time runs (default 5 s; 60 s for memory).
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/recorder.h"
@@ -170,18 +176,21 @@ struct Outcome {
     double seconds = 0;
     double cpu = 0;
     uint64_t written = 0;
-    uint64_t lost = 0;
+    RingPressure ring;
     RecorderStartError error = RecorderStartError::None;
     double rssStart = 0, rssEnd = 0, rssMax = 0;
 };
 
-// Records until `bytes` are written or `seconds` have passed, whichever comes first.
+// Records until `bytes` are written or `seconds` have passed, whichever comes first. ringSize 0
+// takes the recorder's default; writerLimit (bytes per second) 0 leaves the writer free.
 Outcome runRecording(AcquisitionLink& link, const TAdcStreamSetup& setup, uint64_t bytes,
-                     double seconds)
+                     double seconds, size_t ringSize = 0, double writerLimit = 0)
 {
     EventLoop loop;
-    Recorder rec(link, loop.dispatcher(), "/rizud-bench-ring-" + std::to_string(::getpid()));
+    Recorder rec(link, loop.dispatcher(), "/rizud-bench-ring-" + std::to_string(::getpid()),
+                 ringSize);
     rec.workingSetup() = setup;
+    rec.setWriterThrottle(writerLimit);
     Outcome o;
     bool done = false;
     const double cpu0 = cpuSeconds();
@@ -206,7 +215,7 @@ Outcome runRecording(AcquisitionLink& link, const TAdcStreamSetup& setup, uint64
     o.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     o.cpu = cpuSeconds() - cpu0;
     o.written = rec.written();
-    o.lost = rec.received() - rec.written();
+    o.ring = rec.ringPressure();
     ::unlink((benchFolder() + "rizud-bench-Swap.swp").c_str());
     return o;
 }
@@ -217,7 +226,11 @@ void report(benchmark::State& state, const Outcome& o)
         state.SkipWithError(("recording ended with error " + std::to_string(int(o.error))).c_str());
     state.SetIterationTime(o.seconds);
     state.counters["x_full_rate"] = double(o.written) / o.seconds / kFullRate;
-    state.counters["lost_bytes"] = double(o.lost);
+    state.counters["ring_full_waits"] = double(o.ring.fullWaits);
+    state.counters["ring_waited_s"] = o.ring.waitedSeconds;
+    state.counters["ring_longest_wait_s"] = o.ring.longestWaitSeconds;
+    state.counters["peak_backlog_share"] =
+        o.ring.ringBytes ? double(o.ring.peakBacklog) / double(o.ring.ringBytes) : 0.0;
     state.counters["cpu_share"] = o.cpu / o.seconds;
     state.counters["MiB_written"] = double(o.written) / (1 << 20);
 }
@@ -255,6 +268,18 @@ void BM_RecorderRealTimeCpuReplay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecorderRealTimeCpuReplay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The same paced replay with a writer held to half the instrument's rate on a 1 MiB ring: the
+// ring fills after about three seconds and the reader then holds back.
+void BM_RecorderRealTimeSlowWriter(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ReplayLink link(kFullRate);
+        report(state, runRecording(link, fullRateSetup(false), UINT64_MAX, envSeconds(5), 1u << 20,
+                                   kFullRate / 2));
+    }
+}
+BENCHMARK(BM_RecorderRealTimeSlowWriter)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_RecorderRealTimeCpuSimulator(benchmark::State& state)
 {
