@@ -81,11 +81,41 @@ int nearest(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
+// A pair converts only with a finite, non-zero gain (it is divided by) and a finite offset.
+// An exactly zero offset is a blank entry: no bipolar range reads 0 V at count 0.
+bool usablePair(double offset, double gain)
+{
+    return std::isfinite(offset) && offset != 0.0 && std::isfinite(gain) && gain != 0.0;
+}
+
+// Replaces each unusable pair of `t` with the built-in one; returns how many were replaced.
+int replaceUnusablePairs(CalibrationTables& t, const CalibrationTables& builtIn)
+{
+    int replaced = 0;
+    auto mend = [&](double& offset, double& gain, double builtInOffset, double builtInGain) {
+        if (usablePair(offset, gain))
+            return;
+        offset = builtInOffset;
+        gain = builtInGain;
+        ++replaced;
+    };
+    for (int r = 0; r < 8; ++r) {
+        for (int ch = 0; ch < 8; ++ch) {
+            mend(t.OffsetA[r][ch], t.GainA[r][ch], builtIn.OffsetA[r][ch], builtIn.GainA[r][ch]);
+            mend(t.OffsetB[r][ch], t.GainB[r][ch], builtIn.OffsetB[r][ch], builtIn.GainB[r][ch]);
+        }
+        mend(t.LogicOffset[r], t.LogicGain[r], builtIn.LogicOffset[r], builtIn.LogicGain[r]);
+    }
+    return replaced;
+}
+
 std::mutex g_mutex;
 CalibrationTables g_tables = makeBuiltIn();
 CalibrationRecord g_record;
 bool g_readFailed = false;
 bool g_defaultsUsed = false;
+CalibrationFallback g_fallback = CalibrationFallback::None;
+int g_entriesReplaced = 0;
 
 } // namespace
 
@@ -164,6 +194,18 @@ bool calibrationDefaultsUsed()
     return g_defaultsUsed;
 }
 
+CalibrationFallback calibrationFallback()
+{
+    std::lock_guard lock(g_mutex);
+    return g_fallback;
+}
+
+int calibrationEntriesReplaced()
+{
+    std::lock_guard lock(g_mutex);
+    return g_entriesReplaced;
+}
+
 CalibrationRecord currentCalibrationRecord()
 {
     std::lock_guard lock(g_mutex);
@@ -173,18 +215,27 @@ CalibrationRecord currentCalibrationRecord()
 bool applyCalibration(bool readOk, const CalibrationBytes& bytes)
 {
     CalibrationRecord record;
-    bool defaults = true;
+    CalibrationFallback fallback = CalibrationFallback::WholeRecord;
+    int replaced = 0;
     if (readOk) {
         record = CalibrationRecord::fromBytes(bytes);
-        defaults = std::isnan(record.tables.GainA[0][0]);
+        // Erased memory reads as NaN, blank memory as 0: nothing of such a record is kept.
+        const double firstGain = record.tables.GainA[0][0];
+        if (std::isfinite(firstGain) && firstGain != 0.0) {
+            replaced = replaceUnusablePairs(record.tables, builtInCalibrationTables());
+            fallback = replaced != 0 ? CalibrationFallback::Entries : CalibrationFallback::None;
+        }
     }
-    if (defaults) {
+    if (fallback == CalibrationFallback::WholeRecord) {
         record = CalibrationRecord{};
         MakeDefaultCalibration(record, false);
     }
+    const bool defaults = fallback != CalibrationFallback::None;
     std::lock_guard lock(g_mutex);
     g_readFailed = !readOk;
     g_defaultsUsed = defaults;
+    g_fallback = fallback;
+    g_entriesReplaced = replaced;
     g_record = record;
     g_tables = record.tables;
     return defaults;

@@ -36,6 +36,8 @@ struct CalibrationTables {
     double GainB[8][8];
     double LogicOffset[8];
     double LogicGain[8];
+
+    bool operator==(const CalibrationTables&) const = default;
 };
 
 struct CalibrationRecord {
@@ -58,12 +60,22 @@ void MakeDefaultCalibration(CalibrationRecord& record, bool keepIdentity);
 const CalibrationTables& workingCalibration();
 void setWorkingCalibration(const CalibrationTables& tables);
 bool calibrationReadFailed();
+// Built-in values are in use: the whole record, or some of its entries (below).
 bool calibrationDefaultsUsed();
+
+// How much of the record read was replaced by built-in values. An erased or blank record
+// (first gain unusable) is replaced whole, identity included; otherwise only the converter
+// pairs (offset and gain of one converter, range and channel, or of the logic input in one
+// range) that cannot convert are, and the rest of the instrument's own values stay.
+enum class CalibrationFallback { None, WholeRecord, Entries };
+CalibrationFallback calibrationFallback();
+// Pairs replaced under CalibrationFallback::Entries.
+int calibrationEntriesReplaced();
 // Identity of the record now in use.
 CalibrationRecord currentCalibrationRecord();
 
 // Reads the record from the instrument, validates it, falls back to the built-in record and
-// loads the working tables. Returns true when the built-in record was used.
+// loads the working tables. Returns true when built-in values were used (whole or in part).
 bool ReadCalibration();
 // The validation and fallback alone, for a record already read (or not: readOk false).
 bool applyCalibration(bool readOk, const CalibrationBytes& bytes);

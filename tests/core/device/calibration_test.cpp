@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 using namespace rizud;
 
@@ -37,16 +39,32 @@ TEST(Calibration, BuiltInRecord)
     EXPECT_TRUE(fits(r.RecordId, std::string(32, 'H')));
     EXPECT_TRUE(fits(r.RecordDate, "dd/dd/dddd"));
     const auto& t = r.tables;
-    EXPECT_EQ(t.GainA[0][0], 0.0320046216060081);
-    EXPECT_EQ(t.OffsetB[7][0], -2.42462010573806);
-    EXPECT_EQ(t.LogicGain[5], 0.000591462371792354);
-    EXPECT_EQ(t.LogicOffset[0], -1006.38189415042);
-    // Other channels: per-unit values close to channel 0's.
-    for (int r0 = 0; r0 < 8; ++r0) {
-        for (int ch = 1; ch < 8; ++ch) {
-            EXPECT_NEAR(t.GainA[r0][ch] / t.GainA[r0][0], 1.0, 0.015);
-            EXPECT_NEAR(t.OffsetB[r0][ch] / t.OffsetB[r0][0], 1.0, 0.015);
+    EXPECT_TRUE(t == builtInCalibrationTables());
+    // What the nominal tables must mean for the instrument's ranges, whatever their digits:
+    // the 12-bit counts (left-justified) span a little more than the range, mid-scale reads
+    // about 0 V, and channels 1..7 and converter B are per-unit values close to channel 0's.
+    for (int range = 0; range < 8; ++range) {
+        const double fs = kRangeFullScale[range];
+        SCOPED_TRACE("range " + std::to_string(range));
+        for (int ch = 0; ch < 8; ++ch) {
+            for (auto conv : {Converter::A, Converter::B}) {
+                const double low = CountsToVolts(t, conv, range, ch, 0);
+                const double high = CountsToVolts(t, conv, range, ch, 0xFFF0);
+                EXPECT_LT(low, -fs) << ch;
+                EXPECT_GT(high, fs) << ch;
+                EXPECT_LT(high - low, 1.5 * 2 * fs) << ch;
+                EXPECT_LT(std::fabs(CountsToVolts(t, conv, range, ch, 32768)), 0.015 * (high - low))
+                    << ch;
+            }
+            EXPECT_NEAR(t.GainA[range][ch] / t.GainA[range][0], 1.0, 0.015);
+            EXPECT_NEAR(t.OffsetA[range][ch] / t.OffsetA[range][0], 1.0, 0.015);
+            EXPECT_NEAR(t.GainB[range][ch] / t.GainA[range][ch], 1.0, 0.015);
+            EXPECT_NEAR(t.OffsetB[range][ch] / t.OffsetA[range][ch], 1.0, 0.015);
         }
+        // The logic input: 0 V about mid-scale, the whole range inside the counts.
+        EXPECT_NEAR(ThresholdToCounts(t, range, 0.0), 32768, 0.01 * 65536);
+        EXPECT_GT(ThresholdToCounts(t, range, -fs), 0);
+        EXPECT_LT(ThresholdToCounts(t, range, fs), 0xFFF0);
     }
     // Count 32768 in range 0 on channel 0, converter A: about -3.18 V.
     EXPECT_NEAR(CountsToVolts(t, Converter::A, 0, 0, 32768), -3.18, 0.01);
@@ -58,7 +76,7 @@ TEST(Calibration, BuiltInRecord)
     MakeDefaultCalibration(kept, true);
     EXPECT_EQ(kept.Signature, "X");
     EXPECT_EQ(kept.RecordId, "ID");
-    EXPECT_EQ(kept.tables.GainB[3][0], 0.00271435570798628);
+    EXPECT_TRUE(kept.tables == builtInCalibrationTables());
 }
 
 TEST(Calibration, RecordBytesAtTheirOffsets)
@@ -95,8 +113,92 @@ TEST(Calibration, ErasedRecordFallsBackToBuiltIn)
     EXPECT_TRUE(applyCalibration(true, erased));
     EXPECT_TRUE(calibrationDefaultsUsed());
     EXPECT_FALSE(calibrationReadFailed());
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_EQ(calibrationFallback(), CalibrationFallback::WholeRecord);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
     EXPECT_EQ(currentCalibrationRecord().Signature, "RI Zud");
+}
+
+// An instrument's own record: every entry usable and different from the built-in one.
+CalibrationRecord ownRecord()
+{
+    CalibrationRecord own;
+    MakeDefaultCalibration(own, false);
+    own.RecordId = "0123456789ABCDEF0123456789ABCDEF";
+    for (int r = 0; r < 8; ++r) {
+        for (int ch = 0; ch < 8; ++ch) {
+            own.tables.OffsetA[r][ch] *= 1.002;
+            own.tables.OffsetB[r][ch] *= 0.998;
+            own.tables.GainA[r][ch] *= 1.001;
+            own.tables.GainB[r][ch] *= 0.999;
+        }
+        own.tables.LogicOffset[r] *= 1.003;
+        own.tables.LogicGain[r] *= 0.997;
+    }
+    return own;
+}
+
+TEST(Calibration, UnusableEntriesFallBackOneByOne)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    // A damaged entry replaces its converter pair (offset and gain) with the built-in pair;
+    // an unusable first gain means erased or blank memory and replaces the whole record.
+    struct Case {
+        const char* what;
+        std::function<void(CalibrationTables&)> damage;
+        // What falls back: 0 nothing, 'W' the whole record, else the pair of converter 'A',
+        // 'B' or the logic input 'L' at range (and channel).
+        char pair;
+        int range, ch;
+    };
+    const Case cases[] = {
+        {"intact", [](CalibrationTables&) {}, 0, 0, 0},
+        {"zero first gain", [](CalibrationTables& t) { t.GainA[0][0] = 0; }, 'W', 0, 0},
+        {"infinite first gain", [&](CalibrationTables& t) { t.GainA[0][0] = inf; }, 'W', 0, 0},
+        {"NaN gain B", [&](CalibrationTables& t) { t.GainB[3][5] = nan; }, 'B', 3, 5},
+        {"zero gain A", [](CalibrationTables& t) { t.GainA[2][0] = 0; }, 'A', 2, 0},
+        {"infinite offset A", [&](CalibrationTables& t) { t.OffsetA[7][2] = -inf; }, 'A', 7, 2},
+        {"zero offset B", [](CalibrationTables& t) { t.OffsetB[0][0] = 0; }, 'B', 0, 0},
+        {"NaN logic offset", [&](CalibrationTables& t) { t.LogicOffset[1] = nan; }, 'L', 1, 0},
+        {"zero logic gain", [](CalibrationTables& t) { t.LogicGain[4] = 0; }, 'L', 4, 0},
+    };
+    const CalibrationTables& builtIn = builtInCalibrationTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalibrationRecord damaged = ownRecord();
+        c.damage(damaged.tables);
+        EXPECT_EQ(applyCalibration(true, damaged.toBytes()), c.pair != 0);
+        EXPECT_EQ(calibrationDefaultsUsed(), c.pair != 0);
+        const CalibrationTables& t = workingCalibration();
+        if (c.pair == 'W') {
+            EXPECT_EQ(calibrationFallback(), CalibrationFallback::WholeRecord);
+            EXPECT_NE(currentCalibrationRecord().RecordId, damaged.RecordId);
+            EXPECT_TRUE(t == builtIn);
+            continue;
+        }
+        EXPECT_EQ(currentCalibrationRecord().RecordId, damaged.RecordId);
+        EXPECT_EQ(calibrationFallback(),
+                  c.pair ? CalibrationFallback::Entries : CalibrationFallback::None);
+        EXPECT_EQ(calibrationEntriesReplaced(), c.pair ? 1 : 0);
+        // The instrument's own tables with just that pair taken from the built-in ones.
+        CalibrationTables expected = ownRecord().tables;
+        const int r = c.range, ch = c.ch;
+        if (c.pair == 'A') {
+            expected.OffsetA[r][ch] = builtIn.OffsetA[r][ch];
+            expected.GainA[r][ch] = builtIn.GainA[r][ch];
+        } else if (c.pair == 'B') {
+            expected.OffsetB[r][ch] = builtIn.OffsetB[r][ch];
+            expected.GainB[r][ch] = builtIn.GainB[r][ch];
+        } else if (c.pair == 'L') {
+            expected.LogicOffset[r] = builtIn.LogicOffset[r];
+            expected.LogicGain[r] = builtIn.LogicGain[r];
+        }
+        EXPECT_TRUE(t == expected);
+        // Levels convert to counts about mid-scale again.
+        for (auto conv : {Converter::A, Converter::B})
+            EXPECT_LT(std::abs(VoltsToCounts(t, conv, r, ch, 0.0) - 32768), 2000);
+        EXPECT_LT(std::abs(ThresholdToCounts(t, r, 0.0) - 32768), 2000);
+    }
 }
 
 TEST(Calibration, ConversionsAreInversesRoundedToNearest)

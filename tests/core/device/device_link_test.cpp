@@ -174,7 +174,7 @@ TEST_F(DeviceLinkTest, CalibrationReadFallsBackOnFailureAndNaN)
               (Bytes{0x07, 0x09, 0xB0, 0x04, 0x1C, 0x09, 0xB0}));
     EXPECT_TRUE(calibrationReadFailed());
     EXPECT_TRUE(calibrationDefaultsUsed());
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
 
     // A readable record is used as read.
     CalibrationRecord own;
@@ -198,7 +198,7 @@ TEST_F(DeviceLinkTest, CalibrationReadFallsBackOnFailureAndNaN)
     EXPECT_TRUE(calibrationDefaultsUsed());
     EXPECT_NE(currentCalibrationRecord().RecordId, own.RecordId);
     EXPECT_EQ(currentCalibrationRecord().Signature, "RI Zud");
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
 
     // A short record is a failed read.
     fake->replies.push_back(Bytes(100, 0));

@@ -41,7 +41,7 @@ TEST(OpenInstrument, NoUsbInstrumentFallsBackWithinTheAttachWait)
     EXPECT_FALSE(info.answered);
     EXPECT_TRUE(info.defaultsUsed);
     EXPECT_TRUE(calibrationReadFailed());
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
     EXPECT_EQ(installedSimulator(), nullptr);
     setDeviceTransport(nullptr);
 }

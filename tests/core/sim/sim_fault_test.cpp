@@ -38,7 +38,7 @@ TEST_F(SimFixture, NoAttachGivesUpAfterTheAttachWait)
     EXPECT_FALSE(deviceErrorText().empty());
     EXPECT_TRUE(ReadCalibration());
     EXPECT_TRUE(calibrationReadFailed());
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
 }
 
 TEST_F(SimFixture, StalledPipeTimesOut)

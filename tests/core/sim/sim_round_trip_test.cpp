@@ -308,7 +308,7 @@ TEST_F(SimFixture, CalibrationRecordOfItsOwnErasedOrNaN)
     EXPECT_TRUE(ReadCalibration());
     EXPECT_FALSE(calibrationReadFailed());
     EXPECT_NE(currentCalibrationRecord().RecordId, own.RecordId);
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
 
     sim->setErasedCalibration(false);
     auto nan = own;
@@ -317,5 +317,5 @@ TEST_F(SimFixture, CalibrationRecordOfItsOwnErasedOrNaN)
     EXPECT_TRUE(ReadCalibration());
     EXPECT_TRUE(calibrationDefaultsUsed());
     EXPECT_EQ(currentCalibrationRecord().Signature, "RI Zud");
-    EXPECT_EQ(workingCalibration().GainA[0][0], 0.0320046216060081);
+    EXPECT_TRUE(workingCalibration() == builtInCalibrationTables());
 }
