@@ -13,6 +13,8 @@
 #include "sim/sim_transport.h"
 #include "stream_fixture.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -155,15 +157,61 @@ TEST_F(SimEngines, EightChannelFrameDuration)
     EXPECT_EQ(engine.expectedDuration(), 24);
 }
 
+// Passes everything to the simulator and counts bulk reads as they begin, so that a test can
+// wait until a reader is inside one.
+class ReadCounting : public UsbTransport {
+public:
+    explicit ReadCounting(std::shared_ptr<UsbTransport> inner) : m_inner(std::move(inner)) {}
+    bool open(uint16_t vendorId, uint16_t productId, const std::string& product) override
+    {
+        m_inner->setAttachHook([this] { runAttachHook(); });
+        return pass(m_inner->open(vendorId, productId, product));
+    }
+    void close() override { m_inner->close(); }
+    bool attached() const override { return m_inner->attached(); }
+    bool reset(int pauseMs) override { return pass(m_inner->reset(pauseMs)); }
+    bool controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
+                    unsigned timeoutMs) override
+    {
+        return pass(m_inner->controlOut(setup, data, size, timeoutMs));
+    }
+    bool bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_t& transferred,
+                  unsigned timeoutMs) override
+    {
+        ++readsBegun;
+        return pass(m_inner->bulkRead(pipe, buffer, size, transferred, timeoutMs));
+    }
+    bool halt(uint8_t pipe) override { return pass(m_inner->halt(pipe)); }
+
+    std::atomic<int> readsBegun{0};
+
+private:
+    bool pass(bool ok)
+    {
+        setStatus(m_inner->lastStatus(), m_inner->lastStatusText());
+        return ok;
+    }
+    std::shared_ptr<UsbTransport> m_inner;
+};
+
 TEST_F(SimEngines, StoppingAFrameThatNeverTriggers)
 {
+    auto reads = std::make_shared<ReadCounting>(sim);
+    setDeviceTransport(reads);
+    ASSERT_TRUE(OpenDevice());
     sim->setSource(0, std::make_shared<sim::DcSource>(-1));
     FrameEngine engine(deviceAcquisitionLink(), loop.dispatcher());
     engine.workingSetup() = frameSetup(1, 1000, 100);
     bool done = false;
     bool failed = false;
+    const int readsBefore = reads->readsBegun;
     ASSERT_TRUE(engine.StartFrameAcquisition(false, [&](bool f) { failed = f, done = true; }));
-    std::this_thread::sleep_for(30ms);
+    // The reader is waiting for the trigger reply, which never comes: only the stop's cancel
+    // can end that read.
+    const auto waitFrom = std::chrono::steady_clock::now();
+    while (reads->readsBegun == readsBefore && std::chrono::steady_clock::now() - waitFrom < 10s)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GT(reads->readsBegun, readsBefore) << "the reader never began its reply read";
     EXPECT_FALSE(engine.reader().finished());
     const auto t0 = std::chrono::steady_clock::now();
     engine.StopFrameAcquisition();

@@ -56,16 +56,17 @@ TEST(DockLayout, TabStripOnlyWhileTheAnalysisPanelShows)
     TfmMain window;
     window.setMessageSink([](const QString&, const QString&) {});
     window.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(visibleDockTabStripHeight(window), 0);
+    // The docks lay themselves out on later events: wait for the strip itself.
     window.menu().miSecondary->trigger();
-    QTest::qWait(20);
-    EXPECT_EQ(visibleDockTabStripHeight(window), 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleDockTabStripHeight(window) == 20; }, 5000))
+        << visibleDockTabStripHeight(window);
     if (qEnvironmentVariableIsSet("RIZUD_TEST_SHOT"))
         window.grab().save(qEnvironmentVariable("RIZUD_TEST_SHOT"));
     window.menu().miSecondary->trigger();
-    QTest::qWait(20);
-    EXPECT_EQ(visibleDockTabStripHeight(window), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleDockTabStripHeight(window) == 0; }, 5000))
+        << visibleDockTabStripHeight(window);
     window.close();
 }
 

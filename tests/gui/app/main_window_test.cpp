@@ -103,8 +103,17 @@ TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
     Messages messages;
     TfmMain window;
     watch(window, messages);
+    // No instrument; the calibration step is the last the start-up timer takes.
+    int calibrationReads = 0;
+    window.setDeviceHooks({[](std::string&) { return false; },
+                           [&] {
+                               ++calibrationReads;
+                               return true;
+                           },
+                           {},
+                           {}});
     window.show();
-    QTest::qWait(250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calibrationReads == 1; }, 5000));
     EXPECT_TRUE(messages.captions.isEmpty());
     EXPECT_FALSE(window.messageNoInit());
     EXPECT_TRUE(window.showHint());

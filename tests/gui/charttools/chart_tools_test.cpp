@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -339,8 +340,11 @@ TEST_F(ChartToolsTest, ToolTimerSetsRepaintPendingAndRepaintsOnce)
     const int before = a->paints;
     ASSERT_TRUE(chart->startToolTimer(10));
     ASSERT_TRUE(chart->startToolTimer(10)); // coalesced with the first
-    QTRY_VERIFY_WITH_TIMEOUT(a->paints > before, 2000);
-    QTest::qWait(40);
+    // A probe of the same interval, started after both requests, fires only after a second
+    // tool timer would have (the tool timer repaints at once).
+    bool probed = false;
+    QTimer::singleShot(10, Qt::PreciseTimer, chart.get(), [&] { probed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed && a->paints > before; }, 5000));
     EXPECT_EQ(a->paints, before + 1);
     EXPECT_TRUE(list()->RepaintPending());
 }
