@@ -74,8 +74,8 @@ void FrameReader::body(const std::weak_ptr<int>& alive, const std::function<void
     m_finished = true;
     m_endTick = tickCount();
     // The thread itself is joined by the next start or the destructor; it ends right here.
-    m_ui([alive, done, failed = bool(m_failed)] {
-        if (!alive.expired() && done)
+    postIfAlive(m_ui, alive, [done, failed = bool(m_failed)] {
+        if (done)
             done(failed);
     });
 }

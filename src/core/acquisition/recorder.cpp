@@ -342,9 +342,7 @@ void Recorder::drawBody(std::weak_ptr<int> alive)
             m_drawAllowed = false;
             m_drawTimerElapsed = false;
             lastReceived = received;
-            m_ui([this, alive, received] {
-                if (alive.expired())
-                    return;
+            postIfAlive(m_ui, alive, [this, received] {
                 m_availableBytes = received;
                 m_availableSamples = SamplesForBytes(m_writerSetup, received);
                 if (m_draw)
@@ -356,10 +354,7 @@ void Recorder::drawBody(std::weak_ptr<int> alive)
         sleepMs(5);
     }
     m_drawRunning = false;
-    m_ui([this, alive] {
-        if (!alive.expired())
-            finishOnUi();
-    });
+    postIfAlive(m_ui, alive, [this] { finishOnUi(); });
 }
 
 void Recorder::stopWorkers()

@@ -2,6 +2,14 @@
 
 namespace rizud {
 
+void postIfAlive(const UiDispatcher& ui, std::weak_ptr<int> alive, UiTask task)
+{
+    ui([alive = std::move(alive), task = std::move(task)] {
+        if (!alive.expired())
+            task();
+    });
+}
+
 UiDispatcher EventLoop::dispatcher()
 {
     return [this](UiTask task) { post(std::move(task)); };
@@ -36,9 +44,10 @@ bool EventLoop::runUntil(const std::function<bool()>& done, std::chrono::millise
             return false;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
-                                                           std::chrono::milliseconds(5)),
-                              [this] { return !m_tasks.empty(); });
+            m_wake.wait_until(
+                lock,
+                std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)),
+                [this] { return !m_tasks.empty(); });
         }
         processEvents();
     }

@@ -6,12 +6,17 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace rizud {
 
 using UiTask = std::function<void()>;
 using UiDispatcher = std::function<void(UiTask)>;
+
+// Queues task on ui; it runs only if the owner that holds alive's shared pointer still exists
+// when the interface thread gets to it (a worker may outlive the object that started it).
+void postIfAlive(const UiDispatcher& ui, std::weak_ptr<int> alive, UiTask task);
 
 // A minimal queue of tasks run by whichever thread calls processEvents (the "interface thread").
 class EventLoop {

@@ -35,5 +35,20 @@ TEST(EventLoop, RunUntilGivesUpAtTheTimeout)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
+TEST(PostIfAlive, TasksOfAnOwnerGoneBeforeTheyRunAreDropped)
+{
+    EventLoop loop;
+    auto owner = std::make_shared<int>(0);
+    int ran = 0;
+    postIfAlive(loop.dispatcher(), owner, [&] { ran += 1; });
+    EXPECT_EQ(loop.processEvents(), 1);
+    EXPECT_EQ(ran, 1);
+
+    postIfAlive(loop.dispatcher(), owner, [&] { ran += 10; });
+    owner.reset();
+    EXPECT_EQ(loop.processEvents(), 1); // queued, but skipped
+    EXPECT_EQ(ran, 1);
+}
+
 } // namespace
 } // namespace rizud
