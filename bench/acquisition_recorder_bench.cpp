@@ -86,25 +86,25 @@ public:
             m_data[3 * k + 2] = v;
         }
     }
-    std::vector<uint8_t> buildFrameCommand(TAdcFrameSetup& s, bool c) override
+    std::vector<uint8_t> frameCommand(TAdcFrameSetup& s, bool c) override
     {
-        return rizud::buildFrameCommand(s, c, builtInCalibrationTables(), configCache());
+        return rizud::encodeFrameCommand(s, c, builtInCalibrationTables(), configCache());
     }
-    std::vector<uint8_t> buildStreamCommand(TAdcStreamSetup& s, bool c) override
+    std::vector<uint8_t> streamCommand(TAdcStreamSetup& s, bool c) override
     {
-        return rizud::buildStreamCommand(s, c, builtInCalibrationTables(), configCache());
+        return rizud::encodeStreamCommand(s, c, builtInCalibrationTables(), configCache());
     }
-    std::vector<uint8_t> buildLogicCommand(TAdcLogicSetup& s, bool c) override
+    std::vector<uint8_t> logicCommand(TAdcLogicSetup& s, bool c) override
     {
-        return rizud::buildLogicCommand(s, c, builtInCalibrationTables(), configCache());
+        return rizud::encodeLogicCommand(s, c, builtInCalibrationTables(), configCache());
     }
-    bool sendCommand(const std::vector<uint8_t>&, unsigned) override
+    bool send(const std::vector<uint8_t>&, unsigned) override
     {
         m_start = Clock::now();
         m_served = 0;
         return true;
     }
-    bool readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs) override
+    bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs) override
     {
         if (m_rate > 0) {
             // Wait until the instrument would have sent these bytes.
@@ -127,15 +127,15 @@ public:
         m_served += size;
         return true;
     }
-    bool haltPipe() override
+    bool cancelBulkRead() override
     {
         std::lock_guard lock(m_mutex);
         m_halt = true;
         m_wake.notify_all();
         return true;
     }
-    bool readDeviceMemory(uint8_t*, uint32_t, uint32_t, MemoryReadMode) override { return false; }
-    bool resetDevice(int) override
+    bool readMemory(uint8_t*, uint32_t, uint32_t, MemoryReadMode) override { return false; }
+    bool resetInstrument(int) override
     {
         std::lock_guard lock(m_mutex);
         m_halt = false;

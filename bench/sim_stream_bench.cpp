@@ -27,7 +27,7 @@ void BM_SimStream8Channels(benchmark::State& state)
         e = 1;
     setup.Rate = 62500;
     firmware.powerUp();
-    firmware.handleCommand(rizud::buildStreamCommand(
+    firmware.handleCommand(rizud::encodeStreamCommand(
         setup, false, rizud::builtInCalibrationTables(), rizud::ConfigCache{}));
     std::vector<uint8_t> block(kBlock);
     for (auto _ : state) {

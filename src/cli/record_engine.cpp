@@ -36,9 +36,9 @@ bool installEngine(sim::SimTransport* simulator, EngineOptions& options, double 
         return fail(error) == 0;
     // A little longer than asked: the recording starts after the acquisition does.
     options.model = std::make_shared<sim::EngineModel>(config, seconds + 1.0);
-    simulator->setSource(0, sim::engineInputSource(options.model, 0));
-    simulator->setSource(1, sim::engineInputSource(options.model, 1));
-    simulator->setSource(8, sim::engineSyncSource(options.model));
+    simulator->setSource(0, sim::makeEngineInputSource(options.model, 0));
+    simulator->setSource(1, sim::makeEngineInputSource(options.model, 1));
+    simulator->setSource(8, sim::makeEngineSyncSource(options.model));
     return true;
 }
 

@@ -17,18 +17,18 @@ public:
     virtual ~AcquisitionLink() = default;
 
     // Complete the setup and return the command bytes.
-    virtual std::vector<uint8_t> buildFrameCommand(TAdcFrameSetup& setup, bool compare) = 0;
-    virtual std::vector<uint8_t> buildStreamCommand(TAdcStreamSetup& setup, bool compare) = 0;
-    virtual std::vector<uint8_t> buildLogicCommand(TAdcLogicSetup& setup, bool compare) = 0;
+    virtual std::vector<uint8_t> frameCommand(TAdcFrameSetup& setup, bool compare) = 0;
+    virtual std::vector<uint8_t> streamCommand(TAdcStreamSetup& setup, bool compare) = 0;
+    virtual std::vector<uint8_t> logicCommand(TAdcLogicSetup& setup, bool compare) = 0;
 
-    virtual bool sendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs) = 0;
+    virtual bool send(const std::vector<uint8_t>& command, unsigned timeoutMs) = 0;
     // Reads exactly size bytes from the bulk pipe; timeoutMs 0 waits without limit.
-    virtual bool readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs) = 0;
-    // Cancels a pending readPipe from another thread.
-    virtual bool haltPipe() = 0;
-    virtual bool readDeviceMemory(uint8_t* buffer, uint32_t size, uint32_t address,
-                                  MemoryReadMode mode) = 0;
-    virtual bool resetDevice(int pauseMs) = 0;
+    virtual bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs) = 0;
+    // Cancels a pending readBulk from another thread.
+    virtual bool cancelBulkRead() = 0;
+    virtual bool readMemory(uint8_t* buffer, uint32_t size, uint32_t address,
+                            MemoryReadMode mode) = 0;
+    virtual bool resetInstrument(int pauseMs) = 0;
     // Status of the last failed call (the kit status).
     virtual int lastStatus() const = 0;
 };

@@ -4,43 +4,43 @@
 
 namespace rizud {
 
-std::vector<uint8_t> DeviceAcquisitionLink::buildFrameCommand(TAdcFrameSetup& setup, bool compare)
+std::vector<uint8_t> DeviceAcquisitionLink::frameCommand(TAdcFrameSetup& setup, bool compare)
 {
     return BuildFrameCommand(setup, compare);
 }
 
-std::vector<uint8_t> DeviceAcquisitionLink::buildStreamCommand(TAdcStreamSetup& setup, bool compare)
+std::vector<uint8_t> DeviceAcquisitionLink::streamCommand(TAdcStreamSetup& setup, bool compare)
 {
     return BuildStreamCommand(setup, compare);
 }
 
-std::vector<uint8_t> DeviceAcquisitionLink::buildLogicCommand(TAdcLogicSetup& setup, bool compare)
+std::vector<uint8_t> DeviceAcquisitionLink::logicCommand(TAdcLogicSetup& setup, bool compare)
 {
     return BuildLogicCommand(setup, compare);
 }
 
-bool DeviceAcquisitionLink::sendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs)
+bool DeviceAcquisitionLink::send(const std::vector<uint8_t>& command, unsigned timeoutMs)
 {
     return SendCommand(command, timeoutMs);
 }
 
-bool DeviceAcquisitionLink::readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs)
+bool DeviceAcquisitionLink::readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs)
 {
     return ReadPipe(buffer, size, timeoutMs);
 }
 
-bool DeviceAcquisitionLink::haltPipe()
+bool DeviceAcquisitionLink::cancelBulkRead()
 {
     return HaltPipe();
 }
 
-bool DeviceAcquisitionLink::readDeviceMemory(uint8_t* buffer, uint32_t size, uint32_t address,
-                                             MemoryReadMode mode)
+bool DeviceAcquisitionLink::readMemory(uint8_t* buffer, uint32_t size, uint32_t address,
+                                       MemoryReadMode mode)
 {
     return ReadDeviceMemory(buffer, size, address, mode);
 }
 
-bool DeviceAcquisitionLink::resetDevice(int pauseMs)
+bool DeviceAcquisitionLink::resetInstrument(int pauseMs)
 {
     return ResetDevice(pauseMs);
 }

@@ -8,15 +8,14 @@ namespace rizud {
 
 class DeviceAcquisitionLink : public AcquisitionLink {
 public:
-    std::vector<uint8_t> buildFrameCommand(TAdcFrameSetup& setup, bool compare) override;
-    std::vector<uint8_t> buildStreamCommand(TAdcStreamSetup& setup, bool compare) override;
-    std::vector<uint8_t> buildLogicCommand(TAdcLogicSetup& setup, bool compare) override;
-    bool sendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs) override;
-    bool readPipe(uint8_t* buffer, size_t size, unsigned timeoutMs) override;
-    bool haltPipe() override;
-    bool readDeviceMemory(uint8_t* buffer, uint32_t size, uint32_t address,
-                          MemoryReadMode mode) override;
-    bool resetDevice(int pauseMs) override;
+    std::vector<uint8_t> frameCommand(TAdcFrameSetup& setup, bool compare) override;
+    std::vector<uint8_t> streamCommand(TAdcStreamSetup& setup, bool compare) override;
+    std::vector<uint8_t> logicCommand(TAdcLogicSetup& setup, bool compare) override;
+    bool send(const std::vector<uint8_t>& command, unsigned timeoutMs) override;
+    bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs) override;
+    bool cancelBulkRead() override;
+    bool readMemory(uint8_t* buffer, uint32_t size, uint32_t address, MemoryReadMode mode) override;
+    bool resetInstrument(int pauseMs) override;
     int lastStatus() const override;
 };
 

@@ -31,7 +31,7 @@ bool FrameEngine::StartFrameAcquisition(bool compare, std::function<void(bool)> 
 {
     if (!m_reader.finished() || m_reader.stopRequested())
         return false;
-    m_command = m_link.buildFrameCommand(m_working, compare);
+    m_command = m_link.frameCommand(m_working, compare);
     m_expected = expectedFrameDuration(m_working.Length, m_working.Rate, m_working.FrameBytes);
     FrameReadPlan plan;
     plan.command = m_command;

@@ -52,19 +52,18 @@ void FrameReader::body(const std::weak_ptr<int>& alive, const std::function<void
     if (m_plan.replyBytes > sizeof reply)
         m_plan.replyBytes = sizeof reply;
     if (!m_stopRequested && !m_terminated) {
-        sent = m_link.sendCommand(m_plan.command, 25);
+        sent = m_link.send(m_plan.command, 25);
         if (sent) {
             noteCommandSent(m_plan.command);
-            replied = m_link.readPipe(reply, m_plan.replyBytes, 0);
+            replied = m_link.readBulk(reply, m_plan.replyBytes, 0);
         }
     }
     if (!m_terminated && m_running && sent) {
         bool readOk = false;
         if (replied) {
             const uint32_t start = m_plan.triggered ? m_plan.startAddress(reply) : 0;
-            readOk =
-                m_link.readDeviceMemory(m_buffer.data(), m_plan.frameBytes, start,
-                                        m_plan.triggered ? m_plan.triggeredMode : m_plan.freeMode);
+            readOk = m_link.readMemory(m_buffer.data(), m_plan.frameBytes, start,
+                                       m_plan.triggered ? m_plan.triggeredMode : m_plan.freeMode);
         }
         // A frame whose reply or memory read failed is a failure whether or not the
         // acquisition was stopped; anything else would show stale or partial samples.
@@ -91,14 +90,14 @@ void FrameReader::stop()
     while (!m_finished) {
         // A cancel that came before the read began would leave it waiting; repeat it.
         if (waited % 100 == 0) {
-            m_link.haltPipe();
+            m_link.cancelBulkRead();
             sleepMs(10);
             waited += 10;
         }
         sleepMs(10);
         waited += 10;
     }
-    m_link.resetDevice(10);
+    m_link.resetInstrument(10);
     m_stopRequested = false;
 }
 

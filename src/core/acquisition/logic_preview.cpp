@@ -32,7 +32,7 @@ bool LogicPreview::start(bool compare, std::function<void(bool)> done)
     if (!m_reader.finished() || m_reader.stopRequested())
         return false;
     FrameReadPlan plan;
-    plan.command = m_link.buildLogicCommand(m_setup, compare);
+    plan.command = m_link.logicCommand(m_setup, compare);
     m_expected = expectedFrameDuration(m_setup.Length, m_setup.Rate, m_setup.FrameBytes);
     plan.replyBytes = 2;
     plan.triggered = m_setup.TriggerType != 0;

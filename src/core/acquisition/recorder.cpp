@@ -61,7 +61,7 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
         return RecorderStartError::AlreadyRecording;
     m_startError = RecorderStartError::None;
     joinAll();
-    m_command = m_link.buildStreamCommand(m_setup, compare);
+    m_command = m_link.streamCommand(m_setup, compare);
 
     if (!m_ring.isCreated() && !m_ring.create(m_ringSize))
         return m_startError = RecorderStartError::SharedMemoryNotCreated;
@@ -183,7 +183,7 @@ void Recorder::readerBody()
     m_startTick = tickCount();
     uint8_t* ring = m_ring.data();
     const uint64_t ringSize = m_ring.size();
-    if (!m_link.sendCommand(m_command, 25)) {
+    if (!m_link.send(m_command, 25)) {
         if (m_readerRunning)
             m_readerError = failureStatus(m_link);
     } else {
@@ -205,7 +205,7 @@ void Recorder::readerBody()
             }
             wait.released();
             const uint64_t pos = m_writePos;
-            if (!m_link.readPipe(ring + pos, m_transfer, 2000)) {
+            if (!m_link.readBulk(ring + pos, m_transfer, 2000)) {
                 if (m_readerRunning)
                     m_readerError = failureStatus(m_link);
                 break;
@@ -216,7 +216,7 @@ void Recorder::readerBody()
             takeTrigger();
         }
     }
-    m_link.resetDevice(10);
+    m_link.resetInstrument(10);
     m_readerRunning = false;
     m_readerFinished = true;
     m_endTick = tickCount();
@@ -367,7 +367,7 @@ void Recorder::stopWorkers()
     while (!m_readerFinished || !m_writerFinished) {
         // Cancel the pending transfer; repeat now and then in case the read had not begun.
         if (!m_readerFinished && waited % 100 == 0) {
-            m_link.haltPipe();
+            m_link.cancelBulkRead();
         }
         sleepMs(10);
         waited += 10;

@@ -91,8 +91,8 @@ int nearest(double v)
 
 } // namespace
 
-Command buildFrameCommand(TAdcFrameSetup& s, bool compare, const CalibrationTables& tables,
-                          const ConfigCache& cache)
+Command encodeFrameCommand(TAdcFrameSetup& s, bool compare, const CalibrationTables& tables,
+                           const ConfigCache& cache)
 {
     Command c(33, 0);
     const uint8_t type = s.TriggerType;
@@ -239,8 +239,8 @@ Command buildFrameCommand(TAdcFrameSetup& s, bool compare, const CalibrationTabl
     return c;
 }
 
-Command buildLogicCommand(TAdcLogicSetup& s, bool compare, const CalibrationTables& tables,
-                          const ConfigCache& cache)
+Command encodeLogicCommand(TAdcLogicSetup& s, bool compare, const CalibrationTables& tables,
+                           const ConfigCache& cache)
 {
     Command c(19, 0);
     const bool trigger = s.TriggerType != 0;
@@ -286,8 +286,8 @@ Command buildLogicCommand(TAdcLogicSetup& s, bool compare, const CalibrationTabl
     return c;
 }
 
-Command buildStreamCommand(TAdcStreamSetup& s, bool compare, const CalibrationTables& tables,
-                           const ConfigCache& cache)
+Command encodeStreamCommand(TAdcStreamSetup& s, bool compare, const CalibrationTables& tables,
+                            const ConfigCache& cache)
 {
     Command c(24, 0);
     const int n = countEnabled(s.Enabled);
@@ -349,17 +349,17 @@ Command buildStreamCommand(TAdcStreamSetup& s, bool compare, const CalibrationTa
 
 Command BuildFrameCommand(TAdcFrameSetup& setup, bool compareWithCache)
 {
-    return buildFrameCommand(setup, compareWithCache, workingCalibration(), configCache());
+    return encodeFrameCommand(setup, compareWithCache, workingCalibration(), configCache());
 }
 
 Command BuildLogicCommand(TAdcLogicSetup& setup, bool compareWithCache)
 {
-    return buildLogicCommand(setup, compareWithCache, workingCalibration(), configCache());
+    return encodeLogicCommand(setup, compareWithCache, workingCalibration(), configCache());
 }
 
 Command BuildStreamCommand(TAdcStreamSetup& setup, bool compareWithCache)
 {
-    return buildStreamCommand(setup, compareWithCache, workingCalibration(), configCache());
+    return encodeStreamCommand(setup, compareWithCache, workingCalibration(), configCache());
 }
 
 } // namespace rizud

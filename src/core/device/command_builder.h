@@ -21,11 +21,11 @@ Command BuildLogicCommand(TAdcLogicSetup& setup, bool compareWithCache);
 Command BuildStreamCommand(TAdcStreamSetup& setup, bool compareWithCache);
 
 // The same with explicit tables and cache (the forms above use the process-wide ones).
-Command buildFrameCommand(TAdcFrameSetup& setup, bool compareWithCache,
-                          const CalibrationTables& tables, const ConfigCache& cache);
-Command buildLogicCommand(TAdcLogicSetup& setup, bool compareWithCache,
-                          const CalibrationTables& tables, const ConfigCache& cache);
-Command buildStreamCommand(TAdcStreamSetup& setup, bool compareWithCache,
+Command encodeFrameCommand(TAdcFrameSetup& setup, bool compareWithCache,
                            const CalibrationTables& tables, const ConfigCache& cache);
+Command encodeLogicCommand(TAdcLogicSetup& setup, bool compareWithCache,
+                           const CalibrationTables& tables, const ConfigCache& cache);
+Command encodeStreamCommand(TAdcStreamSetup& setup, bool compareWithCache,
+                            const CalibrationTables& tables, const ConfigCache& cache);
 
 } // namespace rizud

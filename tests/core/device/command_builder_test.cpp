@@ -125,7 +125,7 @@ TEST(BuildFrameCommand, GoldenBytes)
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
         TAdcFrameSetup s = tc.setup;
-        const Bytes got = buildFrameCommand(s, tc.compare, builtInCalibrationTables(), tc.cache);
+        const Bytes got = encodeFrameCommand(s, tc.compare, builtInCalibrationTables(), tc.cache);
         EXPECT_EQ(got, tc.expected);
         EXPECT_EQ(+s.TriggerOffset, tc.triggerOffset);
         EXPECT_EQ(+s.FrameBytes, tc.frameBytes);
@@ -138,7 +138,7 @@ TEST(BuildFrameCommand, CompletesTheSetup)
     // Trigger channel disabled: the lowest enabled channel takes its place and slot 0.
     auto s = frameSetup({0, 2, 5}, 200000, 500, 50, AdcTrigger::Level, 0, 0x1234, 4);
     s.Range[2] = 3;
-    buildFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
+    encodeFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_EQ(+s.ChannelCount, 3);
     EXPECT_EQ(+s.SlotCount, 4);
     EXPECT_EQ(+s.TriggerChannel, 0);
@@ -154,7 +154,7 @@ TEST(BuildFrameCommand, CompletesTheSetup)
 
     // One channel above 1 MHz: both converters, the rate halved, quantised and doubled back.
     auto d = frameSetup({7}, 1500000, 100000, 0, AdcTrigger::None, 0, 0, 255);
-    buildFrameCommand(d, false, builtInCalibrationTables(), kPowerUp);
+    encodeFrameCommand(d, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_EQ(+d.DoubleRate, 1);
     EXPECT_DOUBLE_EQ(+d.Rate, 2 * 25000000.0 / 33);
     EXPECT_EQ(+d.AddressMask, 65532);
@@ -164,7 +164,7 @@ TEST(BuildFrameCommand, CompletesTheSetup)
     TAdcFrameSetup none{};
     none.Rate = 1000;
     none.Length = 100;
-    const auto cmd = buildFrameCommand(none, false, builtInCalibrationTables(), kPowerUp);
+    const auto cmd = encodeFrameCommand(none, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_EQ(+none.Enabled[0], 1);
     EXPECT_EQ(+none.ChannelCount, 1);
     EXPECT_EQ(cmd[23], 0x94);
@@ -173,14 +173,14 @@ TEST(BuildFrameCommand, CompletesTheSetup)
 TEST(BuildFrameCommand, ClampsRatesLengthsAndPreTrigger)
 {
     auto s = frameSetup({0, 1, 2, 3}, 5e6, 1u << 30, 1u << 30, AdcTrigger::Level, 1, 0, 0);
-    buildFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
+    encodeFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_DOUBLE_EQ(+s.Rate, 250000);    // 1 MHz shared by four slots
     EXPECT_EQ(+s.PreTrigger, 65520u / 8); // A = 8 bytes per time step
     EXPECT_EQ(+s.Length, 524288u / 8);
     EXPECT_EQ(+s.FrameBytes, 524288u);
 
     auto low = frameSetup({0}, 1, 0, 0, AdcTrigger::Logic, 1, 0, 255);
-    buildFrameCommand(low, false, builtInCalibrationTables(), kPowerUp);
+    encodeFrameCommand(low, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_EQ(+low.PreTrigger, 4u);
     EXPECT_EQ(+low.Length, 4u + 4 + 4); // pre-trigger and the logic extra count
     EXPECT_DOUBLE_EQ(+low.Rate, 25000000.0 / 50000);
@@ -191,7 +191,7 @@ TEST(BuildFrameCommand, StepsThePreTriggerOffALowByteOfOne)
     // Two channels, 1000 samples, 230 pre-trigger: the count 1000 - 231 = 0x301 ends in 1,
     // so one pre-trigger sample is dropped and the count becomes 0x302.
     auto s = frameSetup({0, 1}, 10000, 1000, 230, AdcTrigger::Level, 1, 100, 0);
-    const auto c = buildFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
+    const auto c = encodeFrameCommand(s, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_EQ(+s.PreTrigger, 229u);
     EXPECT_EQ((Bytes(c.begin() + 7, c.begin() + 14)),
               (Bytes{0x01, 0x04, 0x02, 0x04, 0x02, 0x01, 0xE5}));
@@ -203,16 +203,16 @@ TEST(BuildFrameCommand, SecondCommandIsShortenedAgainstTheCache)
     auto s = frameSetup({0, 1}, 10000, 1000, 100, AdcTrigger::Level, 1, 100, 0);
     s.Range[0] = 3;
     ConfigCache cache;
-    auto first = buildFrameCommand(s, true, builtInCalibrationTables(), cache);
+    auto first = encodeFrameCommand(s, true, builtInCalibrationTables(), cache);
     ASSERT_EQ(first.size(), 33u);
     cache.rangeWord = {first[29], first[30], first[31], first[32]};
     cache.threshold = uint16_t(first[27] | first[28] << 8);
-    EXPECT_EQ(buildFrameCommand(s, true, builtInCalibrationTables(), cache).size(), 27u);
-    EXPECT_EQ(buildFrameCommand(s, false, builtInCalibrationTables(), cache).size(), 33u);
+    EXPECT_EQ(encodeFrameCommand(s, true, builtInCalibrationTables(), cache).size(), 27u);
+    EXPECT_EQ(encodeFrameCommand(s, false, builtInCalibrationTables(), cache).size(), 33u);
     // Logic trigger with a new threshold: the ranges stay out, the threshold goes.
     s.TriggerType = uint8_t(AdcTrigger::Logic);
     s.TriggerLevel = 0x1111;
-    const auto third = buildFrameCommand(s, true, builtInCalibrationTables(), cache);
+    const auto third = encodeFrameCommand(s, true, builtInCalibrationTables(), cache);
     EXPECT_EQ(third.size(), 29u);
     EXPECT_EQ(third[3], 26);
 }
@@ -228,7 +228,7 @@ TEST(BuildLogicCommand, GoldenBytes)
     s.Edge = 1;
     s.LogicThreshold = 0x1234;
     const ConfigCache cache{{0x11, 0x22, 0x33, 0x44}, 0xC000};
-    EXPECT_EQ(buildLogicCommand(s, true, builtInCalibrationTables(), cache),
+    EXPECT_EQ(encodeLogicCommand(s, true, builtInCalibrationTables(), cache),
               (Bytes{0x07, 0x00, 0x02, 0x10, 0x0A, 0x03, 0x08, 0x68, 0x01, 0x64, 0xFF, 0x06, 0x04,
                      0x34, 0x12, 0x11, 0x22, 0x33, 0x03}));
     EXPECT_EQ(+s.FrameBytes, 4000u);
@@ -243,7 +243,7 @@ TEST(BuildLogicCommand, GoldenBytes)
     free.PreTrigger = 500;
     free.LogicThreshold = 0x1234;
     const ConfigCache same{{0x11, 0x22, 0x33, 0x00}, 0xC000};
-    EXPECT_EQ(buildLogicCommand(free, true, builtInCalibrationTables(), same),
+    EXPECT_EQ(encodeLogicCommand(free, true, builtInCalibrationTables(), same),
               (Bytes{0x07, 0x00, 0x02, 0x0C, 0x0A, 0x00, 0x08, 0xD0, 0x00, 0x00, 0xFF, 0x06, 0x00,
                      0x34, 0x12}));
     EXPECT_EQ(+free.PreTrigger, 0u);
@@ -254,7 +254,7 @@ TEST(BuildLogicCommand, GoldenBytes)
     clamp.Length = 100000;
     clamp.PreTrigger = 100000;
     clamp.TriggerType = 3;
-    buildLogicCommand(clamp, false, builtInCalibrationTables(), kPowerUp);
+    encodeLogicCommand(clamp, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_DOUBLE_EQ(+clamp.Rate, 200000);
     EXPECT_EQ(+clamp.PreTrigger, 32000u);
     EXPECT_EQ(+clamp.Length, 32768u);
@@ -274,7 +274,7 @@ TEST(BuildStreamCommand, GoldenBytes)
     three.TriggerType = 1;
     three.TriggerChannel = 6;
     three.LogicThreshold = 0x0500;
-    EXPECT_EQ(buildStreamCommand(three, false, builtInCalibrationTables(), kPowerUp),
+    EXPECT_EQ(encodeStreamCommand(three, false, builtInCalibrationTables(), kPowerUp),
               (Bytes{0x08, 0x17, 0x0C, 0x01, 0xF9, 0x7E, 0xF9, 0x62, 0x03, 0x2A, 0x87, 0x8E,
                      0xA8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x10, 0x30, 0x10, 0x01}));
     EXPECT_EQ(+three.ChannelCount, 3);
@@ -294,7 +294,7 @@ TEST(BuildStreamCommand, GoldenBytes)
     one.WindowLength = 20000;
     one.PreTrigger = 77;
     one.LogicThreshold = 0xC000;
-    EXPECT_EQ(buildStreamCommand(one, true, builtInCalibrationTables(), kPowerUp),
+    EXPECT_EQ(encodeStreamCommand(one, true, builtInCalibrationTables(), kPowerUp),
               (Bytes{0x08, 0x11, 0x0C, 0x00, 0xFF, 0x06, 0xFE, 0x8E, 0x01, 0x80, 0x91, 0x00, 0x00,
                      0x00, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_DOUBLE_EQ(+one.Rate, 200000);
@@ -307,19 +307,19 @@ TEST(BuildStreamCommand, GoldenBytes)
     two.Enabled[0] = two.Enabled[5] = 1;
     two.Rate = 1000;
     two.LogicThreshold = 0xC000;
-    EXPECT_EQ(buildStreamCommand(two, false, builtInCalibrationTables(), kPowerUp),
+    EXPECT_EQ(encodeStreamCommand(two, false, builtInCalibrationTables(), kPowerUp),
               (Bytes{0x08, 0x17, 0x0C, 0x00, 0x9E, 0x58, 0x6D, 0x89, 0x02, 0x40, 0x98, 0x98,
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(+two.TransferBytes, 512u);
     // Threshold changed only: 20 bytes.
     two.LogicThreshold = 0x0100;
-    EXPECT_EQ(buildStreamCommand(two, true, builtInCalibrationTables(), kPowerUp).size(), 20u);
+    EXPECT_EQ(encodeStreamCommand(two, true, builtInCalibrationTables(), kPowerUp).size(), 20u);
 
     TAdcStreamSetup eight{};
     for (auto& e : eight.Enabled)
         e = 1;
     eight.Rate = 1e6;
-    buildStreamCommand(eight, false, builtInCalibrationTables(), kPowerUp);
+    encodeStreamCommand(eight, false, builtInCalibrationTables(), kPowerUp);
     EXPECT_DOUBLE_EQ(+eight.Rate, 62500);
     EXPECT_EQ(+eight.TransferBytes, 65536u);
 }

@@ -278,12 +278,12 @@ private:
 
 } // namespace
 
-std::shared_ptr<SignalSource> engineInputSource(std::shared_ptr<EngineModel> model, int input)
+std::shared_ptr<SignalSource> makeEngineInputSource(std::shared_ptr<EngineModel> model, int input)
 {
     return std::make_shared<EngineInputSource>(std::move(model), input);
 }
 
-std::shared_ptr<SignalSource> engineSyncSource(std::shared_ptr<EngineModel> model)
+std::shared_ptr<SignalSource> makeEngineSyncSource(std::shared_ptr<EngineModel> model)
 {
     return std::make_shared<EngineSyncSource>(std::move(model));
 }

@@ -68,7 +68,7 @@ private:
 };
 
 // The model as the simulator's per-input signal sources.
-std::shared_ptr<SignalSource> engineInputSource(std::shared_ptr<EngineModel> model, int input);
-std::shared_ptr<SignalSource> engineSyncSource(std::shared_ptr<EngineModel> model);
+std::shared_ptr<SignalSource> makeEngineInputSource(std::shared_ptr<EngineModel> model, int input);
+std::shared_ptr<SignalSource> makeEngineSyncSource(std::shared_ptr<EngineModel> model);
 
 } // namespace rizud::sim
