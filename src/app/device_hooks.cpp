@@ -18,7 +18,7 @@ DeviceHooks makeDeviceHooks(const QStringList& arguments)
         const DeviceSettings settings = readDeviceSettings(store ? *store : empty, simulate);
         return openInstrument(settings, errorText);
     };
-    hooks.readCalibration = [] { return calibrationDefaultsUsed(); };
+    hooks.usesDefaultCalibration = [] { return calibrationDefaultsUsed(); };
     hooks.reset = [] { ResetDevice(10); };
     hooks.close = [] { CloseDevice(); };
     return hooks;

@@ -200,7 +200,8 @@ void TfmMain::initDevice()
     if (!m_deviceOpen && m_messageNoInit)
         reportError(u(texts::InitCaption), u(texts::InitFailed));
     // Runs with or without an instrument: without one the defaults are used.
-    m_calibrationDefaults = m_device.readCalibration ? m_device.readCalibration() : true;
+    m_calibrationDefaults =
+        m_device.usesDefaultCalibration ? m_device.usesDefaultCalibration() : true;
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

@@ -29,7 +29,7 @@ class TMenuEx;
 struct DeviceHooks {
     std::function<bool(std::string& errorText)> open;
     // True when the calibration record could not be read and defaults were filled in.
-    std::function<bool()> readCalibration;
+    std::function<bool()> usesDefaultCalibration;
     std::function<void()> reset;
     std::function<void()> close;
 };

@@ -44,9 +44,12 @@ TShiftState shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 TMouseButton buttonOf(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::RightButton: return TMouseButton::mbRight;
-    case Qt::MiddleButton: return TMouseButton::mbMiddle;
-    default: return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return TMouseButton::mbLeft;
     }
 }
 
@@ -159,7 +162,7 @@ void ChartPanel::removeSeries(ChartSeries* series)
     }
 }
 
-void ChartPanel::SetColor(TColor value)
+void ChartPanel::setColor(TColor value)
 {
     if (value == m_color)
         return;
@@ -334,12 +337,14 @@ void ChartPanel::layoutAxes(const QSize& size)
     for (const auto& a : m_axes) {
         if (a->horizontal()) {
             const int w = m_plot.width() - 1;
-            a->setGeometry(m_plot.left() + static_cast<int>(std::lround(w * a->startPosition() / 100)),
-                           m_plot.left() + static_cast<int>(std::lround(w * a->endPosition() / 100)),
-                           a->otherSide() ? m_plot.top() : m_plot.bottom());
+            a->setGeometry(
+                m_plot.left() + static_cast<int>(std::lround(w * a->startPosition() / 100)),
+                m_plot.left() + static_cast<int>(std::lround(w * a->endPosition() / 100)),
+                a->otherSide() ? m_plot.top() : m_plot.bottom());
         } else {
             const int h = m_plot.height() - 1;
-            a->setGeometry(m_plot.top() + static_cast<int>(std::lround(h * a->startPosition() / 100)),
+            a->setGeometry(m_plot.top() +
+                               static_cast<int>(std::lround(h * a->startPosition() / 100)),
                            m_plot.top() + static_cast<int>(std::lround(h * a->endPosition() / 100)),
                            a->otherSide() ? m_plot.right() : m_plot.left());
         }
@@ -353,8 +358,8 @@ void ChartPanel::updateLayout()
 
 void ChartPanel::drawGrid(QPainter& painter, const ChartAxis& axis)
 {
-    const double step = axis.labelStep(axis.horizontal() ? kHorizontalLabelSpacing
-                                                         : kVerticalLabelSpacing);
+    const double step =
+        axis.labelStep(axis.horizontal() ? kHorizontalLabelSpacing : kVerticalLabelSpacing);
     if (step <= 0)
         return;
     const double lo = std::min(axis.minimum(), axis.maximum());
@@ -388,8 +393,8 @@ void ChartPanel::drawAxis(QPainter& painter, const ChartAxis& axis)
     const QColor color = toQColor(axis.color());
     painter.setPen(QPen(color, 1));
     const int pos = axis.axisLinePos();
-    const double step = axis.labelStep(axis.horizontal() ? kHorizontalLabelSpacing
-                                                         : kVerticalLabelSpacing);
+    const double step =
+        axis.labelStep(axis.horizontal() ? kHorizontalLabelSpacing : kVerticalLabelSpacing);
     const double lo = std::min(axis.minimum(), axis.maximum());
     const double hi = std::max(axis.minimum(), axis.maximum());
     if (axis.horizontal()) {
@@ -403,7 +408,8 @@ void ChartPanel::drawAxis(QPainter& painter, const ChartAxis& axis)
                     continue;
                 const QString text = axisLabel(axis, v, step);
                 const int w = fm.horizontalAdvance(text);
-                const int y = dir > 0 ? pos + kTick + 1 + fm.ascent() : pos - kTick - 1 - fm.descent();
+                const int y =
+                    dir > 0 ? pos + kTick + 1 + fm.ascent() : pos - kTick - 1 - fm.descent();
                 painter.drawText(x - w / 2, y, text);
             }
         }
@@ -492,7 +498,7 @@ const QImage& ChartPanel::composeFrame()
             if (m_toolHook) {
                 QPainter painter(&m_toolLayer);
                 painter.setFont(font());
-                m_toolHook->PaintTools(painter);
+                m_toolHook->paintTools(painter);
             }
         }
         m_toolsDirty = false;
@@ -503,7 +509,7 @@ const QImage& ChartPanel::composeFrame()
     if ((renderedAnew || m_toolsDirty) && m_toolHook) {
         QPainter painter(&m_backBuffer);
         painter.setFont(font());
-        m_toolHook->PaintTools(painter);
+        m_toolHook->paintTools(painter);
     }
     m_toolsDirty = false;
     return m_backBuffer;
@@ -524,7 +530,7 @@ void ChartPanel::renderTo(QPainter& painter)
     renderChart(painter, sz);
     if (m_toolHook) {
         painter.setFont(font());
-        m_toolHook->PaintTools(painter);
+        m_toolHook->paintTools(painter);
     }
 }
 
@@ -545,11 +551,11 @@ void ChartPanel::resizeEvent(QResizeEvent* event)
 
 // ---- events routed to the tools ----
 
-void ChartPanel::dispatchMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta,
-                               QPoint pos, TShiftState shift)
+void ChartPanel::forwardMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta, QPoint pos,
+                              TShiftState shift)
 {
     if (m_toolHook)
-        m_toolHook->DispatchMouse(kind, button, wheelDelta, pos.x(), pos.y(), shift);
+        m_toolHook->mouseEvent(kind, button, wheelDelta, pos.x(), pos.y(), shift);
 }
 
 void ChartPanel::mousePressEvent(QMouseEvent* event)
@@ -557,15 +563,15 @@ void ChartPanel::mousePressEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
         m_leftPressed = true;
-    dispatchMouse(TToolMouseEvent::meDown, buttonOf(event->button()), 0, pos,
-                  shiftOf(event->modifiers(), event->buttons()));
+    forwardMouse(TToolMouseEvent::meDown, buttonOf(event->button()), 0, pos,
+                 shiftOf(event->modifiers(), event->buttons()));
 }
 
 void ChartPanel::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    dispatchMouse(TToolMouseEvent::meMove, TMouseButton::mbLeft, 0, pos,
-                  shiftOf(event->modifiers(), event->buttons()));
+    forwardMouse(TToolMouseEvent::meMove, TMouseButton::mbLeft, 0, pos,
+                 shiftOf(event->modifiers(), event->buttons()));
     updateHint(pos);
 }
 
@@ -573,7 +579,7 @@ void ChartPanel::updateHint(QPoint pos)
 {
     QString hint = m_chartHint;
     if (m_toolHook)
-        m_toolHook->DispatchHint(pos.x(), pos.y(), hint);
+        m_toolHook->hintAt(pos.x(), pos.y(), hint);
     if (hint != m_shownHint) {
         if (m_showHints)
             QToolTip::hideText();
@@ -590,9 +596,9 @@ void ChartPanel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && m_leftPressed) {
         m_leftPressed = false;
         if (rect().contains(pos))
-            dispatchMouse(TToolMouseEvent::meClick, TMouseButton::mbLeft, 0, pos, shift);
+            forwardMouse(TToolMouseEvent::meClick, TMouseButton::mbLeft, 0, pos, shift);
     }
-    dispatchMouse(TToolMouseEvent::meUp, buttonOf(event->button()), 0, pos, shift);
+    forwardMouse(TToolMouseEvent::meUp, buttonOf(event->button()), 0, pos, shift);
 }
 
 void ChartPanel::mouseDoubleClickEvent(QMouseEvent* event)
@@ -600,35 +606,32 @@ void ChartPanel::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     const TShiftState shift = shiftOf(event->modifiers(), event->buttons()) | ssDouble;
     if (event->button() == Qt::LeftButton)
-        dispatchMouse(TToolMouseEvent::meDblClick, TMouseButton::mbLeft, 0, pos, shift);
-    dispatchMouse(TToolMouseEvent::meDown, buttonOf(event->button()), 0, pos, shift);
+        forwardMouse(TToolMouseEvent::meDblClick, TMouseButton::mbLeft, 0, pos, shift);
+    forwardMouse(TToolMouseEvent::meDown, buttonOf(event->button()), 0, pos, shift);
 }
 
 void ChartPanel::wheelEvent(QWheelEvent* event)
 {
-    dispatchMouse(TToolMouseEvent::meWheel, TMouseButton::mbMiddle, event->angleDelta().y(),
-                  event->position().toPoint(), shiftOf(event->modifiers(), event->buttons()));
+    forwardMouse(TToolMouseEvent::meWheel, TMouseButton::mbMiddle, event->angleDelta().y(),
+                 event->position().toPoint(), shiftOf(event->modifiers(), event->buttons()));
 }
 
 void ChartPanel::enterEvent(QEnterEvent*)
 {
-    dispatchMouse(TToolMouseEvent::meEnter, TMouseButton::mbLeft, 0,
-                  mapFromGlobal(QCursor::pos()),
-                  shiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton));
+    forwardMouse(TToolMouseEvent::meEnter, TMouseButton::mbLeft, 0, mapFromGlobal(QCursor::pos()),
+                 shiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton));
 }
 
 void ChartPanel::leaveEvent(QEvent*)
 {
-    dispatchMouse(TToolMouseEvent::meLeave, TMouseButton::mbLeft, 0,
-                  mapFromGlobal(QCursor::pos()),
-                  shiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton));
+    forwardMouse(TToolMouseEvent::meLeave, TMouseButton::mbLeft, 0, mapFromGlobal(QCursor::pos()),
+                 shiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton));
 }
 
 void ChartPanel::keyPressEvent(QKeyEvent* event)
 {
     const TShortCut sc = shortCutOf(*event);
-    if (m_toolHook && m_toolHook->keyRouting() && (sc & 0xFF) != 0 &&
-        m_toolHook->DispatchKey(sc)) {
+    if (m_toolHook && m_toolHook->routesKeys() && (sc & 0xFF) != 0 && m_toolHook->keyDown(sc)) {
         event->accept();
         return;
     }

@@ -49,9 +49,9 @@ public:
     ChartSeries* addSeries();
     void removeSeries(ChartSeries* series);
 
-    TColor Color() const { return m_color; }
+    TColor color() const { return m_color; }
     // Tells the tools (ceColorChanged) before the chart is drawn anew.
-    void SetColor(TColor value);
+    void setColor(TColor value);
     TColor frameColor() const { return m_frameColor; }
     void setFrameColor(TColor value);
     // Least distance of the plot from the panel's edges; labels may widen it.
@@ -123,8 +123,8 @@ private:
     void layoutAxes(const QSize& size);
     int labelWidth(const ChartAxis& axis) const;
     QString axisLabel(const ChartAxis& axis, double value, double step) const;
-    void dispatchMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta, QPoint pos,
-                       TShiftState shift);
+    void forwardMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta, QPoint pos,
+                      TShiftState shift);
     void updateHint(QPoint pos);
 
     std::vector<std::unique_ptr<ChartAxis>> m_axes;

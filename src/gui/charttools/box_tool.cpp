@@ -183,7 +183,7 @@ void TCustomBoxToolEx::BringToFront()
 
 void TCustomBoxToolEx::Paint(QPainter& canvas)
 {
-    const TColor chartColor = ParentChart() ? ParentChart()->Color() : rgbColor(255, 255, 255);
+    const TColor chartColor = ParentChart() ? ParentChart()->color() : rgbColor(255, 255, 255);
     const QRect area = m_boxRect.toQRect();
     if (m_bgVisible && m_bgTransparency < 100) {
         if (m_bgPseudoTrans || m_bgTransparency == 0) {
@@ -213,8 +213,8 @@ void TCustomBoxToolEx::GetHint(int x, int y, bool& handled, QString& hint)
     if (!((m_enabled && inside(x, y)) || dragging))
         return;
     if (m_dragState == TBoxDragState::Moving) {
-        hint = QString::asprintf("Горизонтальная позиция %d px, вертикальная позиция %d px",
-                                 m_left, m_top);
+        hint = QString::asprintf("Горизонтальная позиция %d px, вертикальная позиция %d px", m_left,
+                                 m_top);
         handled = true;
         DoHintMove(hint, handled);
     } else if (m_dragState == TBoxDragState::Sizing) {

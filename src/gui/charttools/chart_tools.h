@@ -59,13 +59,12 @@ public:
     const std::vector<TShortCut>& ShortCutList() const { return m_shortCuts; }
     const std::vector<TShortCut>& ModifierShortCutList() const { return m_modifierShortCuts; }
 
-    void SendChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage* image,
-                        int fromIndex);
+    void SendChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage* image, int fromIndex);
     void DispatchMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta, int x, int y,
-                       TShiftState shift) override;
-    void DispatchHint(int x, int y, QString& hint) override;
-    bool DispatchKey(TShortCut shortCut) override;
-    void PaintTools(QPainter& canvas) override;
+                       TShiftState shift);
+    void DispatchHint(int x, int y, QString& hint);
+    bool DispatchKey(TShortCut shortCut);
+    void PaintTools(QPainter& canvas);
 
     void RegisterShortCuts(const TShortCut* table, int count);
     void UnregisterShortCuts(const TShortCut* table, int count);
@@ -80,13 +79,21 @@ public:
     // Repaint request of a tool: noted, and carried out unless suspended.
     void requestRepaint();
 
-    // ChartToolHook
+private:
+    // ChartToolHook: what the panel calls, handed to the list's own operations.
+    void mouseEvent(TToolMouseEvent kind, TMouseButton button, int wheelDelta, int x, int y,
+                    TShiftState shift) override
+    {
+        DispatchMouse(kind, button, wheelDelta, x, y, shift);
+    }
+    void hintAt(int x, int y, QString& hint) override { DispatchHint(x, y, hint); }
+    bool keyDown(TShortCut shortCut) override { return DispatchKey(shortCut); }
+    void paintTools(QPainter& canvas) override { PaintTools(canvas); }
     void colorChanged() override;
     void timerFired() override;
-    bool keyRouting() const override { return m_keyRouting; }
+    bool routesKeys() const override { return m_keyRouting; }
     void panelDestroying() override;
 
-private:
     void rebuildModifierList();
 
     ChartPanel* m_chart;

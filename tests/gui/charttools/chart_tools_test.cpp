@@ -215,8 +215,8 @@ TEST_F(ChartToolsTest, PanelRoutesMouseEventsInTheirOrder)
     public:
         std::vector<Event>* out = nullptr;
         QString hint;
-        void MouseEvent(TToolMouseEvent kind, TMouseButton button, bool&, int delta, int x,
-                        int y, TShiftState shift) override
+        void MouseEvent(TToolMouseEvent kind, TMouseButton button, bool&, int delta, int x, int y,
+                        TShiftState shift) override
         {
             out->push_back({kind, button, delta, x, y, shift});
         }
@@ -358,8 +358,8 @@ TEST_F(ChartToolsTest, DestroyedPanelLeavesItsToolsDetachedWithoutCallingThem)
     EXPECT_EQ(a->ParentChart(), nullptr);
     EXPECT_EQ(a->Tools(), nullptr);
     EXPECT_EQ(a->paints, paints);
-    a->Repaint();    // no chart: nothing to do
-    tools.clear();   // destroying the tool does not reach the dead panel
+    a->Repaint();  // no chart: nothing to do
+    tools.clear(); // destroying the tool does not reach the dead panel
     SUCCEED();
 }
 
@@ -389,7 +389,7 @@ TEST_F(ChartToolsTest, ColourChangeReachesVisibleToolsBeforeTheRepaint)
     } tool;
     tool.out = &events;
     tool.SetParentChart(chart.get());
-    chart->SetColor(rgbColor(0, 0, 0));
+    chart->setColor(rgbColor(0, 0, 0));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], TToolChartEvent::ceColorChanged);
     tool.SetParentChart(nullptr);
