@@ -1,5 +1,7 @@
 #include "acquisition/frame_engine.h"
 
+#include "device/trigger_address.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +9,7 @@ namespace rizud {
 
 uint32_t frameStartAddress(const uint8_t reply[3], uint32_t triggerOffset, uint16_t addressMask)
 {
-    // The reply carries the high byte twice; from a low byte of 252 up the first copy holds.
-    uint8_t high = reply[1];
-    if (reply[1] != reply[2] && reply[0] < 252)
-        high = reply[2];
-    const uint16_t address = static_cast<uint16_t>((high << 8) | reply[0]);
+    const uint16_t address = triggerAddress(reply);
     return static_cast<uint16_t>((address - triggerOffset) & addressMask);
 }
 

@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "device/command_encoding.h"
 #include "device/device_link.h"
+#include "device/trigger_address.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,7 +321,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
         const auto high = uint8_t(address >> 8);
         if (!m_addressRace)
             queueReply({uint8_t(address), high, high});
-        else if ((address & 0xFF) < 252)
+        else if ((address & 0xFF) < kTriggerHighCopyLowByte)
             queueReply({uint8_t(address), uint8_t(high - 1), high});
         else
             queueReply({uint8_t(address), high, uint8_t(high + 1)});

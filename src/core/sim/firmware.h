@@ -36,7 +36,8 @@ public:
     const CalibrationRecord& calibration() const { return m_record; }
     void setErasedCalibration(bool erased) { m_erased = erased; }
     // The trigger address reply with its high byte latched twice, one copy stale: the first
-    // when the low byte is below 252, the second otherwise (the program picks the good one).
+    // when the low byte is below kTriggerHighCopyLowByte, the second otherwise (the program
+    // picks the good one, see device/trigger_address.h).
     void setAddressRace(bool race) { m_addressRace = race; }
     // Tables the simulated converters follow (the nominal ones when the record is erased).
     const CalibrationTables& physics() const;

@@ -4,6 +4,7 @@
 
 #include "device/command_builder.h"
 #include "device/device_link.h"
+#include "device/trigger_address.h"
 #include "sim/signal_sources.h"
 #include "sim/sim_transport.h"
 
@@ -38,10 +39,7 @@ protected:
         bytes.assign(s.FrameBytes, 0);
         if (s.TriggerType == 0)
             return ReadDeviceMemory(bytes.data(), s.FrameBytes, 0, MemoryReadMode::PageWise);
-        uint8_t high = reply[1];
-        if (reply[1] != reply[2] && reply[0] < 252)
-            high = reply[2];
-        const uint16_t address = static_cast<uint16_t>(reply[0] | (high << 8));
+        const uint16_t address = triggerAddress(reply);
         const uint16_t start = static_cast<uint16_t>((address - s.TriggerOffset) & s.AddressMask);
         return ReadDeviceMemory(bytes.data(), s.FrameBytes, start,
                                 MemoryReadMode::TriggeredMultiPage);
