@@ -88,7 +88,7 @@ TStreamReadRequest requestFor(Recording& r)
 {
     TStreamReadRequest q;
     q.Setup = &r.setup;
-    q.SourceKind = 3;
+    q.SourceKind = StreamSource::File;
     q.FileHandle = r.file.fd();
     q.FileBytes = r.bytes;
     return q;

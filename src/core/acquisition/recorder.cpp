@@ -451,7 +451,7 @@ std::string Recorder::startErrorText() const
 
 void Recorder::fillSwapRequest(TStreamReadRequest& request) const
 {
-    request.SourceKind = m_active ? 2 : 3;
+    request.SourceKind = m_active ? StreamSource::GrowingFile : StreamSource::File;
     request.FileHandle = m_swapRead.fd();
     request.DataOffset = 0;
     request.FileBytes = static_cast<uint32_t>(m_active ? m_availableBytes : m_written.load());

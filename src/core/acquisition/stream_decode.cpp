@@ -163,7 +163,7 @@ bool ReadStreamBlock(TStreamReadRequest& r)
         return false;
     const TAdcStreamSetup& setup = *r.Setup;
     const int n = std::clamp<int>(setup.ChannelCount, 1, 8);
-    const uint64_t u = r.SourceKind == 1 ? r.MemoryBytes : r.FileBytes;
+    const uint64_t u = r.SourceKind == StreamSource::Ring ? r.MemoryBytes : r.FileBytes;
     int64_t v = r.TotalSamples;
     if (v == 0)
         v = setup.SampleCount != 0 ? setup.SampleCount : SamplesForBytes(setup, u);
@@ -235,7 +235,7 @@ bool ReadStreamBlock(TStreamReadRequest& r)
         std::min<uint64_t>(static_cast<uint64_t>(roundEven(n * 1.5 * double(last + 1))) + 4, u);
     const size_t window = wantEnd > t ? size_t(wantEnd - t) : 0;
 
-    if (r.SourceKind == 1) {
+    if (r.SourceKind == StreamSource::Ring) {
         if (!r.Memory || r.RingSize == 0)
             return false;
         // Copy the stretch out of the ring (it may wrap) and decode it linearly.
@@ -261,7 +261,7 @@ bool ReadStreamBlock(TStreamReadRequest& r)
 
     if (r.FileHandle < 0)
         return false;
-    if (r.SourceKind == 2 && r.Waiter && !r.Waiter->waitForBytes(u))
+    if (r.SourceKind == StreamSource::GrowingFile && r.Waiter && !r.Waiter->waitForBytes(u))
         return false;
     // Map only the needed window; never past the file's real end (that would fault).
     struct stat st {};

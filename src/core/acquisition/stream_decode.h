@@ -18,12 +18,17 @@ public:
     virtual bool waitForBytes(uint64_t bytes) = 0;
 };
 
+// Where a stream is read from; the request's byte holds one of these.
 enum class StreamSource : uint8_t { Ring = 1, GrowingFile = 2, File = 3 };
+
+// An open POSIX file descriptor (the request's FileHandle field; not the FileHandle class,
+// which owns one).
+using FileDescriptor = int;
 
 struct TStreamReadRequest {
     const TAdcStreamSetup* Setup = nullptr;
-    uint8_t SourceKind = 3;          // 1 ring, 2 swap file while written, else finished file
-    int FileHandle = -1;             // file descriptor (kinds other than 1)
+    StreamSource SourceKind = StreamSource::File;
+    FileDescriptor FileHandle = -1;  // the file to map (all sources but the ring)
     uint32_t DataOffset = 0;         // position of the stream in the file (or in the ring)
     uint32_t FileBytes = 0;          // stream bytes available in the file
     const uint8_t* Memory = nullptr; // ring base (kind 1)

@@ -58,11 +58,11 @@ StartCheckInput recordingStartCheckInput(const DataFileContent& content, const T
 }
 
 TStreamReadRequest recordingStreamRequest(const DataFileContent& content, const TCategorys& catalog,
-                                          int fd)
+                                          FileDescriptor fd)
 {
     TStreamReadRequest request;
     request.Setup = &content.streamSetup;
-    request.SourceKind = 3;
+    request.SourceKind = StreamSource::File;
     request.FileHandle = fd;
     request.DataOffset = static_cast<uint32_t>(content.dataOffset);
     request.FileBytes = static_cast<uint32_t>(content.dataBytes);

@@ -31,6 +31,6 @@ StartCheckInput recordingStartCheckInput(const DataFileContent& content, const T
 // A read request over the stream of an opened file (fd), scaled to the units of each
 // channel's linear sensor. The request points into content, which must outlive it.
 TStreamReadRequest recordingStreamRequest(const DataFileContent& content, const TCategorys& catalog,
-                                          int fd);
+                                          FileDescriptor fd);
 
 } // namespace rizud

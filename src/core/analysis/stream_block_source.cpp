@@ -27,7 +27,7 @@ StreamBlockSource::StreamBlockSource(const TStreamReadRequest& request)
 
 void StreamBlockSource::setAvailableBytes(uint32_t bytes)
 {
-    if (m_request.SourceKind == 1)
+    if (m_request.SourceKind == StreamSource::Ring)
         m_request.MemoryBytes = bytes;
     else
         m_request.FileBytes = bytes;
@@ -39,7 +39,8 @@ uint64_t StreamBlockSource::availableSamples()
         return 0;
     if (m_request.TotalSamples)
         return m_request.TotalSamples;
-    const uint32_t bytes = m_request.SourceKind == 1 ? m_request.MemoryBytes : m_request.FileBytes;
+    const uint32_t bytes =
+        m_request.SourceKind == StreamSource::Ring ? m_request.MemoryBytes : m_request.FileBytes;
     return SamplesForBytes(*m_request.Setup, bytes);
 }
 

@@ -11,7 +11,10 @@ namespace rizud {
 
 namespace {
 
-std::string seriesName(int channel) { return "Ch" + channelLabel(channel); }
+std::string seriesName(int channel)
+{
+    return "Ch" + channelLabel(channel);
+}
 
 std::string captionOf(const DataFileContent& content, int channel)
 {
@@ -163,7 +166,7 @@ bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
 
     TStreamReadRequest req;
     req.Setup = &setup;
-    req.SourceKind = 3;
+    req.SourceKind = StreamSource::File;
     req.FileHandle = file.fd();
     req.DataOffset = uint32_t(content.dataOffset);
     req.FileBytes = uint32_t(std::min<uint64_t>(content.dataBytes, setup.StreamBytes));

@@ -35,7 +35,7 @@ TStreamReadRequest ringRequest(Recording& rec)
 {
     TStreamReadRequest q;
     q.Setup = &rec.setup;
-    q.SourceKind = 1;
+    q.SourceKind = StreamSource::Ring;
     q.Memory = rec.bytes.data();
     q.RingSize = static_cast<uint32_t>(rec.bytes.size());
     q.MemoryBytes = static_cast<uint32_t>(rec.bytes.size());
@@ -189,7 +189,7 @@ TEST(ReadStreamBlock, RingPositionsWrap)
         ring[(start + i) % ringSize] = rec.bytes[i];
     TStreamReadRequest q;
     q.Setup = &rec.setup;
-    q.SourceKind = 1;
+    q.SourceKind = StreamSource::Ring;
     q.Memory = ring.data();
     q.RingSize = static_cast<uint32_t>(ringSize);
     q.DataOffset = start;
@@ -214,7 +214,7 @@ TEST(ReadStreamBlock, FinishedFileAtOffsetAndTruncatedFile)
 
     TStreamReadRequest q;
     q.Setup = &rec.setup;
-    q.SourceKind = 3;
+    q.SourceKind = StreamSource::File;
     q.FileHandle = f.fd();
     q.DataOffset = static_cast<uint32_t>(head.size());
     q.FileBytes = static_cast<uint32_t>(rec.bytes.size());
