@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rizud::OptionCatalog catalog;
-    const rizud::OptionCatalogFileResult r = rizud::parseOptionCatalog(data, size, catalog);
+    const rizud::CatalogFileResult r = rizud::parseOptionCatalog(data, size, catalog);
     if (!r.ok) {
         if (!(catalog == rizud::OptionCatalog{}) || r.errorText.empty())
             std::abort();
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes = rizud::serializeOptionCatalog(catalog);
     rizud::OptionCatalog again;
     const bool empty = catalog.Categories.empty() && catalog.DefaultFileName.empty();
-    const rizud::OptionCatalogFileResult r2 =
+    const rizud::CatalogFileResult r2 =
         rizud::parseOptionCatalog(bytes.data(), bytes.size(), again);
     if (empty ? r2.ok : !r2.ok)
         std::abort();

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rizud::TCategorys catalog;
-    const rizud::SensorCatalogFileResult r = rizud::parseSensorCatalog(data, size, catalog);
+    const rizud::CatalogFileResult r = rizud::parseSensorCatalog(data, size, catalog);
     if (!r.ok) {
         if (!catalog.empty() || r.errorText.empty())
             std::abort();
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was read must survive our own write and read.
     const std::vector<uint8_t> bytes = rizud::serializeSensorCatalog(catalog);
     rizud::TCategorys again;
-    const rizud::SensorCatalogFileResult r2 =
+    const rizud::CatalogFileResult r2 =
         rizud::parseSensorCatalog(bytes.data(), bytes.size(), again);
     if (catalog.empty() ? r2.ok : !r2.ok)
         std::abort();

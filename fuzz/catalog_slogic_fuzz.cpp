@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rizud::TSlogics list;
-    const rizud::SlogicCatalogFileResult r = rizud::parseSlogicCatalog(data, size, list);
+    const rizud::CatalogFileResult r = rizud::parseSlogicCatalog(data, size, list);
     if (!r.ok) {
         if (!list.empty() || r.errorText.empty())
             std::abort();
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const std::vector<uint8_t> bytes = rizud::serializeSlogicCatalog(list);
     rizud::TSlogics again;
-    const rizud::SlogicCatalogFileResult r2 =
+    const rizud::CatalogFileResult r2 =
         rizud::parseSlogicCatalog(bytes.data(), bytes.size(), again);
     if (list.empty() ? r2.ok : !r2.ok)
         std::abort();

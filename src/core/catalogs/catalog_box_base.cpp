@@ -40,7 +40,7 @@ void CatalogBoxBase::load()
         readSetupFile();
     const std::string path = dataPath();
     if (fileExists(path)) {
-        const CatalogReadResult r = readCatalog(path);
+        const CatalogFileResult r = readCatalog(path);
         m_fileVersion = r.version;
         m_loadFailed = !r.ok;
         if (!r.ok)

@@ -3,18 +3,13 @@
 // loading and saving them once, and the change announcement. Each component supplies its own
 // record files, setup file and bindings.
 
+#include "catalogs/catalog_io.h"
 #include "catalogs/change_listeners.h"
 
 #include <cstdint>
 #include <string>
 
 namespace rizud {
-
-struct CatalogReadResult {
-    bool ok = false;
-    uint8_t version = 0; // version byte of the file read; 0 unless ok
-    std::string errorText;
-};
 
 class CatalogBoxBase {
 public:
@@ -77,7 +72,7 @@ protected:
     std::string& mutableErrorText() { return m_errorText; }
 
     virtual bool writeDefaultCatalog(const std::string& path, std::string& error) = 0;
-    virtual CatalogReadResult readCatalog(const std::string& path) = 0;
+    virtual CatalogFileResult readCatalog(const std::string& path) = 0;
     virtual bool writeCatalog(const std::string& path, std::string& error) = 0;
     virtual uint8_t currentFileVersion() const = 0;
     virtual bool hasBindings() const = 0;

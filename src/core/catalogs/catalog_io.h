@@ -66,6 +66,13 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+// What reading a catalog file gives its caller, for every catalog format.
+struct CatalogFileResult {
+    bool ok = false;
+    uint8_t version = 0; // the file's version byte as read (0 when reading failed early)
+    std::string errorText;
+};
+
 // Whole-file helpers with an error text for the caller.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 // Creates or truncates the file and writes the bytes; a short write fails.

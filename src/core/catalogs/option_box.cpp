@@ -30,7 +30,7 @@ void OptionCatalogBox::load()
         writeDefaultOptionCatalog(restorePath(), m_errorText);
     const std::string path = dataPath();
     if (fileExists(path)) {
-        const OptionCatalogFileResult r = readOptionCatalog(path, m_data);
+        const CatalogFileResult r = readOptionCatalog(path, m_data);
         m_fileVersion = r.version;
         m_loadFailed = !r.ok;
         if (!r.ok) {

@@ -84,10 +84,10 @@ namespace {
 // The least a category or a setting can occupy: three 32-bit lengths with empty blocks.
 constexpr size_t kMinEntryBytes = 12;
 
-OptionCatalogFileResult failed(OptionCatalog& catalog, std::string text)
+CatalogFileResult failed(OptionCatalog& catalog, std::string text)
 {
     catalog = OptionCatalog{};
-    OptionCatalogFileResult r;
+    CatalogFileResult r;
     r.errorText = std::move(text);
     return r;
 }
@@ -103,7 +103,7 @@ bool readCount(CatalogReader& in, size_t& count)
 
 } // namespace
 
-OptionCatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, OptionCatalog& catalog)
+CatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, OptionCatalog& catalog)
 {
     catalog = OptionCatalog{};
     CatalogReader in(data, size);
@@ -131,20 +131,20 @@ OptionCatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, Opt
     }
     if (!in.readTextBlock(catalog.DefaultFileName))
         return failed(catalog, "Файл списка настроек обрезан: нет имени файла по умолчанию");
-    OptionCatalogFileResult r;
+    CatalogFileResult r;
     r.ok = true;
     r.version = version;
     return r;
 }
 
-OptionCatalogFileResult readOptionCatalog(const std::string& path, OptionCatalog& catalog)
+CatalogFileResult readOptionCatalog(const std::string& path, OptionCatalog& catalog)
 {
     catalog = OptionCatalog{};
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readWholeFile(path, bytes, error))
         return failed(catalog, error);
-    OptionCatalogFileResult r = parseOptionCatalog(bytes.data(), bytes.size(), catalog);
+    CatalogFileResult r = parseOptionCatalog(bytes.data(), bytes.size(), catalog);
     if (!r.ok)
         r.errorText += "\r\n\"" + path + "\"";
     return r;

@@ -2,6 +2,7 @@
 // The option catalog (working environments): categories of named settings files plus one
 // default settings file, its operations and its file (".opt", ".def", ".bak").
 
+#include "catalogs/catalog_io.h"
 #include "catalogs/catalog_records.h"
 
 #include <cstddef>
@@ -28,17 +29,10 @@ void moveOptionDown(TCtgrOptns& catalog, int category, int option);
 // bad indices.
 bool moveOptionToCategory(TCtgrOptns& catalog, int fromCategory, int option, int toCategory);
 
-struct OptionCatalogFileResult {
-    bool ok = false;
-    uint8_t version = 0; // as stored; not checked
-    std::string errorText;
-};
-
 // The format puts no bound on the counts; a count that cannot fit in the rest of the file
 // is refused before anything is allocated for it.
-OptionCatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size,
-                                           OptionCatalog& catalog);
-OptionCatalogFileResult readOptionCatalog(const std::string& path, OptionCatalog& catalog);
+CatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, OptionCatalog& catalog);
+CatalogFileResult readOptionCatalog(const std::string& path, OptionCatalog& catalog);
 
 // No categories and no default name give no bytes.
 std::vector<uint8_t> serializeOptionCatalog(const OptionCatalog& catalog);

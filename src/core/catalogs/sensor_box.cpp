@@ -10,8 +10,7 @@
 
 namespace rizud {
 
-SensorCatalogBox::SensorCatalogBox()
-    : CatalogBoxBase("Sensors.sns", "Sensors.cfg", "Sensors.def")
+SensorCatalogBox::SensorCatalogBox() : CatalogBoxBase("Sensors.sns", "Sensors.cfg", "Sensors.def")
 {
 }
 
@@ -35,9 +34,9 @@ bool SensorCatalogBox::writeDefaultCatalog(const std::string& path, std::string&
     return writeDefaultSensorCatalog(path, error);
 }
 
-CatalogReadResult SensorCatalogBox::readCatalog(const std::string& path)
+CatalogFileResult SensorCatalogBox::readCatalog(const std::string& path)
 {
-    const SensorCatalogFileResult r = readSensorCatalog(path, m_data);
+    const CatalogFileResult r = readSensorCatalog(path, m_data);
     return {r.ok, r.version, r.errorText};
 }
 

@@ -3,8 +3,8 @@
 // folder, the registered channel bindings and the change announcement. The menu and the
 // dialogs on top of it belong to the GUI.
 
-#include "catalogs/catalog_records.h"
 #include "catalogs/catalog_box_base.h"
+#include "catalogs/catalog_records.h"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +34,7 @@ public:
 
 protected:
     bool writeDefaultCatalog(const std::string& path, std::string& error) override;
-    CatalogReadResult readCatalog(const std::string& path) override;
+    CatalogFileResult readCatalog(const std::string& path) override;
     bool writeCatalog(const std::string& path, std::string& error) override;
     uint8_t currentFileVersion() const override;
     bool hasBindings() const override { return !m_bindings.empty(); }

@@ -115,17 +115,17 @@ void clearCatalog(TCategorys& catalog)
 
 namespace {
 
-SensorCatalogFileResult failed(TCategorys& catalog, std::string text)
+CatalogFileResult failed(TCategorys& catalog, std::string text)
 {
     catalog.clear();
-    SensorCatalogFileResult r;
+    CatalogFileResult r;
     r.errorText = std::move(text);
     return r;
 }
 
 } // namespace
 
-SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategorys& catalog)
+CatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategorys& catalog)
 {
     catalog.clear();
     CatalogReader in(data, size);
@@ -157,20 +157,20 @@ SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCa
             decodeSensor(sensorRecord, sensor);
         }
     }
-    SensorCatalogFileResult r;
+    CatalogFileResult r;
     r.ok = true;
     r.version = version;
     return r;
 }
 
-SensorCatalogFileResult readSensorCatalog(const std::string& path, TCategorys& catalog)
+CatalogFileResult readSensorCatalog(const std::string& path, TCategorys& catalog)
 {
     catalog.clear();
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readWholeFile(path, bytes, error))
         return failed(catalog, error);
-    SensorCatalogFileResult r = parseSensorCatalog(bytes.data(), bytes.size(), catalog);
+    CatalogFileResult r = parseSensorCatalog(bytes.data(), bytes.size(), catalog);
     if (!r.ok)
         r.errorText += "\r\n\"" + path + "\"";
     return r;

@@ -3,6 +3,7 @@
 // it, and its file (".sns", also the ".def" restore file and the ".bak" backups).
 // Every operation ignores indices outside the arrays.
 
+#include "catalogs/catalog_io.h"
 #include "catalogs/catalog_records.h"
 
 #include <cstddef>
@@ -39,15 +40,9 @@ bool moveSensorToCategory(TCategorys& catalog, int fromCategory, int sensor, int
 void deepCopy(TCategorys& target, const TCategorys& source);
 void clearCatalog(TCategorys& catalog);
 
-struct SensorCatalogFileResult {
-    bool ok = false;
-    uint8_t version = 0; // version byte of the file read; 0 unless ok
-    std::string errorText;
-};
-
 // Parses a catalog file held in memory; on failure the catalog is left empty.
-SensorCatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategorys& catalog);
-SensorCatalogFileResult readSensorCatalog(const std::string& path, TCategorys& catalog);
+CatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategorys& catalog);
+CatalogFileResult readSensorCatalog(const std::string& path, TCategorys& catalog);
 
 // The file form of a catalog, version 2. An empty catalog gives no bytes.
 std::vector<uint8_t> serializeSensorCatalog(const TCategorys& catalog);

@@ -10,8 +10,7 @@
 
 namespace rizud {
 
-SlogicCatalogBox::SlogicCatalogBox()
-    : CatalogBoxBase("Slogics.slg", "Slogics.cfg", "Slogics.def")
+SlogicCatalogBox::SlogicCatalogBox() : CatalogBoxBase("Slogics.slg", "Slogics.cfg", "Slogics.def")
 {
 }
 
@@ -36,9 +35,9 @@ bool SlogicCatalogBox::writeDefaultCatalog(const std::string& path, std::string&
     return writeDefaultSlogicCatalog(path, error);
 }
 
-CatalogReadResult SlogicCatalogBox::readCatalog(const std::string& path)
+CatalogFileResult SlogicCatalogBox::readCatalog(const std::string& path)
 {
-    const SlogicCatalogFileResult r = readSlogicCatalog(path, m_data);
+    const CatalogFileResult r = readSlogicCatalog(path, m_data);
     return {r.ok, r.version, r.errorText};
 }
 

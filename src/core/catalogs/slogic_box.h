@@ -2,8 +2,8 @@
 // The data side of the logic-channel catalog component: the flat list of settings, its files,
 // the registered channel bindings and the change announcement.
 
-#include "catalogs/catalog_records.h"
 #include "catalogs/catalog_box_base.h"
+#include "catalogs/catalog_records.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ public:
 
 protected:
     bool writeDefaultCatalog(const std::string& path, std::string& error) override;
-    CatalogReadResult readCatalog(const std::string& path) override;
+    CatalogFileResult readCatalog(const std::string& path) override;
     bool writeCatalog(const std::string& path, std::string& error) override;
     uint8_t currentFileVersion() const override;
     bool hasBindings() const override { return !m_bindings.empty(); }

@@ -38,17 +38,17 @@ void moveSlogicDown(TSlogics& list, int index)
 
 namespace {
 
-SlogicCatalogFileResult failed(TSlogics& list, std::string text)
+CatalogFileResult failed(TSlogics& list, std::string text)
 {
     list.clear();
-    SlogicCatalogFileResult r;
+    CatalogFileResult r;
     r.errorText = std::move(text);
     return r;
 }
 
 } // namespace
 
-SlogicCatalogFileResult parseSlogicCatalog(const uint8_t* data, size_t size, TSlogics& list)
+CatalogFileResult parseSlogicCatalog(const uint8_t* data, size_t size, TSlogics& list)
 {
     list.clear();
     CatalogReader in(data, size);
@@ -68,20 +68,20 @@ SlogicCatalogFileResult parseSlogicCatalog(const uint8_t* data, size_t size, TSl
             return failed(list, "Повреждена запись настройки логического канала");
         decodeSlogic(record, s);
     }
-    SlogicCatalogFileResult r;
+    CatalogFileResult r;
     r.ok = true;
     r.version = version;
     return r;
 }
 
-SlogicCatalogFileResult readSlogicCatalog(const std::string& path, TSlogics& list)
+CatalogFileResult readSlogicCatalog(const std::string& path, TSlogics& list)
 {
     list.clear();
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readWholeFile(path, bytes, error))
         return failed(list, error);
-    SlogicCatalogFileResult r = parseSlogicCatalog(bytes.data(), bytes.size(), list);
+    CatalogFileResult r = parseSlogicCatalog(bytes.data(), bytes.size(), list);
     if (!r.ok)
         r.errorText += "\r\n\"" + path + "\"";
     return r;

@@ -2,6 +2,7 @@
 // The logic-channel catalog: one flat list of settings, its operations and its file
 // (".slg", also the ".def" restore file and the ".bak" backups).
 
+#include "catalogs/catalog_io.h"
 #include "catalogs/catalog_records.h"
 
 #include <cstddef>
@@ -20,14 +21,8 @@ void swapSlogics(TSlogics& list, int i, int j);
 void moveSlogicUp(TSlogics& list, int index);
 void moveSlogicDown(TSlogics& list, int index);
 
-struct SlogicCatalogFileResult {
-    bool ok = false;
-    uint8_t version = 0;
-    std::string errorText;
-};
-
-SlogicCatalogFileResult parseSlogicCatalog(const uint8_t* data, size_t size, TSlogics& list);
-SlogicCatalogFileResult readSlogicCatalog(const std::string& path, TSlogics& list);
+CatalogFileResult parseSlogicCatalog(const uint8_t* data, size_t size, TSlogics& list);
+CatalogFileResult readSlogicCatalog(const std::string& path, TSlogics& list);
 
 std::vector<uint8_t> serializeSlogicCatalog(const TSlogics& list);
 bool writeSlogicCatalog(const TSlogics& list, const std::string& path, std::string& errorText);

@@ -14,7 +14,7 @@ namespace {
 
 using test::TempFolder;
 
-SensorCatalogFileResult parse(const std::vector<uint8_t>& bytes, TCategorys& catalog)
+CatalogFileResult parse(const std::vector<uint8_t>& bytes, TCategorys& catalog)
 {
     return parseSensorCatalog(bytes.data(), bytes.size(), catalog);
 }
@@ -36,7 +36,7 @@ TEST(SensorCatalogFile, RoundTripKeepsCyrillicTextsIconsAndEveryField)
     EXPECT_EQ(bytes[14], 0xC4);                 // 'Д'
 
     TCategorys back{TCategoryData{}};
-    const SensorCatalogFileResult r = readSensorCatalog(dir.file("Sensors.sns"), back);
+    const CatalogFileResult r = readSensorCatalog(dir.file("Sensors.sns"), back);
     ASSERT_TRUE(r.ok) << r.errorText;
     EXPECT_EQ(r.version, 2);
     EXPECT_EQ(back, catalog);
@@ -64,7 +64,7 @@ TEST(SensorCatalogFile, VersionOneLoadsWithZeroXShift)
 {
     TCategorys catalog = test::sampleSensorCatalog();
     TCategorys back;
-    const SensorCatalogFileResult r = parse(versionOneFile(catalog), back);
+    const CatalogFileResult r = parse(versionOneFile(catalog), back);
     ASSERT_TRUE(r.ok) << r.errorText;
     EXPECT_EQ(r.version, 1);
     for (TCategoryData& c : catalog) {
@@ -136,7 +136,7 @@ TEST(SensorCatalogFile, LargerRecordBlocksAreSkippedSmallerOnesZeroFilled)
     out.writeImageBlock({});
 
     TCategorys back;
-    const SensorCatalogFileResult r = parse(out.bytes(), back);
+    const CatalogFileResult r = parse(out.bytes(), back);
     ASSERT_TRUE(r.ok) << r.errorText;
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].Name, "Категория");

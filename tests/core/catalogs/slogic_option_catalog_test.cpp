@@ -26,7 +26,7 @@ TEST(SlogicCatalogFile, RoundTripWithCyrillicAndIcons)
     EXPECT_EQ(readLE<int32_t>(&bytes[5]), 412);
 
     TSlogics back;
-    const SlogicCatalogFileResult r = readSlogicCatalog(dir.file("Slogics.slg"), back);
+    const CatalogFileResult r = readSlogicCatalog(dir.file("Slogics.slg"), back);
     ASSERT_TRUE(r.ok) << r.errorText;
     EXPECT_EQ(r.version, 2);
     EXPECT_EQ(back, list);
@@ -43,8 +43,7 @@ TEST(SlogicCatalogFile, VersionOneLoadsWithPulseDetectorOff)
         out.writeImageBlock(s.Image);
     }
     TSlogics back;
-    const SlogicCatalogFileResult r =
-        parseSlogicCatalog(out.bytes().data(), out.bytes().size(), back);
+    const CatalogFileResult r = parseSlogicCatalog(out.bytes().data(), out.bytes().size(), back);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.version, 1);
     list[0].PulseDetector = false;
@@ -115,7 +114,7 @@ TEST(OptionCatalogFile, RoundTripWithCyrillicFileNamesAndIcons)
     EXPECT_EQ(readLE<int32_t>(&bytes[9]), 366);
 
     OptionCatalog back;
-    const OptionCatalogFileResult r = readOptionCatalog(dir.file("WorkSpace.opt"), back);
+    const CatalogFileResult r = readOptionCatalog(dir.file("WorkSpace.opt"), back);
     ASSERT_TRUE(r.ok) << r.errorText;
     EXPECT_EQ(r.version, 1);
     EXPECT_EQ(back, catalog);
