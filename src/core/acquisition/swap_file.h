@@ -2,6 +2,8 @@
 // The swap file "Swap.swp": a plain file with 64-bit positioning, written by the recorder's
 // writer and the frame store, read by decoders through a second descriptor.
 
+#include "base/file_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,19 +17,14 @@ inline constexpr const char* kSwapFileName = "Swap.swp";
 
 class SwapFile {
 public:
-    SwapFile() = default;
-    ~SwapFile();
-    SwapFile(const SwapFile&) = delete;
-    SwapFile& operator=(const SwapFile&) = delete;
-
     // Deletes any old file and creates it anew for reading and writing (one retry after 100 ms).
     bool create(const std::string& path);
     // Opens an existing file, read-only or read/write.
     bool open(const std::string& path, bool writable);
     void close();
 
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_file.isOpen(); }
+    int fd() const { return m_file.fd(); }
     const std::string& path() const { return m_path; }
 
     // Writes all bytes at the position; returns the count actually written (short on a full
@@ -46,7 +43,7 @@ public:
 private:
     void setError(const char* what, int err);
 
-    int m_fd = -1;
+    FileHandle m_file;
     std::string m_path;
     std::string m_error;
 };

@@ -1,4 +1,4 @@
-#include "files/file_handle.h"
+#include "base/file_handle.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,7 +35,13 @@ FileHandle FileHandle::create(const std::string& path)
     return FileHandle(fd, fd < 0 ? errno : 0);
 }
 
-int64_t FileHandle::size()
+FileHandle FileHandle::openReadWrite(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    return FileHandle(fd, fd < 0 ? errno : 0);
+}
+
+int64_t FileHandle::size() const
 {
     struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
@@ -63,20 +69,33 @@ bool FileHandle::readAt(uint64_t offset, void* buffer, size_t n)
     return true;
 }
 
-bool FileHandle::writeAt(uint64_t offset, const void* buffer, size_t n)
+bool FileHandle::writeAt(uint64_t offset, const void* buffer, size_t n, size_t* written)
 {
     const auto* p = static_cast<const char*>(buffer);
-    while (n > 0) {
-        const ssize_t put = ::pwrite(m_fd, p, n, off_t(offset));
+    size_t done = 0;
+    bool ok = true;
+    while (done < n) {
+        const ssize_t put = ::pwrite(m_fd, p + done, n - done, off_t(offset + done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
+            // A file-size limit or a full disk ends here; 0 is a full disk without errno.
             m_error = put < 0 ? errno : ENOSPC;
-            return false;
+            ok = false;
+            break;
         }
-        p += put;
-        offset += uint64_t(put);
-        n -= size_t(put);
+        done += size_t(put);
+    }
+    if (written)
+        *written = done;
+    return ok;
+}
+
+bool FileHandle::sync()
+{
+    if (m_fd < 0 || ::fdatasync(m_fd) != 0) {
+        m_error = m_fd < 0 ? EBADF : errno;
+        return false;
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Reading a ".qx" file into DataFileContent. Reading never changes the file.
 
+#include "base/file_handle.h"
 #include "files/data_file_model.h"
-#include "files/file_handle.h"
 
 #include <string>
 

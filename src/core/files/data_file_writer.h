@@ -1,8 +1,8 @@
 #pragma once
 // Saving a recording, or a part of it, as a ".qx" file.
 
+#include "base/file_handle.h"
 #include "files/data_file_model.h"
-#include "files/file_handle.h"
 
 #include <array>
 #include <cstdint>
@@ -69,8 +69,7 @@ struct DataFileWriteRequest {
 };
 
 // Writes the file; false with error set on failure (no file is left behind then).
-bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state,
-                   std::string& error);
+bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, std::string& error);
 
 // The channel table's records for a setup: enabled analog channels, plus the logic input
 // for the recorder, in channel order.

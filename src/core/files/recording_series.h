@@ -2,8 +2,8 @@
 // The values of an opened recording as the program shows them: volts, or sensor units where a
 // channel's sensor converts linearly, on the recording's own time axis (0 at the trigger).
 
+#include "base/file_handle.h"
 #include "files/data_file_model.h"
-#include "files/file_handle.h"
 #include "files/plain_series.h"
 
 #include <string>
