@@ -1,11 +1,38 @@
 # Small helpers shared by the area folders.
 
-# Adds every area folder below DIR that has its own CMakeLists.txt, in the given order.
+# Adds the listed area folders below the current source folder, in the given order. A listed
+# folder without a CMakeLists.txt is an error (a typo must not drop a library quietly), and so
+# is an area folder beside the listed ones that the list leaves out (it would never be built).
 function(rizud_add_areas)
+    set(parents "")
     foreach(area ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
-            add_subdirectory(${area})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+            message(FATAL_ERROR "No area folder with a CMakeLists.txt: "
+                                "${CMAKE_CURRENT_SOURCE_DIR}/${area}")
         endif()
+        get_filename_component(parent ${area} DIRECTORY)
+        if(parent STREQUAL "")
+            set(parent ".")
+        endif()
+        list(APPEND parents ${parent})
+    endforeach()
+    list(REMOVE_DUPLICATES parents)
+    foreach(parent ${parents})
+        file(GLOB found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${parent}
+             ${CMAKE_CURRENT_SOURCE_DIR}/${parent}/*/CMakeLists.txt)
+        foreach(file ${found})
+            get_filename_component(folder ${file} DIRECTORY)
+            if(NOT parent STREQUAL ".")
+                set(folder ${parent}/${folder})
+            endif()
+            if(NOT folder IN_LIST ARGN)
+                message(FATAL_ERROR "Area folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder} is not "
+                                    "listed in rizud_add_areas")
+            endif()
+        endforeach()
+    endforeach()
+    foreach(area ${ARGN})
+        add_subdirectory(${area})
     endforeach()
 endfunction()
 
