@@ -27,9 +27,9 @@ void BM_Truth(benchmark::State& state)
     const double fs = state.range(2) * 1000.0;
     const int rpm = static_cast<int>(state.range(3));
     const bool noisy = state.range(4) != 0;
-    std::string description = "cylinders=" + std::to_string(cylinders) + ",rpm=" + std::to_string(rpm) +
-                       ",ignition=" + (dis ? "dis" : "classic") +
-                       ",seed=" + std::to_string(cylinders * 7 + rpm);
+    std::string description =
+        "cylinders=" + std::to_string(cylinders) + ",rpm=" + std::to_string(rpm) +
+        ",ignition=" + (dis ? "dis" : "classic") + ",seed=" + std::to_string(cylinders * 7 + rpm);
     if (noisy)
         description += ",noise=0.3,misfire=2@7";
     sim::EngineConfig config;

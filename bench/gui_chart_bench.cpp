@@ -152,8 +152,7 @@ public:
         const auto base = m_times.find("BM_FullRepaintEnvelopes");
         const auto full = m_times.find("BM_FullRepaint8x10M");
         if (base != m_times.end() && full != m_times.end() && base->second > 0)
-            std::printf("full repaint 8 x 10M / 8 envelopes: %.2fx\n",
-                        full->second / base->second);
+            std::printf("full repaint 8 x 10M / 8 envelopes: %.2fx\n", full->second / base->second);
     }
 
 private:

@@ -63,8 +63,8 @@ void run(const Options& opt)
         list.push_back(&s);
     bool ok = false;
     if (opt.format == "txt")
-        ok = SaveTextTable(opt.out, list, kTimeAxisTitle, kColumnWidth, true, true, min, max,
-                           error);
+        ok =
+            SaveTextTable(opt.out, list, kTimeAxisTitle, kColumnWidth, true, true, min, max, error);
     else if (opt.format == "dbl")
         ok = SaveRawSeries(opt.out, list, kTimeAxisTitle, true, min, max, error);
     else
@@ -85,8 +85,9 @@ void addExportCommand(CLI::App& app)
                   "folder's sensor catalog binds the channel's sensor)");
     auto opt = std::make_shared<Options>();
     opt->selection.addOptions(cmd);
-    cmd->add_option("--format", opt->format, "txt (text table), dbl (raw doubles, one file per "
-                                             "column) or xls (spreadsheet)")
+    cmd->add_option("--format", opt->format,
+                    "txt (text table), dbl (raw doubles, one file per "
+                    "column) or xls (spreadsheet)")
         ->required()
         ->check(CLI::IsMember({"txt", "dbl", "xls"}));
     cmd->add_option("--out", opt->out, "output file")->required();

@@ -19,8 +19,7 @@ namespace {
 using nlohmann::ordered_json;
 
 // Elements of a packed record's array, copied out one by one (no reference into the record).
-template <typename T>
-ordered_json array(const void* values, size_t count)
+template <typename T> ordered_json array(const void* values, size_t count)
 {
     ordered_json a = ordered_json::array();
     for (size_t i = 0; i < count; ++i) {
@@ -36,8 +35,7 @@ std::string triggerChannelText(uint8_t channel)
     return channel <= 8 ? channelLabel(channel) : std::string("none");
 }
 
-ordered_json calibration(const void* offA, const void* offB, const void* gainA,
-                         const void* gainB)
+ordered_json calibration(const void* offA, const void* offB, const void* gainA, const void* gainB)
 {
     return {{"OffsetA", array<double>(offA, 8)},
             {"OffsetB", array<double>(offB, 8)},
@@ -151,10 +149,10 @@ ordered_json describe(const std::string& path, const DataFileContent& c, FileHan
     }
     j["activeTab"] = c.channelHead.ActiveTab;
     j["channels"] = channels;
-    j["view"] = {{"RangeMin", +v.RangeMin},       {"RangeMax", +v.RangeMax},
-                 {"RangeSpan", +v.RangeSpan},     {"ViewPos", +v.ViewPos},
-                 {"ViewWidth", +v.ViewWidth},     {"ZoomStep", +v.ZoomStep},
-                 {"RateKnob", +v.RateKnob},       {"RecordLength", +v.RecordLength},
+    j["view"] = {{"RangeMin", +v.RangeMin},    {"RangeMax", +v.RangeMax},
+                 {"RangeSpan", +v.RangeSpan},  {"ViewPos", +v.ViewPos},
+                 {"ViewWidth", +v.ViewWidth},  {"ZoomStep", +v.ZoomStep},
+                 {"RateKnob", +v.RateKnob},    {"RecordLength", +v.RecordLength},
                  {"PreTrigger", +v.PreTrigger}};
     if (c.hasRuler)
         j["ruler"] = {{"visible", bool(c.ruler.Visible)},

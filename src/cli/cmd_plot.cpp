@@ -33,9 +33,9 @@ struct Options {
 };
 
 const TColor kChannelColors[] = {
-    rgbColor(220, 0, 0),   rgbColor(0, 140, 0),   rgbColor(0, 0, 220),   rgbColor(190, 0, 190),
-    rgbColor(0, 150, 150), rgbColor(200, 120, 0), rgbColor(90, 90, 90),  rgbColor(120, 60, 0),
-    rgbColor(0, 0, 0)};
+    rgbColor(220, 0, 0),   rgbColor(0, 140, 0),   rgbColor(0, 0, 220),
+    rgbColor(190, 0, 190), rgbColor(0, 150, 150), rgbColor(200, 120, 0),
+    rgbColor(90, 90, 90),  rgbColor(120, 60, 0),  rgbColor(0, 0, 0)};
 
 QApplication& guiApplication()
 {
@@ -79,8 +79,8 @@ void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double
         axis->setGridVisible(i == 0);
         axis->setOtherSide(i % 2 == 1);
         const std::string& unit = rec.units[static_cast<size_t>(i)];
-        axis->setTitle(QString::fromStdString(channelLabel(channel) +
-                                              (unit.empty() ? "" : ", " + unit)));
+        axis->setTitle(
+            QString::fromStdString(channelLabel(channel) + (unit.empty() ? "" : ", " + unit)));
         ChartSeries* series = chart.addSeries();
         series->setTitle(QString::fromStdString(plain.shownTitle()));
         series->setName(QString::fromStdString(plain.name));
@@ -98,7 +98,8 @@ void run(const Options& opt)
         return;
     }
     SelectedRecording selected;
-    if (!loadSelection(opt.selection, [](size_t) { return kMaxPlotSamples; }, selected))
+    if (!loadSelection(
+            opt.selection, [](size_t) { return kMaxPlotSamples; }, selected))
         return;
     const RecordingSeries& rec = selected.rec;
     const double min = selected.min;

@@ -14,7 +14,7 @@ class EngineModel;
 namespace rizud::cli {
 
 struct EngineOptions {
-    std::string description;        // --engine
+    std::string description; // --engine
     std::string groundTruth; // --ground-truth
     std::shared_ptr<sim::EngineModel> model;
 };

@@ -20,8 +20,7 @@ void RecordingSelection::addOptions(CLI::App* cmd)
 }
 
 bool loadSelection(const RecordingSelection& selection,
-                   const std::function<uint64_t(size_t channels)>& limit,
-                   SelectedRecording& out,
+                   const std::function<uint64_t(size_t channels)>& limit, SelectedRecording& out,
                    const std::function<bool(const RecordingSeries&)>& beforeRange)
 {
     if (!std::isnan(selection.from) && !std::isnan(selection.to) &&
@@ -44,8 +43,8 @@ bool loadSelection(const RecordingSelection& selection,
     ChannelView views[8];
     channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
     const bool ranged = !std::isnan(selection.from) || !std::isnan(selection.to);
-    const double from = std::isnan(selection.from) ? -std::numeric_limits<double>::infinity()
-                                                   : selection.from;
+    const double from =
+        std::isnan(selection.from) ? -std::numeric_limits<double>::infinity() : selection.from;
     const double to =
         std::isnan(selection.to) ? std::numeric_limits<double>::infinity() : selection.to;
     if (!loadRecordingSeries(content, file, views, selection.frame, ranged ? from : 1,
@@ -58,8 +57,8 @@ bool loadSelection(const RecordingSelection& selection,
     out.min = std::max(from, out.rec.firstTime);
     out.max = std::min(to, out.rec.lastTime);
     if (!(out.min < out.max)) {
-        fail("impossible range: the recording spans " + std::to_string(out.rec.firstTime) +
-             " .. " + std::to_string(out.rec.lastTime) + " s");
+        fail("impossible range: the recording spans " + std::to_string(out.rec.firstTime) + " .. " +
+             std::to_string(out.rec.lastTime) + " s");
         return false;
     }
     return true;

@@ -35,8 +35,7 @@ struct SelectedRecording {
 // it reports one line through fail() and returns false; `beforeRange` may refuse the decoded
 // recording before the range is checked against its span.
 bool loadSelection(const RecordingSelection& selection,
-                   const std::function<uint64_t(size_t channels)>& limit,
-                   SelectedRecording& out,
+                   const std::function<uint64_t(size_t channels)>& limit, SelectedRecording& out,
                    const std::function<bool(const RecordingSeries&)>& beforeRange = {});
 
 } // namespace rizud::cli

@@ -11,8 +11,7 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace rizud {
 
-template <typename T>
-T readLE(const void* p)
+template <typename T> T readLE(const void* p)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     T v;
@@ -20,8 +19,7 @@ T readLE(const void* p)
     return v;
 }
 
-template <typename T>
-void writeLE(void* p, T v)
+template <typename T> void writeLE(void* p, T v)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     std::memcpy(p, &v, sizeof v);

@@ -9,7 +9,10 @@ namespace rizud {
 using TColor = uint32_t;
 
 constexpr TColor kSystemColorFlag = 0xFF000000u;
-constexpr TColor systemColor(int index) { return kSystemColorFlag | static_cast<TColor>(index); }
+constexpr TColor systemColor(int index)
+{
+    return kSystemColorFlag | static_cast<TColor>(index);
+}
 
 // A few named system colours the interface uses.
 constexpr TColor clBtnFace = systemColor(15);
@@ -29,9 +32,18 @@ constexpr TColor rgbColor(int r, int g, int b)
 {
     return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int redOf(TColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int greenOf(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blueOf(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int redOf(TColor c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int greenOf(TColor c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int blueOf(TColor c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // A plain RGB colour; system colours are looked up, other high bytes are dropped.
 TColor colorToRgb(TColor color);

@@ -39,7 +39,9 @@ std::string trim(const std::string& s)
 
 } // namespace
 
-IniFile::IniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
+IniFile::IniFile(std::string fileName) : m_fileName(std::move(fileName))
+{
+}
 
 bool IniFile::load()
 {
@@ -265,8 +267,7 @@ std::string IniFile::formatFloat(double value)
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 
-int64_t IniFile::readInteger(const std::string& section, const std::string& key,
-                             int64_t def) const
+int64_t IniFile::readInteger(const std::string& section, const std::string& key, int64_t def) const
 {
     const std::string* v = findValue(section, key);
     int64_t value = def;

@@ -40,8 +40,7 @@ public:
     bool readBool(const std::string& section, const std::string& key, bool def) const;
     double readFloat(const std::string& section, const std::string& key, double def) const;
 
-    void writeString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    void writeString(const std::string& section, const std::string& key, const std::string& value);
     void writeInteger(const std::string& section, const std::string& key, int64_t value);
     void writeBool(const std::string& section, const std::string& key, bool value);
     // Shortest text that reads back to the same bits.

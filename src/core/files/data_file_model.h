@@ -47,9 +47,9 @@ struct DataFileContent {
     bool hasRuler = false;
     TFileRulerRecord ruler{};
 
-    TAdcFrameSetup frameSetup{};   // mode 1
-    TAdcStreamSetup streamSetup{}; // mode 3
-    FrameIndex frameIndex;         // mode 2
+    TAdcFrameSetup frameSetup{};       // mode 1
+    TAdcStreamSetup streamSetup{};     // mode 3
+    FrameIndex frameIndex;             // mode 2
     std::vector<uint8_t> frameSamples; // mode 1: the frame's big-endian samples
 
     // Modes 2 and 3: where the data chunk's payload lies in the file.

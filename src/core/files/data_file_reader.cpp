@@ -46,8 +46,7 @@ private:
 
 // Reads a fixed record from a chunk of the given payload size; a longer payload's rest is
 // skipped so later chunks stay in step.
-template <typename T>
-bool readRecord(ChunkReader& in, T& record, uint32_t payload)
+template <typename T> bool readRecord(ChunkReader& in, T& record, uint32_t payload)
 {
     if (!in.read(&record, sizeof record))
         return false;
@@ -192,9 +191,7 @@ bool ReadDataFile(const std::string& fileName, DataFileContent& content, std::st
         return false;
     }
     ChunkReader in(
-        [&file](uint64_t offset, void* buffer, size_t n) {
-            return file.readAt(offset, buffer, n);
-        },
+        [&file](uint64_t offset, void* buffer, size_t n) { return file.readAt(offset, buffer, n); },
         uint64_t(size));
     const ReadFail fail = readContent(in, content);
     if (fail != ReadFail::None) {

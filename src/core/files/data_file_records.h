@@ -13,9 +13,9 @@ constexpr char kDataFileSignature[8] = {'R', 'I', '-', 'Z', 'U', 'D', '\r', '\n'
 
 // Chunk identifiers.
 namespace chunk {
-constexpr uint16_t kViewOsc = 1;     // view header, oscilloscope frame
-constexpr uint16_t kViewFrames = 2;  // view header, frames
-constexpr uint16_t kViewStream = 3;  // view header, recorder stream
+constexpr uint16_t kViewOsc = 1;    // view header, oscilloscope frame
+constexpr uint16_t kViewFrames = 2; // view header, frames
+constexpr uint16_t kViewStream = 3; // view header, recorder stream
 constexpr uint16_t kChannels = 80;
 constexpr uint16_t kFrameSetup = 96;
 constexpr uint16_t kFrameIndex = 97;
@@ -203,10 +203,8 @@ static_assert(offsetof(TFileRulerRecord, RulerMarkerPlace) == 103);
 static_assert(offsetof(TFileRulerRecord, Reserved) == 135);
 
 // string[N] fields of these records, as UTF-8.
-template <size_t N>
-std::string fileString(const uint8_t (&field)[N]);
-template <size_t N>
-void setFileString(uint8_t (&field)[N], const std::string& utf8);
+template <size_t N> std::string fileString(const uint8_t (&field)[N]);
+template <size_t N> void setFileString(uint8_t (&field)[N], const std::string& utf8);
 
 // A box that has not been placed (Left and Top -1).
 TFileBoxPlace unplacedBox();
@@ -217,14 +215,12 @@ TFileBoxPlace unplacedBox();
 
 namespace rizud {
 
-template <size_t N>
-std::string fileString(const uint8_t (&field)[N])
+template <size_t N> std::string fileString(const uint8_t (&field)[N])
 {
     return readShortString(field, N - 1);
 }
 
-template <size_t N>
-void setFileString(uint8_t (&field)[N], const std::string& utf8)
+template <size_t N> void setFileString(uint8_t (&field)[N], const std::string& utf8)
 {
     writeShortString(field, N - 1, utf8);
 }

@@ -28,12 +28,27 @@ bool sameFile(const std::string& a, const std::string& b)
     return !ec1 && !ec2 ? ca == cb : a == b;
 }
 
-bool isFrameSource(TDataSource s) { return s == dsFrameSwap || s == dsFrameFile; }
-bool isStreamSource(TDataSource s) { return s == dsRecSwap || s == dsRecFile; }
-bool isFileSource(TDataSource s) { return s == dsFrameFile || s == dsRecFile; }
-bool isSwapSource(TDataSource s) { return s == dsFrameSwap || s == dsRecSwap; }
+bool isFrameSource(TDataSource s)
+{
+    return s == dsFrameSwap || s == dsFrameFile;
+}
+bool isStreamSource(TDataSource s)
+{
+    return s == dsRecSwap || s == dsRecFile;
+}
+bool isFileSource(TDataSource s)
+{
+    return s == dsFrameFile || s == dsRecFile;
+}
+bool isSwapSource(TDataSource s)
+{
+    return s == dsFrameSwap || s == dsRecSwap;
+}
 
-int64_t evenDown(int64_t v) { return v - (v & 1); }
+int64_t evenDown(int64_t v)
+{
+    return v - (v & 1);
+}
 
 // The written file: every write goes through here and counts its bytes.
 class ChunkWriter {
@@ -149,8 +164,8 @@ bool partBounds(const DataFileWriteRequest& r, int64_t total, PartBounds& part)
     return true;
 }
 
-void applyPartToView(TFileViewHeader& v, const DataFileWriteRequest& r, int64_t count,
-                     double rate, bool stream)
+void applyPartToView(TFileViewHeader& v, const DataFileWriteRequest& r, int64_t count, double rate,
+                     bool stream)
 {
     // Copies first: the record is packed, and std::min takes references.
     const double rangeMax = double(count - 1) / rate;
@@ -182,8 +197,7 @@ std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[8], bool withLogi
     return list;
 }
 
-bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state,
-                   std::string& error)
+bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, std::string& error)
 {
     error.clear();
     const TDataSource source = state.source;
@@ -308,8 +322,7 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state,
                 offset = uint64_t(std::nearbyint(perSample * double(part.first)));
                 offset = std::min<uint64_t>(offset, bytes);
                 bytes = std::min<uint64_t>(
-                    uint64_t(std::nearbyint(perSample * double(part.count))) + 2,
-                    bytes - offset);
+                    uint64_t(std::nearbyint(perSample * double(part.count))) + 2, bytes - offset);
                 streamSetup.StreamBytes = uint32_t(bytes);
                 streamSetup.SampleCount = uint32_t(part.count);
             }

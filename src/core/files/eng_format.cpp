@@ -66,10 +66,11 @@ std::string FormatEngValue(double value, int baseExp, int digits, double eps,
     const int n = ScaleEng(value, baseExp);
     std::string number;
     if (digits > 0) {
-        static const char* const patterns[5][3] = {
-            {"%-7.3f", "%-7.4f", "%-7.5f"}, {"%-6.2f", "%-6.3f", "%-6.4f"},
-            {"%-5.1f", "%-5.2f", "%-5.3f"}, {"%-4.0f", "%-4.1f", "%-4.2f"},
-            {"%-3.0f", "%-3.0f", "%-3.1f"}};
+        static const char* const patterns[5][3] = {{"%-7.3f", "%-7.4f", "%-7.5f"},
+                                                   {"%-6.2f", "%-6.3f", "%-6.4f"},
+                                                   {"%-5.1f", "%-5.2f", "%-5.3f"},
+                                                   {"%-4.0f", "%-4.1f", "%-4.2f"},
+                                                   {"%-3.0f", "%-3.0f", "%-3.1f"}};
         const int row = std::clamp(digits, 3, 7) - 3;
         const double a = std::fabs(value);
         const int column = a >= 100 ? 0 : (a >= 10 ? 1 : 2);

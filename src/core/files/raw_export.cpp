@@ -18,8 +18,8 @@ std::string safeSuffix(std::string s)
     return s;
 }
 
-bool writeDoubles(const std::string& path, const std::vector<double>& values, int start,
-                  int end, std::string& error)
+bool writeDoubles(const std::string& path, const std::vector<double>& values, int start, int end,
+                  std::string& error)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!f) {
@@ -50,9 +50,8 @@ std::string rawSeriesFileName(const std::string& fileName, const std::string& su
     return stem + "_" + safeSuffix(suffix) + ext;
 }
 
-bool SaveRawSeries(const std::string& fileName, const SeriesList& series,
-                   const std::string& xName, bool writeX, double min, double max,
-                   std::string& error)
+bool SaveRawSeries(const std::string& fileName, const SeriesList& series, const std::string& xName,
+                   bool writeX, double min, double max, std::string& error)
 {
     error.clear();
     const RangeIndexList r = RangeIndices(series, min, max);

@@ -13,8 +13,7 @@ std::string rawSeriesFileName(const std::string& fileName, const std::string& su
 // Writes the x values of the first series in range (with writeX) and each series' y values,
 // from its start index, end - start values. fileName itself is not written. Path separators
 // in titles become '_' so a caption never points a file elsewhere.
-bool SaveRawSeries(const std::string& fileName, const SeriesList& series,
-                   const std::string& xName, bool writeX, double min, double max,
-                   std::string& error);
+bool SaveRawSeries(const std::string& fileName, const SeriesList& series, const std::string& xName,
+                   bool writeX, double min, double max, std::string& error);
 
 } // namespace rizud

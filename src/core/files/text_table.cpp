@@ -14,7 +14,10 @@ namespace {
 
 constexpr size_t kMinFree = 64 * 1024;
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 size_t charCount(const std::string& s)
 {
@@ -137,9 +140,9 @@ std::string BuildTextTable(const SeriesList& series, const std::string& xTitle, 
     return out;
 }
 
-bool SaveTextTable(const std::string& fileName, const SeriesList& series,
-                   const std::string& xTitle, int width, bool xColumn, bool header, double min,
-                   double max, std::string& error, const NumberSeparators& seps)
+bool SaveTextTable(const std::string& fileName, const SeriesList& series, const std::string& xTitle,
+                   int width, bool xColumn, bool header, double min, double max, std::string& error,
+                   const NumberSeparators& seps)
 {
     error.clear();
     if (series.empty())

@@ -16,13 +16,12 @@ constexpr size_t kTextTableCeiling = 32u * 1024 * 1024;
 // space, rows end with CR LF. The result is UTF-8.
 std::string BuildTextTable(const SeriesList& series, const std::string& xTitle, bool header,
                            int width, bool xColumn, double min, double max,
-                           const NumberSeparators& seps = {},
-                           size_t ceiling = kTextTableCeiling);
+                           const NumberSeparators& seps = {}, size_t ceiling = kTextTableCeiling);
 
 // Writes BuildTextTable to fileName in code page 1251 (created or overwritten). Nothing is
 // written when series is empty. On failure error holds the text for the caller's box.
-bool SaveTextTable(const std::string& fileName, const SeriesList& series,
-                   const std::string& xTitle, int width, bool xColumn, bool header, double min,
-                   double max, std::string& error, const NumberSeparators& seps = {});
+bool SaveTextTable(const std::string& fileName, const SeriesList& series, const std::string& xTitle,
+                   int width, bool xColumn, bool header, double min, double max, std::string& error,
+                   const NumberSeparators& seps = {});
 
 } // namespace rizud

@@ -9,8 +9,7 @@
 namespace rizud {
 
 ChartAxis::ChartAxis(ChartPanel* panel, ChartAxisKind kind)
-    : m_panel(panel),
-      m_kind(kind),
+    : m_panel(panel), m_kind(kind),
       m_horizontal(kind == ChartAxisKind::Top || kind == ChartAxisKind::Bottom),
       m_visible(kind == ChartAxisKind::Bottom || kind == ChartAxisKind::Custom),
       m_otherSide(kind == ChartAxisKind::Right || kind == ChartAxisKind::Top)
@@ -141,8 +140,8 @@ QString ChartAxis::labelText(double value, double step) const
         return m_labelFormatter(value);
     if (std::abs(value) < step * 1e-9)
         value = 0; // avoids "-0" and 1e-17 leftovers of the tick loop
-    const int decimals = step > 0 ? std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 12)
-                                  : 3;
+    const int decimals =
+        step > 0 ? std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 12) : 3;
     return QString::number(value, 'f', decimals);
 }
 

@@ -7,7 +7,9 @@
 
 namespace rizud {
 
-ChartSeries::ChartSeries(ChartPanel* panel) : m_panel(panel) {}
+ChartSeries::ChartSeries(ChartPanel* panel) : m_panel(panel)
+{
+}
 
 void ChartSeries::dataChanged()
 {
@@ -68,8 +70,7 @@ void ChartSeries::setData(std::vector<double> x, std::vector<double> y)
     setSharedData(std::make_shared<const std::vector<double>>(std::move(x)), std::move(y));
 }
 
-void ChartSeries::setSharedData(std::shared_ptr<const std::vector<double>> x,
-                                std::vector<double> y)
+void ChartSeries::setSharedData(std::shared_ptr<const std::vector<double>> x, std::vector<double> y)
 {
     m_envelope = false;
     m_min.clear();

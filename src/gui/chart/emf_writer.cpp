@@ -193,26 +193,26 @@ public:
         m_out.end();
 
         const QFontMetricsF fm(item.font());
-        const QRect bounds = QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text),
-                                    fm.height())
-                                 .toAlignedRect();
+        const QRect bounds =
+            QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height())
+                .toAlignedRect();
         const std::u16string chars(reinterpret_cast<const char16_t*>(text.utf16()),
                                    static_cast<size_t>(text.size()));
         const uint32_t nChars = static_cast<uint32_t>(chars.size());
         const uint32_t stringBytes = (nChars * 2 + 3) / 4 * 4;
         m_out.begin(EMR_EXTTEXTOUTW);
         m_out.rect(bounds);
-        m_out.u32(1);     // compatible graphics mode
-        m_out.f32(0.0f);  // x scale
-        m_out.f32(0.0f);  // y scale
+        m_out.u32(1);    // compatible graphics mode
+        m_out.f32(0.0f); // x scale
+        m_out.f32(0.0f); // y scale
         m_out.i32(static_cast<int32_t>(std::lround(at.x())));
         m_out.i32(static_cast<int32_t>(std::lround(at.y())));
         m_out.u32(nChars);
-        m_out.u32(kExtTextOutFixedSize);                 // offset of the string
-        m_out.u32(0);                                   // options
+        m_out.u32(kExtTextOutFixedSize); // offset of the string
+        m_out.u32(0);                    // options
         for (int i = 0; i < 4; ++i)
-            m_out.i32(0); // no clipping rectangle
-        m_out.u32(kExtTextOutFixedSize + stringBytes);   // offset of the spacing array
+            m_out.i32(0);                              // no clipping rectangle
+        m_out.u32(kExtTextOutFixedSize + stringBytes); // offset of the spacing array
         m_out.bytes(chars.data(), static_cast<int>(nChars * 2));
         m_out.pad4();
         for (const QChar ch : text)
@@ -238,9 +238,9 @@ public:
         m_out.i32(0);
         m_out.i32(static_cast<int32_t>(w));
         m_out.i32(static_cast<int32_t>(h));
-        m_out.u32(kStretchDibitsFixedSize);                          // bitmap info offset
+        m_out.u32(kStretchDibitsFixedSize); // bitmap info offset
         m_out.u32(kBitmapInfoHeaderSize);
-        m_out.u32(kStretchDibitsFixedSize + kBitmapInfoHeaderSize);  // bits offset
+        m_out.u32(kStretchDibitsFixedSize + kBitmapInfoHeaderSize); // bits offset
         m_out.u32(bitsSize);
         m_out.u32(0);          // RGB colours
         m_out.u32(0x00CC0020); // SRCCOPY
@@ -311,10 +311,7 @@ private:
         std::memcpy(d.data(), h.data().constData(), kHeaderSize);
     }
 
-    void resetSelection()
-    {
-        m_selectedPen = m_selectedBrush = m_selectedFont = 0;
-    }
+    void resetSelection() { m_selectedPen = m_selectedBrush = m_selectedFont = 0; }
 
     void select(uint32_t handle)
     {
@@ -383,8 +380,8 @@ private:
         const int pixels = font.pixelSize() > 0
                                ? font.pixelSize()
                                : static_cast<int>(std::lround(font.pointSizeF() * kDpi / 72));
-        const auto key = std::make_tuple(font.family(), pixels, font.bold(), font.italic(),
-                                         escapement);
+        const auto key =
+            std::make_tuple(font.family(), pixels, font.bold(), font.italic(), escapement);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             const uint32_t h = m_handles++;
@@ -524,16 +521,29 @@ bool EmfPaintDevice::save(const QString& fileName, QString& errorText) const
 int EmfPaintDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
-    case PdmWidth: return m_size.width();
-    case PdmHeight: return m_size.height();
-    case PdmWidthMM: return m_size.width() * 254 / (kDpi * 10);
-    case PdmHeightMM: return m_size.height() * 254 / (kDpi * 10);
-    case PdmNumColors: return 0x7FFFFFFF;
-    case PdmDepth: return 32;
-    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return kDpi;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-    default: return 0;
+    case PdmWidth:
+        return m_size.width();
+    case PdmHeight:
+        return m_size.height();
+    case PdmWidthMM:
+        return m_size.width() * 254 / (kDpi * 10);
+    case PdmHeightMM:
+        return m_size.height() * 254 / (kDpi * 10);
+    case PdmNumColors:
+        return 0x7FFFFFFF;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return kDpi;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    default:
+        return 0;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+// The key tables read best one mapping per line, which the formatter would unfold.
+// clang-format off
 namespace rizud {
 namespace {
 
@@ -155,3 +157,4 @@ QString shortCutText(TShortCut shortCut)
 }
 
 } // namespace rizud
+// clang-format on

@@ -58,8 +58,8 @@ void drawPolyline(QPainter& painter, const ChartSeries& series, const AxisMap& x
         painter.drawPoint(line.front());
 }
 
-void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs,
-                 const AxisMap& ys, const QRect& plot, size_t first, size_t last)
+void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs, const AxisMap& ys,
+                 const QRect& plot, size_t first, size_t last)
 {
     const bool rising = xs.scale > 0;
     const int columns = plot.width();
@@ -75,7 +75,8 @@ void drawColumns(QPainter& painter, const ChartSeries& series, const AxisMap& xs
     }
     const size_t block = MinMaxPyramid::blockSize(level);
     size_t begin = first / block;
-    const size_t stop = level == 0 ? last : std::min(series.blockCount(level), (last + block - 1) / block);
+    const size_t stop =
+        level == 0 ? last : std::min(series.blockCount(level), (last + block - 1) / block);
     const bool closeGaps = series.isEnvelope() || level > 0;
 
     std::vector<QLineF> strokes;

@@ -29,12 +29,23 @@ struct TRect {
     int height() const { return Bottom - Top; }
     bool isEmpty() const { return Right <= Left || Bottom <= Top; }
     QRect toQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
-    static TRect fromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+    static TRect fromQRect(const QRect& r)
+    {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     bool operator==(const TRect&) const = default;
 };
 
 enum class TBoxRect {
-    brNone, brMain, brLeft, brTopLeft, brTop, brTopRight, brRight, brBottomRight, brBottom,
+    brNone,
+    brMain,
+    brLeft,
+    brTopLeft,
+    brTop,
+    brTopRight,
+    brRight,
+    brBottomRight,
+    brBottom,
     brBottomLeft
 };
 
@@ -172,8 +183,8 @@ public:
     // TChartCustomToolEx
     void SetParentChart(ChartPanel* value) override;
     void ChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage* image) override;
-    void MouseEvent(TToolMouseEvent kind, TMouseButton button, bool& handled, int wheelDelta,
-                    int x, int y, TShiftState shift) override;
+    void MouseEvent(TToolMouseEvent kind, TMouseButton button, bool& handled, int wheelDelta, int x,
+                    int y, TShiftState shift) override;
     void GetHint(int x, int y, bool& handled, QString& hint) override;
     void Paint(QPainter& canvas) override;
     void BringToFront() override;

@@ -42,19 +42,29 @@ namespace {
 int cursorOfZone(TBoxRect zone)
 {
     switch (zone) {
-    case TBoxRect::brMain: return crBoxMove;
-    case TBoxRect::brTop: case TBoxRect::brBottom: return crBoxSizeNS;
-    case TBoxRect::brLeft: case TBoxRect::brRight: return crBoxSizeWE;
-    case TBoxRect::brTopLeft: case TBoxRect::brBottomRight: return crBoxSizeNWSE;
-    case TBoxRect::brTopRight: case TBoxRect::brBottomLeft: return crBoxSizeNESW;
-    default: return 0;
+    case TBoxRect::brMain:
+        return crBoxMove;
+    case TBoxRect::brTop:
+    case TBoxRect::brBottom:
+        return crBoxSizeNS;
+    case TBoxRect::brLeft:
+    case TBoxRect::brRight:
+        return crBoxSizeWE;
+    case TBoxRect::brTopLeft:
+    case TBoxRect::brBottomRight:
+        return crBoxSizeNWSE;
+    case TBoxRect::brTopRight:
+    case TBoxRect::brBottomLeft:
+        return crBoxSizeNESW;
+    default:
+        return 0;
     }
 }
 
 } // namespace
 
-void TCustomBoxToolEx::MouseEvent(TToolMouseEvent kind, TMouseButton button, bool& handled,
-                                  int, int x, int y, TShiftState shift)
+void TCustomBoxToolEx::MouseEvent(TToolMouseEvent kind, TMouseButton button, bool& handled, int,
+                                  int x, int y, TShiftState shift)
 {
     if (!m_enabled)
         return;
@@ -78,16 +88,42 @@ void TCustomBoxToolEx::MouseEvent(TToolMouseEvent kind, TMouseButton button, boo
         int refX = l, refY = t;
         uint8_t edges = 0;
         switch (zone) {
-        case TBoxRect::brMain: break;
-        case TBoxRect::brLeft: edges = snapLeft; break;
-        case TBoxRect::brTopLeft: edges = snapLeft | snapTop; break;
-        case TBoxRect::brTop: edges = snapTop; break;
-        case TBoxRect::brTopRight: refX = r; edges = snapTop | snapRight; break;
-        case TBoxRect::brRight: refX = r; refY = b; edges = snapRight; break;
-        case TBoxRect::brBottomRight: refX = r; refY = b; edges = snapRight | snapBottom; break;
-        case TBoxRect::brBottom: refX = r; refY = b; edges = snapBottom; break;
-        case TBoxRect::brBottomLeft: refY = b; edges = snapLeft | snapBottom; break;
-        default: return;
+        case TBoxRect::brMain:
+            break;
+        case TBoxRect::brLeft:
+            edges = snapLeft;
+            break;
+        case TBoxRect::brTopLeft:
+            edges = snapLeft | snapTop;
+            break;
+        case TBoxRect::brTop:
+            edges = snapTop;
+            break;
+        case TBoxRect::brTopRight:
+            refX = r;
+            edges = snapTop | snapRight;
+            break;
+        case TBoxRect::brRight:
+            refX = r;
+            refY = b;
+            edges = snapRight;
+            break;
+        case TBoxRect::brBottomRight:
+            refX = r;
+            refY = b;
+            edges = snapRight | snapBottom;
+            break;
+        case TBoxRect::brBottom:
+            refX = r;
+            refY = b;
+            edges = snapBottom;
+            break;
+        case TBoxRect::brBottomLeft:
+            refY = b;
+            edges = snapLeft | snapBottom;
+            break;
+        default:
+            return;
         }
         m_dragState = zone == TBoxRect::brMain ? TBoxDragState::Moving : TBoxDragState::Sizing;
         m_dragEdges = edges;

@@ -21,12 +21,18 @@ QString GetAxisName(const ChartPanel* chart, const ChartAxis* axis)
     if (index < 0)
         return QString();
     switch (axis->kind()) {
-    case ChartAxisKind::Top: return QStringLiteral("Top Axis");
-    case ChartAxisKind::Bottom: return QStringLiteral("Bottom Axis");
-    case ChartAxisKind::Left: return QStringLiteral("Left Axis");
-    case ChartAxisKind::Right: return QStringLiteral("Right Axis");
-    case ChartAxisKind::Custom: return QStringLiteral("Custom Axis %1").arg(index - 6);
-    default: return QString();
+    case ChartAxisKind::Top:
+        return QStringLiteral("Top Axis");
+    case ChartAxisKind::Bottom:
+        return QStringLiteral("Bottom Axis");
+    case ChartAxisKind::Left:
+        return QStringLiteral("Left Axis");
+    case ChartAxisKind::Right:
+        return QStringLiteral("Right Axis");
+    case ChartAxisKind::Custom:
+        return QStringLiteral("Custom Axis %1").arg(index - 6);
+    default:
+        return QString();
     }
 }
 

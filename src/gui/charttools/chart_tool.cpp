@@ -5,7 +5,9 @@
 
 namespace rizud {
 
-TChartCustomToolEx::TChartCustomToolEx(QObject* owner) : QObject(owner) {}
+TChartCustomToolEx::TChartCustomToolEx(QObject* owner) : QObject(owner)
+{
+}
 
 TChartCustomToolEx::~TChartCustomToolEx()
 {

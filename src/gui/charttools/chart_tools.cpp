@@ -19,7 +19,9 @@ constexpr TShortCut kCtrlX = scCtrl | 'X';
 
 } // namespace
 
-TChartToolsEx::TChartToolsEx(ChartPanel* chart) : m_chart(chart) {}
+TChartToolsEx::TChartToolsEx(ChartPanel* chart) : m_chart(chart)
+{
+}
 
 TChartToolsEx::~TChartToolsEx()
 {
@@ -109,8 +111,8 @@ void TChartToolsEx::UpdateBufferMode()
     if (!m_chart || m_chartDestroying)
         return;
     if (m_autoBuffered && m_bufferedPaint) {
-        const bool anyVisible = std::any_of(m_items.begin(), m_items.end(),
-                                            [](const auto* t) { return t->Visible(); });
+        const bool anyVisible =
+            std::any_of(m_items.begin(), m_items.end(), [](const auto* t) { return t->Visible(); });
         m_chart->setToolLayerMode(anyVisible, anyVisible);
     } else {
         m_chart->setToolLayerMode(m_bufferedPaint, true);
@@ -150,8 +152,8 @@ void TChartToolsEx::SendChartEvent(TToolChartEvent kind, QPainter* canvas, const
         m_sink->OnChartEvent(kind, canvas, image);
 }
 
-void TChartToolsEx::DispatchMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta,
-                                  int x, int y, TShiftState shift)
+void TChartToolsEx::DispatchMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta, int x,
+                                  int y, TShiftState shift)
 {
     bool handled = false;
     for (int i = 0; i < Count(); ++i) {

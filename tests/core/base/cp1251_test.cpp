@@ -44,8 +44,7 @@ TEST(Cp1251, UnassignedByteStillRoundTrips)
 
 TEST(Cp1251, CyrillicTextConverts)
 {
-    EXPECT_EQ(utf8ToCp1251("Осциллограф"),
-              "\xCE\xF1\xF6\xE8\xEB\xEB\xEE\xE3\xF0\xE0\xF4");
+    EXPECT_EQ(utf8ToCp1251("Осциллограф"), "\xCE\xF1\xF6\xE8\xEB\xEB\xEE\xE3\xF0\xE0\xF4");
     EXPECT_EQ(cp1251ToUtf8("\xB8\xA8\xB9"), "ёЁ№");
 }
 
@@ -56,12 +55,12 @@ TEST(Cp1251, UnmappableAndMalformedInputBecomesQuestionMarks)
         const char* expected;
     };
     const Case cases[] = {
-        {"a\xE4\xB8\xADz", "a?z"},          // CJK character
-        {"\xF0\x9F\x98\x80", "?"},          // emoji, four-byte form
-        {"a\xC3", "a?"},                    // cut-off sequence
-        {"\xFF\xFE", "??"},                 // invalid lead bytes
-        {"\xD0\x41", "?A"},                 // lead byte followed by ASCII
-        {"\xC3\xA9", "?"},                  // é is not in the code page
+        {"a\xE4\xB8\xADz", "a?z"}, // CJK character
+        {"\xF0\x9F\x98\x80", "?"}, // emoji, four-byte form
+        {"a\xC3", "a?"},           // cut-off sequence
+        {"\xFF\xFE", "??"},        // invalid lead bytes
+        {"\xD0\x41", "?A"},        // lead byte followed by ASCII
+        {"\xC3\xA9", "?"},         // é is not in the code page
     };
     for (const auto& c : cases)
         EXPECT_EQ(utf8ToCp1251(c.utf8), c.expected) << c.utf8;

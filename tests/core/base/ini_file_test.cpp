@@ -52,8 +52,8 @@ TEST(IniFile, RoundTripStoresCyrillicAsCodePage1251)
 TEST(IniFile, DoublesReadBackBitExact)
 {
     std::mt19937_64 rng(7);
-    std::vector<double> values = {0.1, 1.0 / 3.0, -2.5e-300, 1e308, 5e-324,
-                                  std::numeric_limits<double>::max(), -0.0, 25e6};
+    std::vector<double> values = {
+        0.1, 1.0 / 3.0, -2.5e-300, 1e308, 5e-324, std::numeric_limits<double>::max(), -0.0, 25e6};
     for (int i = 0; i < 200; ++i) {
         double d;
         uint64_t bits = rng();

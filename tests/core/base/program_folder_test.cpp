@@ -19,9 +19,9 @@ TEST(ProgramFolder, ResolutionOrder)
         std::string expected;
     };
     const Case cases[] = {
-        {"/opt/rz", tmp, "/x", "/h", "/opt/rz/"},            // RIZUD_HOME wins
-        {"", tmp, "/x", "/h", tmp.back() == '/' ? tmp : tmp + "/"}, // writable exe folder
-        {nullptr, "/nonexistent-exe-dir/", "/x", "/h", "/x/RiZud/"},        // unusable exe folder: XDG
+        {"/opt/rz", tmp, "/x", "/h", "/opt/rz/"},                    // RIZUD_HOME wins
+        {"", tmp, "/x", "/h", tmp.back() == '/' ? tmp : tmp + "/"},  // writable exe folder
+        {nullptr, "/nonexistent-exe-dir/", "/x", "/h", "/x/RiZud/"}, // unusable exe folder: XDG
         {nullptr, "/nonexistent-exe-dir/", "", "/h", "/h/.local/share/RiZud/"},
         {nullptr, "", nullptr, "/h/", "/h/.local/share/RiZud/"},
     };

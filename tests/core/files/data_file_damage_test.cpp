@@ -50,8 +50,14 @@ std::string readBytes(const std::vector<uint8_t>& bytes)
     return error;
 }
 
-void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
-void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    std::memcpy(&b[at], &v, 4);
+}
+void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v)
+{
+    std::memcpy(&b[at], &v, 2);
+}
 
 } // namespace
 
@@ -129,7 +135,8 @@ TEST(DataFileDamage, UnknownChunksSkippedAndHugeFrameCount)
     TempFolder dir;
     const StreamFile f = makeStreamFile(dir);
     // An unknown chunk between the ruler and the setup is skipped.
-    auto withExtra = std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + long(f.chunkStarts[3]));
+    auto withExtra =
+        std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + long(f.chunkStarts[3]));
     const std::vector<uint8_t> extra = {0x34, 0x12, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'};
     withExtra.insert(withExtra.end(), extra.begin(), extra.end());
     withExtra.insert(withExtra.end(), f.bytes.begin() + long(f.chunkStarts[3]), f.bytes.end());
@@ -141,8 +148,8 @@ TEST(DataFileDamage, UnknownChunksSkippedAndHugeFrameCount)
     // A frame index claiming four billion frames in a small file.
     std::vector<uint8_t> frames(f.bytes.begin(), f.bytes.begin() + long(f.chunkStarts[3]));
     frames[8] = 2; // frames mode
-    const std::vector<uint8_t> index = {97, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0,
-                                        0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> index = {97,   0,    0,    0,    16, 0, 0, 0, 1, 0, 0, 0,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0,  0, 0, 0, 0, 0, 0, 0};
     frames.insert(frames.end(), index.begin(), index.end());
     EXPECT_EQ(readBytes(frames), msg::cannotRead(""));
 

@@ -17,8 +17,7 @@ using namespace rizud::test;
 
 namespace {
 
-template <typename T>
-bool sameBytes(const T& a, const T& b)
+template <typename T> bool sameBytes(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }

@@ -103,8 +103,8 @@ TEST(TextTable, SavedInCodePage1251)
     const auto bytes = rizud::test::readAll(dir.path("t.txt"));
     ASSERT_GE(bytes.size(), 5u);
     EXPECT_EQ(bytes[0], 0xC2); // "В" in code page 1251
-    EXPECT_FALSE(SaveTextTable(dir.path("no/such/dir.txt"), {&a}, "t", 24, true, true, 0, 1,
-                               error));
+    EXPECT_FALSE(
+        SaveTextTable(dir.path("no/such/dir.txt"), {&a}, "t", 24, true, true, 0, 1, error));
     EXPECT_NE(error.find("no/such/dir.txt"), std::string::npos);
 }
 
@@ -115,8 +115,8 @@ TEST(RawSeries, FilesPerSeriesWithoutEndValue)
     const PlainSeries b = series({0, 1, 2, 3, 4}, {20, 21, 22, 23, 24}, "", "S2");
     std::string error;
     ASSERT_TRUE(SaveRawSeries(dir.path("out.dbl"), {&a, &b}, "Время", true, 1, 3, error));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"out_A_B.dbl", "out_S2.dbl",
-                                                     "out_Время.dbl"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"out_A_B.dbl", "out_S2.dbl", "out_Время.dbl"}));
     const auto y = rizud::test::readAll(dir.path("out_A_B.dbl"));
     ASSERT_EQ(y.size(), 2 * sizeof(double)); // indices 1 and 2, not the end index 3
     EXPECT_EQ(readLE<double>(y.data()), 11);

@@ -17,18 +17,16 @@ TEST(FormatEngValue, PatternsAndPrefixes)
         const char* expected;
     };
     const Case cases[] = {
-        {0.00047, 0, 5, "0.470 м"},  // one step down, pattern %-5.3f
-        {2500, 0, 5, "2.500 К"},     // one step up
-        {350, 0, 5, "350.0 "},       // no prefix, %-5.1f
-        {0.1, 0, 5, "100.0 м"},      // 0.1 itself steps down
-        {0.5, 0, 5, "0.500 "},       // between 0.1 and 1000 keeps its prefix
-        {-12.5, 0, 5, "-12.50 "},
-        {5, 3, 5, "5.000 К"},        // the unit's own exponent
-        {5, -6, 5, "5.000 мк"},
-        {12345, 0, 3, "12.3450 К"},  // digits 3 pattern %-7.4f
-        {3, 0, 9, "3.0 "},           // digits clamped to 7: %-3.1f
-        {1.5e15, 0, 5, "1500.0 Т"},  // no prefix beyond tera
-        {12.34, 0, -1, "12.3 "},     // rounded to one decimal, shortest form
+        {0.00047, 0, 5, "0.470 м"},                       // one step down, pattern %-5.3f
+        {2500, 0, 5, "2.500 К"},                          // one step up
+        {350, 0, 5, "350.0 "},                            // no prefix, %-5.1f
+        {0.1, 0, 5, "100.0 м"},                           // 0.1 itself steps down
+        {0.5, 0, 5, "0.500 "},                            // between 0.1 and 1000 keeps its prefix
+        {-12.5, 0, 5, "-12.50 "},   {5, 3, 5, "5.000 К"}, // the unit's own exponent
+        {5, -6, 5, "5.000 мк"},     {12345, 0, 3, "12.3450 К"}, // digits 3 pattern %-7.4f
+        {3, 0, 9, "3.0 "},                                      // digits clamped to 7: %-3.1f
+        {1.5e15, 0, 5, "1500.0 Т"},                             // no prefix beyond tera
+        {12.34, 0, -1, "12.3 "}, // rounded to one decimal, shortest form
         {12.0, 0, -1, "12 "},
     };
     for (const Case& c : cases)
@@ -69,15 +67,11 @@ TEST(FormatDegrees, Examples)
         const char* expected;
     };
     const Case cases[] = {
-        {"dm", 1.5, "1°30'"},
-        {"d", -0.0001, "0°"},   // below one second
-        {"d", 2.5, "2°"},       // ties round to even
-        {"d", 3.5, "4°"},
-        {"D", 7200, "7.2К°"},
-        {"D", 720, "720°"},
-        {"dms", -10.2525, "-10°15'09\""},
-        {"ms", 0.5, "30'00\""},
-        {"", 12, ""},
+        {"dm", 1.5, "1°30'"},   {"d", -0.0001, "0°"}, // below one second
+        {"d", 2.5, "2°"},                             // ties round to even
+        {"d", 3.5, "4°"},       {"D", 7200, "7.2К°"},
+        {"D", 720, "720°"},     {"dms", -10.2525, "-10°15'09\""},
+        {"ms", 0.5, "30'00\""}, {"", 12, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDegrees(c.flags, c.value), c.expected) << c.flags << " " << c.value;

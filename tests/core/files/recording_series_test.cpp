@@ -52,7 +52,7 @@ TEST(RecordingSeries, FrameInVoltsAndInTheBoundSensorsUnits)
     ASSERT_EQ(rec.channels, (std::vector<int>{0, 3}));
     EXPECT_DOUBLE_EQ(rec.series[0].y[5], 20 * (1000 * 0.01 - 0.5)); // slot 0, converter A
     EXPECT_DOUBLE_EQ(rec.series[1].y[5], 1000 * 0.02 - 0.5);        // slot 1, converter B
-    EXPECT_DOUBLE_EQ(rec.series[0].x[0], -0.002); // 0 at the trigger
+    EXPECT_DOUBLE_EQ(rec.series[0].x[0], -0.002);                   // 0 at the trigger
     EXPECT_DOUBLE_EQ(rec.lastTime, 0.007);
     EXPECT_EQ(rec.series[0].title, "Канал №1 (ВВ)");
 

@@ -73,10 +73,10 @@ TEST_F(BoxToolTest, HitZonesFollowTheFourPixelBorder)
         TBoxRect zone;
     };
     const Case cases[] = {
-        {104, 101, TBoxRect::brTopLeft},  {130, 103, TBoxRect::brTop},
-        {157, 102, TBoxRect::brTopRight}, {101, 120, TBoxRect::brLeft},
-        {159, 120, TBoxRect::brRight},    {130, 120, TBoxRect::brMain},
-        {102, 139, TBoxRect::brBottomLeft}, {130, 137, TBoxRect::brBottom},
+        {104, 101, TBoxRect::brTopLeft},     {130, 103, TBoxRect::brTop},
+        {157, 102, TBoxRect::brTopRight},    {101, 120, TBoxRect::brLeft},
+        {159, 120, TBoxRect::brRight},       {130, 120, TBoxRect::brMain},
+        {102, 139, TBoxRect::brBottomLeft},  {130, 137, TBoxRect::brBottom},
         {158, 138, TBoxRect::brBottomRight}, {99, 120, TBoxRect::brNone},
         {161, 120, TBoxRect::brNone},
     };
@@ -256,7 +256,8 @@ TEST_F(BoxToolTest, DragHintsShowPositionAndSize)
     mouse(TToolMouseEvent::meDown, 130, 120);
     mouse(TToolMouseEvent::meMove, 140, 130);
     TChartToolsEx::of(chart.get())->DispatchHint(140, 130, hint);
-    EXPECT_EQ(hint, QString::fromUtf8("Горизонтальная позиция 110 px, вертикальная позиция 110 px"));
+    EXPECT_EQ(hint,
+              QString::fromUtf8("Горизонтальная позиция 110 px, вертикальная позиция 110 px"));
     mouse(TToolMouseEvent::meUp, 140, 130);
     paint();
     mouse(TToolMouseEvent::meDown, 169, 120);

@@ -54,10 +54,18 @@ TEST(ChartDemo, SeveralAxesSeriesAndBoxesRender)
         for (size_t i = 0; i < n; ++i) {
             const double t = (*x)[i];
             switch (ch) {
-            case 0: y[i] = 8 * std::sin(2 * M_PI * 50 * t); break;
-            case 1: y[i] = std::fmod(t * 120, 1.0) < 0.5 ? 6 : -6; break;
-            case 2: y[i] = 9 * (std::fmod(t * 80, 1.0) * 2 - 1); break;
-            default: y[i] = (i % 20000 == 0 ? 9.5 : 0.5 * std::sin(i * 0.37)); break;
+            case 0:
+                y[i] = 8 * std::sin(2 * M_PI * 50 * t);
+                break;
+            case 1:
+                y[i] = std::fmod(t * 120, 1.0) < 0.5 ? 6 : -6;
+                break;
+            case 2:
+                y[i] = 9 * (std::fmod(t * 80, 1.0) * 2 - 1);
+                break;
+            default:
+                y[i] = (i % 20000 == 0 ? 9.5 : 0.5 * std::sin(i * 0.37));
+                break;
             }
         }
         s->setSharedData(x, std::move(y));
