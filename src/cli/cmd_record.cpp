@@ -4,6 +4,7 @@
 #include "cli_support.h"
 #include "record_engine.h"
 
+#include "acquisition/acquisition_params.h"
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/frame_engine.h"
 #include "acquisition/frame_store.h"
@@ -16,6 +17,7 @@
 #include "device/device_link.h"
 #include "files/channel_views.h"
 #include "files/data_file_writer.h"
+#include "files/panel_defaults.h"
 #include "sim/instrument.h"
 #include "sim/signal_sources.h"
 #include "sim/sim_transport.h"
@@ -57,11 +59,7 @@ struct RecordOptions {
 // What the options come to, checked.
 struct RecordPlan {
     DataFileMode mode = DataFileMode::Osc;
-    uint8_t enabled[8] = {};
-    int range = 0;
-    uint8_t triggerType = 0;
-    int triggerChannel = kNoTriggerChannel;
-    bool rising = true;
+    AcquisitionParams params;
 };
 
 // Parses "1,2,L"; channels are numbered as on the panel's tabs.
@@ -90,8 +88,8 @@ bool makePlan(const RecordOptions& o, RecordPlan& plan)
         int ch = 0;
         if (!parseChannel(item, ch))
             return fail("bad channel \"" + item + "\" in --channels (use 1..8 and L)") == 0;
-        if (ch < 8) {
-            plan.enabled[ch] = 1;
+        if (ch < kAnalogChannels) {
+            plan.params.enabled[ch] = 1;
             ++count;
         }
     }
@@ -99,114 +97,31 @@ bool makePlan(const RecordOptions& o, RecordPlan& plan)
         return fail("--channels needs at least one analog channel 1..8") == 0;
     if (!(o.rate > 0))
         return fail("--rate must be above 0 Hz") == 0;
-    plan.range = RangeIndexFor(o.rangeVolts);
-    plan.rising = o.edge == "rising";
+    AcquisitionParams& a = plan.params;
+    a.setAllRanges(RangeIndexFor(o.rangeVolts));
+    a.rate = o.rate;
+    a.length = o.length;
+    a.preTrigger = o.pretrigger;
+    a.rising = o.edge == "rising";
+    a.level = o.level;
     if (o.trigger != "none") {
-        plan.triggerType = o.trigger == "abs" ? 1 : o.trigger == "dif" ? 2 : 3;
+        a.trigger = o.trigger == "abs"   ? AdcTrigger::Level
+                    : o.trigger == "dif" ? AdcTrigger::Differential
+                                         : AdcTrigger::Logic;
         int ch = 0;
         if (o.triggerChannel.empty() || !parseChannel(o.triggerChannel, ch))
             return fail("--trigger " + o.trigger + " needs --trigger-channel 1..8 or L") == 0;
-        if ((plan.triggerType == 3) != (ch == 8))
+        if ((a.trigger == AdcTrigger::Logic) != (ch == kLogicInput))
             return fail("the logic trigger takes channel L, the others 1..8") == 0;
-        plan.triggerChannel = ch;
+        a.triggerChannel = uint8_t(ch);
+        if (a.trigger == AdcTrigger::Logic)
+            a.logicThreshold = o.level;
     }
     if (plan.mode == DataFileMode::Stream && o.frames != 0)
         return fail("--frames applies to --mode frame; the recorder takes --seconds") == 0;
     if (plan.mode == DataFileMode::Osc && (o.frames != 0 || o.seconds != 0))
         return fail("--mode osc records one frame; --frames and --seconds do not apply") == 0;
     return true;
-}
-
-uint16_t levelCounts(const RecordPlan& p, Converter conv, double volts)
-{
-    const CalibrationTables& t = workingCalibration();
-    if (p.triggerType == 3)
-        return uint16_t(ThresholdToCounts(t, p.range, volts));
-    if (p.triggerType == 2)
-        return uint16_t(DeltaToCounts(t, conv, p.range, p.triggerChannel, std::fabs(volts)));
-    if (p.triggerType == 1)
-        return uint16_t(VoltsToCounts(t, conv, p.range, p.triggerChannel, volts));
-    return 0;
-}
-
-void fillFrameSetup(const RecordOptions& o, const RecordPlan& p, TAdcFrameSetup& s)
-{
-    s = TAdcFrameSetup{};
-    std::copy(std::begin(p.enabled), std::end(p.enabled), s.Enabled);
-    for (auto& r : s.Range)
-        r = uint8_t(p.range);
-    s.Rate = o.rate;
-    s.Length = o.length;
-    s.PreTrigger = p.triggerType ? o.pretrigger : 0;
-    s.Edge = p.rising ? 1 : 0;
-    s.TriggerType = p.triggerType;
-    s.TriggerLevel = levelCounts(p, Converter::A, o.level);
-    s.TriggerChannel = uint8_t(p.triggerChannel);
-}
-
-void fillStreamSetup(const RecordOptions& o, const RecordPlan& p, TAdcStreamSetup& s)
-{
-    s = TAdcStreamSetup{};
-    std::copy(std::begin(p.enabled), std::end(p.enabled), s.Enabled);
-    for (auto& r : s.Range)
-        r = uint8_t(p.range);
-    s.Rate = o.rate;
-    s.WindowLength = uint16_t(std::clamp<uint32_t>(o.length, 500, 10000));
-    s.PreTrigger = p.triggerType ? o.pretrigger : 0;
-    s.Edge = p.rising ? 1 : 0;
-    s.TriggerType = p.triggerType;
-    if (p.triggerType == 1 || p.triggerType == 2) {
-        s.LevelA = levelCounts(p, Converter::A, o.level);
-        s.LevelB = levelCounts(p, Converter::B, o.level);
-    }
-    s.TriggerChannel = uint8_t(p.triggerChannel);
-    s.LogicThreshold = uint16_t(
-        ThresholdToCounts(workingCalibration(), p.range, p.triggerType == 3 ? o.level : 2.5));
-}
-
-// The panel's state as a fresh panel would save it: default axes and boxes, no ruler.
-DataFileWriteRequest panelDefaults(const RecordOptions& o, const RecordPlan& p)
-{
-    DataFileWriteRequest r;
-    r.fileName = o.out;
-    r.view.RateKnob = o.rate;
-    r.view.RecordLength = int32_t(o.length);
-    r.view.PreTrigger = int32_t(p.triggerType ? o.pretrigger : 0);
-    r.view.TriggerOn = p.triggerType != 0;
-    r.view.TriggerFalling = !p.rising;
-    r.view.TriggerDif = p.triggerType == 2;
-    r.view.TriggerChannel = uint8_t(p.triggerChannel);
-    r.view.TriggerLevel = o.level;
-    r.view.ViewWidth = 1;
-    for (int ch = 0; ch < kFileChannels; ++ch) {
-        r.channelOn[ch] = ch < 8 ? p.enabled[ch] : uint8_t(p.mode == DataFileMode::Stream);
-        TFileChannelRecord& c = r.channels[size_t(ch)];
-        c.RangeKnob = o.rangeVolts;
-        c.StartPosition = 0;
-        c.EndPosition = 100;
-        c.Maximum = ch < 8 ? o.rangeVolts : 3;
-        c.Minimum = ch < 8 ? -o.rangeVolts : -2;
-        c.Scale = 1;
-        c.SeriesWidth = 1;
-        for (auto& v : c.Visible)
-            v = 1;
-        c.SignalBoxPlace = c.MarkerBoxPlace = c.CaptionBoxPlace = unplacedBox();
-        c.VisibleNumber = c.VisibleCaption = 1;
-    }
-    r.activeTab = uint8_t(p.triggerChannel <= 8 ? p.triggerChannel : 0);
-    r.ruler.RulerPlace = r.ruler.RulerMarkerPlace = unplacedBox();
-    return r;
-}
-
-void setRange(DataFileWriteRequest& r, double first, double last, double rate, double days)
-{
-    r.view.RangeMin = first;
-    r.view.RangeMax = last;
-    r.view.RangeSpan = last - first;
-    r.view.ViewPos = 0;
-    r.view.ViewWidth = 1;
-    r.view.Duration = days;
-    (void)rate;
 }
 
 // Demo signals of the simulator: a sine of its own on every analog input, a square wave on
@@ -267,17 +182,18 @@ bool acquireFrame(FrameEngine& engine, EventLoop& loop)
 bool recordOsc(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
 {
     FrameEngine engine(deviceAcquisitionLink(), loop.dispatcher());
-    fillFrameSetup(o, p, engine.workingSetup());
+    FillFrameSetup(p.params, workingCalibration(), engine.workingSetup());
     if (!acquireFrame(engine, loop))
         return false;
     engine.showAcquired();
     const TAdcFrameSetup& s = engine.displayedSetup();
-    DataFileWriteRequest r = panelDefaults(o, p);
+    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts);
+    r.fileName = o.out;
     r.frameSetup = s;
     r.frameSamples = engine.displayedSamples().data();
     r.frameSampleBytes = std::min<size_t>(engine.displayedSamples().size(), s.FrameBytes);
-    setRange(r, -double(s.PreTrigger) / s.Rate, (double(s.Length) - 1 - s.PreTrigger) / s.Rate,
-             s.Rate, 0);
+    setViewRange(r, -double(s.PreTrigger) / s.Rate, (double(s.Length) - 1 - s.PreTrigger) / s.Rate,
+                 0);
     RecordingState state;
     state.source = dsOscMemory;
     std::string error;
@@ -302,7 +218,7 @@ bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
         if (o.seconds > 0 &&
             std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(o.seconds))
             break;
-        fillFrameSetup(o, p, engine.workingSetup());
+        FillFrameSetup(p.params, workingCalibration(), engine.workingSetup());
         if (!acquireFrame(engine, loop))
             return false;
         if (!store.StoreFrame(engine.workingSetup(), engine.acquisitionBuffer().data(), nav).ok)
@@ -313,13 +229,13 @@ bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     progress.finish();
     if (nav.count == 0)
         return fail("no frame was recorded") == 0;
-    DataFileWriteRequest r = panelDefaults(o, p);
+    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts);
+    r.fileName = o.out;
     r.frameSetup = last;
     r.frameIndex.CurrentFrame = nav.current;
     r.frameIndex.entries = store.index();
-    setRange(r, -double(last.PreTrigger) / last.Rate,
-             (double(last.Length) - 1 - last.PreTrigger) / last.Rate, last.Rate,
-             store.totalDuration());
+    setViewRange(r, -double(last.PreTrigger) / last.Rate,
+                 (double(last.Length) - 1 - last.PreTrigger) / last.Rate, store.totalDuration());
     RecordingState state;
     state.source = dsFrameSwap;
     state.swapFileName = swap;
@@ -350,7 +266,7 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
 {
     const std::string swap = programFolder() + "Swap.swp";
     Recorder recorder(deviceAcquisitionLink(), loop.dispatcher());
-    fillStreamSetup(o, p, recorder.workingSetup());
+    FillStreamSetup(p.params, workingCalibration(), recorder.workingSetup());
     bool done = false;
     RecorderStartError result = RecorderStartError::None;
     TerminalProgress progress;
@@ -372,7 +288,7 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
     loop.runUntil(
         [&] {
             // The time counts from the trigger when there is one.
-            if (p.triggerType && !recorder.triggerTaken())
+            if (p.params.trigger != AdcTrigger::None && !recorder.triggerTaken())
                 return done || std::chrono::steady_clock::now() - start > 30s;
             const double rate = recorder.workingSetup().Rate;
             return done || (rate > 0 && recorder.availableSamples() >= seconds * rate);
@@ -393,11 +309,12 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
         return fail(text) == 0;
     }
     const TAdcStreamSetup& s = recorder.workingSetup();
-    DataFileWriteRequest r = panelDefaults(o, p);
+    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts);
+    r.fileName = o.out;
     r.streamSetup = s;
     const double first = -double(s.PreTrigger) / s.Rate;
-    setRange(r, first, first + (double(s.SampleCount) - 1) / s.Rate, s.Rate,
-             double(s.SampleCount) / s.Rate / 86400);
+    setViewRange(r, first, first + (double(s.SampleCount) - 1) / s.Rate,
+                 double(s.SampleCount) / s.Rate / 86400);
     const double span = r.view.RangeSpan; // packed: no reference into the record
     r.view.RangeSpan = std::min(span, (s.WindowLength - 1) / s.Rate);
     r.view.ViewWidth =
