@@ -44,6 +44,12 @@ private:
     uint64_t m_pos = 0;
 };
 
+// Bytes a stream of samples per channel occupies: 12-bit samples packed two to three bytes.
+uint64_t packedStreamBytes(const TAdcStreamSetup& s)
+{
+    return 3 * ((uint64_t(s.ChannelCount) * s.SampleCount + 1) / 2);
+}
+
 // Reads a fixed record from a chunk of the given payload size; a longer payload's rest is
 // skipped so later chunks stay in step.
 template <typename T> bool readRecord(ChunkReader& in, T& record, uint32_t payload)
@@ -150,6 +156,12 @@ ReadFail readContent(ChunkReader& in, DataFileContent& c)
 
     // The data chunk must come with the setup of its own kind and match the file's mode, so
     // that nothing downstream decodes data with a setup that was never read.
+    // Counts that promise more than the data chunk holds would decode bytes that are not there.
+    if (dataChunk == chunk::kStream &&
+        (c.streamSetup.StreamBytes > c.dataBytes ||
+         packedStreamBytes(c.streamSetup) > c.streamSetup.StreamBytes))
+        return ReadFail::CannotRead;
+
     const bool complete =
         (c.mode == DataFileMode::Osc && dataChunk == chunk::kFrameSamples && frameSetup) ||
         (c.mode == DataFileMode::Frames && dataChunk == chunk::kFrames && frameIndex) ||

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 using namespace rizud;
@@ -160,4 +161,31 @@ TEST(DataFileDamage, UnknownChunksSkippedAndHugeFrameCount)
     auto otherMode = f.bytes;
     otherMode[8] = 1;
     EXPECT_EQ(readBytes(otherMode), msg::cannotReadRecordingData());
+}
+
+TEST(DataFileDamage, StreamCountsBeyondTheDataChunk)
+{
+    TempFolder dir;
+    const StreamFile f = makeStreamFile(dir); // 2 channels, 100 samples in 302 bytes
+    const size_t setup = f.chunkStarts[3] + 8;
+    const size_t streamBytes = setup + offsetof(TAdcStreamSetup, StreamBytes);
+    const size_t sampleCount = setup + offsetof(TAdcStreamSetup, SampleCount);
+    struct Case {
+        uint32_t streamBytes;
+        uint32_t sampleCount;
+        bool readable;
+    };
+    const Case cases[] = {
+        {302, 100, true},         {300, 100, true},  // exactly the packed size of 2 x 100 samples
+        {303, 100, false},                           // one byte more than the chunk holds
+        {0xFFFFFFFF, 100, false}, {302, 101, false}, // 2 x 101 samples need 303 bytes
+        {300, 0xFFFFFFFF, false}, {0, 0, true},
+    };
+    for (const Case& c : cases) {
+        auto bytes = f.bytes;
+        putU32(bytes, streamBytes, c.streamBytes);
+        putU32(bytes, sampleCount, c.sampleCount);
+        EXPECT_EQ(readBytes(bytes), c.readable ? "" : msg::cannotRead(""))
+            << c.streamBytes << " bytes, " << c.sampleCount << " samples";
+    }
 }
