@@ -10,7 +10,10 @@
 #include "files/spreadsheet_export.h"
 #include "files/text_table.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace rizud::cli {
@@ -28,7 +31,49 @@ struct Options {
     RecordingSelection selection;
     std::string format;
     std::string out;
+    bool json = false;
 };
+
+// Which file holds which column: raw doubles make one file per column, the other formats
+// one file with every channel.
+void printFiles(const Options& opt, const RecordingSeries& rec,
+                const std::vector<RawSeriesFile>& raw)
+{
+    const auto channelOf = [&rec](const PlainSeries* s) {
+        return channelLabel(rec.channels[size_t(s - rec.series.data())]);
+    };
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    if (opt.format == "dbl") {
+        for (const RawSeriesFile& f : raw) {
+            nlohmann::ordered_json j;
+            if (f.series) {
+                j["channel"] = channelOf(f.series);
+                j["title"] = f.series->shownTitle();
+            } else {
+                j["channel"] = "x";
+                j["title"] = kTimeAxisTitle;
+            }
+            j["path"] = f.path;
+            files.push_back(j);
+        }
+    } else {
+        nlohmann::ordered_json channels = nlohmann::ordered_json::array();
+        for (const PlainSeries& s : rec.series)
+            channels.push_back(channelOf(&s));
+        files.push_back({{"channels", channels}, {"path", opt.out}});
+    }
+    if (opt.json) {
+        const nlohmann::ordered_json j = {{"format", opt.format}, {"files", files}};
+        std::printf("%s\n",
+                    j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        return;
+    }
+    if (opt.format != "dbl")
+        return; // the one file is the one named on the command line
+    for (const auto& f : files)
+        std::printf("%s\t%s\n", f["channel"].get<std::string>().c_str(),
+                    f["path"].get<std::string>().c_str());
+}
 
 uint64_t decodeLimit(const std::string& format, size_t channels)
 {
@@ -62,17 +107,19 @@ void run(const Options& opt)
     for (const PlainSeries& s : rec.series)
         list.push_back(&s);
     bool ok = false;
+    std::vector<RawSeriesFile> raw;
     if (opt.format == "txt")
         ok =
             SaveTextTable(opt.out, list, kTimeAxisTitle, kColumnWidth, true, true, min, max, error);
     else if (opt.format == "dbl")
-        ok = SaveRawSeries(opt.out, list, kTimeAxisTitle, true, min, max, error);
+        ok = SaveRawSeries(opt.out, list, kTimeAxisTitle, true, min, max, error, &raw);
     else
         ok = SaveSpreadsheet(opt.out, list, kTimeAxisTitle, true, min, max, error);
     if (!ok) {
         fail(oneLine(error));
         return;
     }
+    printFiles(opt, rec, raw);
     exitStatus() = 0;
 }
 
@@ -91,6 +138,7 @@ void addExportCommand(CLI::App& app)
         ->required()
         ->check(CLI::IsMember({"txt", "dbl", "xls"}));
     cmd->add_option("--out", opt->out, "output file")->required();
+    cmd->add_flag("--json", opt->json, "print the written files and their channels as JSON");
     cmd->callback([opt] { run(*opt); });
 }
 

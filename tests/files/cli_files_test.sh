@@ -70,11 +70,26 @@ check "export txt" $?
 rows=$(wc -l <"$work/t.txt")
 [ "$rows" -eq 101 ]
 check "export txt holds the header and samples 0..99 ($rows rows)" $?
-"$cli" export "$work/fr.qx" --format dbl --frame 2 --out "$work/f.dbl"
+"$cli" export "$work/fr.qx" --format dbl --frame 2 --out "$work/f.dbl" >/dev/null
 check "export dbl of frame 2" $?
 size=$(wc -c <"$work/f_Время.dbl")
 [ "$size" -eq $((499 * 8)) ]
 check "raw x values of a 500-sample frame stop before the last ($size bytes)" $?
+"$cli" export "$work/fr.qx" --format dbl --frame 2 --out "$work/j.dbl" --json >"$work/files.json"
+check "export dbl --json" $?
+python3 - "$work/files.json" "$work" <<'PY'
+import json, os, sys
+j = json.load(open(sys.argv[1]))
+files = j["files"]
+assert j["format"] == "dbl" and [f["channel"] for f in files] == ["x", "1"], files
+assert files[0]["path"] == os.path.join(sys.argv[2], "j_Время.dbl"), files[0]
+paths = [f["path"] for f in files]
+assert len(set(paths)) == len(paths) and all(os.path.getsize(p) == 499 * 8 for p in paths), files
+PY
+check "export dbl names one existing file per channel" $?
+"$cli" export "$work/fr.qx" --format dbl --frame 2 --out "$work/k.dbl" | cut -f1 | tr '\n' ' ' \
+    | grep -qx 'x 1 '
+check "export dbl text lists each channel's file" $?
 "$cli" export "$work/rec.qx" --format xls --out "$work/r.xls"
 check "export xls" $?
 

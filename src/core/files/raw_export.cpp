@@ -4,7 +4,9 @@
 #include "files/series_lookup.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace rizud {
 
@@ -50,22 +52,59 @@ std::string rawSeriesFileName(const std::string& fileName, const std::string& su
     return stem + "_" + safeSuffix(suffix) + ext;
 }
 
+std::vector<std::string> rawSeriesSuffixes(const SeriesList& series, const std::string& xName,
+                                           bool writeX)
+{
+    std::vector<std::string> names;
+    std::map<std::string, int> uses;
+    if (writeX)
+        ++uses[safeSuffix(xName)];
+    for (const PlainSeries* s : series) {
+        names.push_back(safeSuffix(s->shownTitle()));
+        ++uses[names.back()];
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        if (uses[names[i]] > 1)
+            names[i] +=
+                "_" + safeSuffix(series[i]->name.empty() ? std::to_string(i + 1) : series[i]->name);
+    // Qualified names can still meet a title or each other; never let two share a file.
+    std::set<std::string> taken;
+    if (writeX)
+        taken.insert(safeSuffix(xName));
+    for (std::string& name : names) {
+        const std::string base = name;
+        for (int k = 2; taken.count(name) > 0; ++k)
+            name = base + "_" + std::to_string(k);
+        taken.insert(name);
+    }
+    return names;
+}
+
 bool SaveRawSeries(const std::string& fileName, const SeriesList& series, const std::string& xName,
-                   bool writeX, double min, double max, std::string& error)
+                   bool writeX, double min, double max, std::string& error,
+                   std::vector<RawSeriesFile>* written)
 {
     error.clear();
+    if (written)
+        written->clear();
     const RangeIndexList r = RangeIndices(series, min, max);
     if (r.series.empty())
         return true;
-    if (writeX && !writeDoubles(rawSeriesFileName(fileName, xName), r.series[0]->x, r.start[0],
-                                r.end[0], error))
-        return false;
-    for (size_t i = 0; i < r.series.size(); ++i) {
-        const PlainSeries& s = *r.series[i];
-        if (!writeDoubles(rawSeriesFileName(fileName, s.shownTitle()), s.y, r.start[i], r.end[i],
-                          error))
+    const auto save = [&](const PlainSeries* owner, const std::string& suffix,
+                          const std::vector<double>& values, size_t i) {
+        const std::string path = rawSeriesFileName(fileName, suffix);
+        if (!writeDoubles(path, values, r.start[i], r.end[i], error))
             return false;
-    }
+        if (written)
+            written->push_back({owner, path});
+        return true;
+    };
+    if (writeX && !save(nullptr, xName, r.series[0]->x, 0))
+        return false;
+    const std::vector<std::string> suffixes = rawSeriesSuffixes(r.series, xName, writeX);
+    for (size_t i = 0; i < r.series.size(); ++i)
+        if (!save(r.series[i], suffixes[i], r.series[i]->y, i))
+            return false;
     return true;
 }
 

@@ -127,6 +127,63 @@ TEST(RawSeries, FilesPerSeriesWithoutEndValue)
     EXPECT_EQ(rawSeriesFileName("/a.b/file", "x"), "/a.b/file_x");
 }
 
+TEST(RawSeries, RepeatedTitlesNeverShareAFile)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> titleAndName;
+        std::vector<std::string> expected; // suffixes, in series order
+    };
+    const std::string v = "Вторичное напряжение";
+    const Case cases[] = {
+        {{{v, "Ch1"}, {v, "Ch2"}, {"Синхро", "ChL"}}, {v + "_Ch1", v + "_Ch2", "Синхро"}},
+        {{{"Время", "Ch1"}, {"U", "Ch2"}}, {"Время_Ch1", "U"}},  // the x title
+        {{{"", "Ch1"}, {"Ch1", "Ch2"}}, {"Ch1_Ch1", "Ch1_Ch2"}}, // name as title
+        {{{"A", "Ch1"}, {"A", "Ch2"}, {"A_Ch1", "Ch3"}}, {"A_Ch1", "A_Ch2", "A_Ch1_2"}},
+        {{{"A", ""}, {"A", ""}}, {"A_1", "A_2"}},                   // no component names
+        {{{"A/B", "Ch1"}, {"A_B", "Ch2"}}, {"A_B_Ch1", "A_B_Ch2"}}, // equal once made safe
+    };
+    for (const Case& c : cases) {
+        std::vector<PlainSeries> owned;
+        for (const auto& [title, name] : c.titleAndName)
+            owned.push_back(series({0, 1, 2}, {1, 2, 3}, title, name));
+        SeriesList list;
+        for (const PlainSeries& s : owned)
+            list.push_back(&s);
+        EXPECT_EQ(rawSeriesSuffixes(list, "Время", true), c.expected) << c.expected.front();
+
+        TempFolder dir;
+        std::string error;
+        std::vector<RawSeriesFile> written;
+        ASSERT_TRUE(SaveRawSeries(dir.path("r.dbl"), list, "Время", true, 0, 2, error, &written))
+            << error;
+        ASSERT_EQ(written.size(), owned.size() + 1);
+        EXPECT_EQ(dir.names().size(), written.size()) << "one file per column";
+        EXPECT_EQ(written[0].series, nullptr);
+        EXPECT_EQ(written[0].path, dir.path("r_Время.dbl"));
+        for (size_t i = 0; i < owned.size(); ++i) {
+            EXPECT_EQ(written[i + 1].series, &owned[i]);
+            EXPECT_EQ(written[i + 1].path, dir.path("r_" + c.expected[i] + ".dbl"));
+        }
+    }
+}
+
+TEST(RawSeries, EachFileHoldsItsOwnSeries)
+{
+    TempFolder dir;
+    const PlainSeries a = series({0, 1, 2}, {1, 1, 1}, "U", "Ch1");
+    const PlainSeries b = series({0, 1, 2}, {2, 2, 2}, "U", "Ch2");
+    const PlainSeries t = series({0, 1, 2}, {3, 3, 3}, "Время", "Ch3");
+    std::string error;
+    ASSERT_TRUE(SaveRawSeries(dir.path("o.dbl"), {&a, &b, &t}, "Время", true, 0, 2, error));
+    const std::pair<const char*, double> files[] = {
+        {"o_U_Ch1.dbl", 1}, {"o_U_Ch2.dbl", 2}, {"o_Время_Ch3.dbl", 3}, {"o_Время.dbl", 0}};
+    for (const auto& [name, first] : files) {
+        const auto bytes = rizud::test::readAll(dir.path(name));
+        ASSERT_EQ(bytes.size(), 2 * sizeof(double)) << name;
+        EXPECT_EQ(readLE<double>(bytes.data()), first) << name;
+    }
+}
+
 namespace {
 
 struct BiffRecord {
