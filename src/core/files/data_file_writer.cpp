@@ -197,7 +197,8 @@ std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[8], bool withLogi
     return list;
 }
 
-bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, std::string& error)
+bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, std::string& error,
+                   const SavedFileOps& ops)
 {
     error.clear();
     const TDataSource source = state.source;
@@ -347,34 +348,7 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, s
     }
 
     // A whole frame or stream recording was saved: the new file becomes the open data file.
-    if (isFileSource(source)) {
-        state.openFile.close();
-        if (tmpRoute && std::rename(writeName.c_str(), target.c_str()) != 0) {
-            const int code = errno;
-            ::unlink(writeName.c_str());
-            state.source = dsNone;
-            state.openFileName.clear();
-            error = msg::cannotOverwrite(uint32_t(code), target);
-            return false;
-        }
-    } else {
-        if (state.releaseSwap)
-            state.releaseSwap();
-        ::unlink(state.swapFileName.c_str());
-        state.source = mode == DataFileMode::Frames ? dsFrameFile : dsRecFile;
-    }
-    FileHandle reopened = FileHandle::openRead(target);
-    if (!reopened.isOpen()) {
-        state.source = dsNone;
-        state.openFileName.clear();
-        state.openFile.close();
-        error = msg::cannotOverwrite(uint32_t(reopened.lastError()), target);
-        return false;
-    }
-    state.openFile = std::move(reopened);
-    state.openFileName = target;
-    state.dataOffset = dataOffset;
-    return true;
+    return switchToSavedFile(state, {writeName, target, mode, dataOffset}, error, ops);
 }
 
 } // namespace rizud

@@ -3,6 +3,7 @@
 
 #include "base/file_handle.h"
 #include "files/data_file_model.h"
+#include "files/saved_file_switch.h"
 
 #include <array>
 #include <cstdint>
@@ -68,8 +69,10 @@ struct DataFileWriteRequest {
     SaveProgress* progress = nullptr;
 };
 
-// Writes the file; false with error set on failure (no file is left behind then).
-bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, std::string& error);
+// Writes the file; false with error set on failure (no file is left behind then, and the
+// recording stays reachable through state).
+bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, std::string& error,
+                   const SavedFileOps& ops = SavedFileOps::system());
 
 // The channel table's records for a setup: enabled analog channels, plus the logic input
 // for the recorder, in channel order.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -339,6 +340,66 @@ TEST(DataFile, FailedSaveOverTheOpenFileKeepsIt)
     std::vector<uint8_t> viaHandle(stream.size());
     ASSERT_TRUE(state.openFile.readAt(state.dataOffset, viaHandle.data(), viaHandle.size()));
     EXPECT_EQ(viaHandle, stream);
+}
+
+TEST(DataFile, SwitchFailuresAfterWritingKeepTheRecordingReachable)
+{
+    enum class From { Swap, OpenFileItself, OpenFileElsewhere };
+    enum class Fails { Rename, Reopen };
+    struct Case {
+        From from;
+        Fails fails;
+        std::vector<std::string> namesAfter;
+    };
+    const Case cases[] = {
+        {From::Swap, Fails::Reopen, {"Swap.swp"}},
+        {From::OpenFileItself, Fails::Rename, {"rec.qx"}},
+        {From::OpenFileItself, Fails::Reopen, {"rec.qx"}},
+        {From::OpenFileElsewhere, Fails::Reopen, {"rec.qx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.from) * 10 + int(c.fails));
+        TempFolder dir;
+        DataFileWriteRequest r = panelRequest(dir.path("rec.qx"));
+        r.streamSetup = streamSetup(1000);
+        const auto stream = patternBytes(r.streamSetup.StreamBytes, 12);
+        RecordingState state = streamInSwap(dir, stream);
+        bool released = false;
+        state.releaseSwap = [&] { released = true; };
+        std::string error;
+        if (c.from != From::Swap) {
+            ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
+            if (c.from == From::OpenFileElsewhere)
+                r.fileName = dir.path("other.qx");
+        }
+        const TDataSource before = state.source;
+        const std::string openBefore = state.openFileName;
+
+        SavedFileOps ops = SavedFileOps::system();
+        if (c.fails == Fails::Rename)
+            ops.rename = [](const std::string&, const std::string&) { return EXDEV; };
+        else
+            ops.openRead = [](const std::string& path) {
+                return FileHandle::openRead(path + ".gone");
+            };
+        EXPECT_FALSE(WriteDataFile(r, state, error, ops));
+        EXPECT_EQ(error.rfind("Не удалось произвести перезапись файла", 0), 0u) << error;
+        EXPECT_EQ(dir.names(), c.namesAfter);
+
+        // Still the recording it was, readable through the state.
+        EXPECT_EQ(state.source, before);
+        EXPECT_EQ(state.openFileName, openBefore);
+        if (c.from == From::Swap) {
+            EXPECT_FALSE(released);
+            EXPECT_EQ(readAll(state.swapFileName), stream);
+        } else {
+            ASSERT_TRUE(state.openFile.isOpen());
+            std::vector<uint8_t> viaHandle(stream.size());
+            ASSERT_TRUE(
+                state.openFile.readAt(state.dataOffset, viaHandle.data(), viaHandle.size()));
+            EXPECT_EQ(viaHandle, stream);
+        }
+    }
 }
 
 TEST(DataFile, LargeCopyShowsProgressAndCancelLeavesNoFile)
