@@ -8,8 +8,8 @@
 #include "app/menu_ex.h"
 #include "base/ini_file.h"
 #include "base/program_folder.h"
+#include "desktop/file_type_registration.h"
 #include "osc/osc_panel.h"
-#include "settings/file_type_registration.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 // The oscilloscope panel, docked in the main window. For now only the surface the main
 // window drives: file commands, settings files and window events.
 
+#include "events/window_events.h"
 #include "osc/shell_panel.h"
-#include "settings/window_events.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "settings/window_events.h"
+#include "events/window_events.h"
 
 #include <gtest/gtest.h>
 

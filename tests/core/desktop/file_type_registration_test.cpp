@@ -1,4 +1,4 @@
-#include "settings/file_type_registration.h"
+#include "desktop/file_type_registration.h"
 
 #include <gtest/gtest.h>
 
