@@ -2,10 +2,10 @@
 
 #include "app/app_fonts.h"
 #include "app/app_style.h"
+#include "app/device_hooks.h"
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "dev_snapshot.h"
-#include "device_hooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,10 @@
 // TfmMain: the program's one window. Hosts the docked panels, owns the settings store from
 // its first show to its close, the main menu and the device start-up.
 
+#include "app/device_hooks.h"
 #include "app/main_menu.h"
+#include "events/window_events.h"
 #include "settings/read_data_file_mode.h"
-#include "settings/window_events.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,15 +25,6 @@ class IniFile;
 class ShellPanel;
 class TfmOsc;
 class TMenuEx;
-
-// The instrument operations the shell calls; unset members mean "no instrument".
-struct DeviceHooks {
-    std::function<bool(std::string& errorText)> open;
-    // True when the calibration record could not be read and defaults were filled in.
-    std::function<bool()> usesDefaultCalibration;
-    std::function<void()> reset;
-    std::function<void()> close;
-};
 
 class TfmMain : public QMainWindow, public WindowEventListener {
     Q_OBJECT

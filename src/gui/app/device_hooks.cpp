@@ -1,9 +1,9 @@
-#include "device_hooks.h"
+#include "app/device_hooks.h"
 
 #include "base/ini_file.h"
 #include "device/calibration.h"
 #include "device/device_link.h"
-#include "settings/window_events.h"
+#include "events/window_events.h"
 #include "sim/instrument.h"
 
 namespace rizud {
