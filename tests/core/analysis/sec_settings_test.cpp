@@ -1,0 +1,45 @@
+// Analysis settings: defaults, round trip through the store and clamping.
+
+#include "analysis/sec_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace rizud {
+namespace {
+
+TEST(SecSettings, DefaultsRoundTripAndClamp)
+{
+    IniFile ini;
+    SecSettings s;
+    s.read(ini);
+    EXPECT_DOUBLE_EQ(s.sparkAmpMin, 0.5);
+    EXPECT_DOUBLE_EQ(s.sparkAmpMax, 2.0);
+    EXPECT_DOUBLE_EQ(s.burnAmpMin, 0.1);
+    EXPECT_DOUBLE_EQ(s.burnAmpMax, 0.4);
+    EXPECT_FALSE(s.cyclContiguous);
+    EXPECT_EQ(s.timeAbsence, 10);
+    EXPECT_EQ(s.timePresence, 5);
+    EXPECT_EQ(s.timeContShow, 2);
+    EXPECT_FALSE(s.lockDraw);
+
+    s.sparkAmpMin = 0.7;
+    s.burnAmpMax = 0.35;
+    s.cyclContiguous = true;
+    s.timeAbsence = 15;
+    s.write(ini);
+    SecSettings back;
+    back.read(ini);
+    EXPECT_DOUBLE_EQ(back.sparkAmpMin, 0.7);
+    EXPECT_DOUBLE_EQ(back.burnAmpMax, 0.35);
+    EXPECT_TRUE(back.cyclContiguous);
+    EXPECT_EQ(back.timeAbsence, 15);
+
+    ini.writeInteger("Sec", "TimeAbsence", 99);
+    ini.writeFloat("Sec", "SparkAmpMax", 1e9);
+    back.read(ini);
+    EXPECT_EQ(back.timeAbsence, 20);
+    EXPECT_DOUBLE_EQ(back.sparkAmpMax, 50000.0);
+}
+
+} // namespace
+} // namespace rizud
