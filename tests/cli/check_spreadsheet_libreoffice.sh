@@ -3,7 +3,7 @@
 # "rizud-cli export --format xls" opens in LibreOffice and holds the same numbers as the raw
 # doubles of the same range.
 #
-#   tests/files/check_spreadsheet_libreoffice.sh build/bin/rizud-cli [FILE.qx]
+#   tests/cli/check_spreadsheet_libreoffice.sh build/bin/rizud-cli [FILE.qx]
 #
 # Without FILE.qx a short simulated recording is made with "rizud-cli record --simulate".
 set -eu
