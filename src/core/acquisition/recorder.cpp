@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <pthread.h>
 #include <sched.h>
 
@@ -154,27 +153,29 @@ public:
     ~RingWaitClock() { released(); }
     void holding()
     {
-        if (m_since)
+        if (m_holding)
             return;
+        m_holding = true;
         m_since = std::chrono::steady_clock::now();
         ++m_rec.m_ringFullWaits;
     }
     void released()
     {
-        if (!m_since)
+        if (!m_holding)
             return;
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now() - *m_since)
-                            .count();
-        m_since.reset();
-        m_rec.m_ringWaitedUs += uint64_t(us);
-        if (uint64_t(us) > m_rec.m_ringLongestWaitUs)
-            m_rec.m_ringLongestWaitUs = uint64_t(us);
+        m_holding = false;
+        const auto us = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - m_since)
+                                     .count());
+        m_rec.m_ringWaitedUs += us;
+        if (us > m_rec.m_ringLongestWaitUs)
+            m_rec.m_ringLongestWaitUs = us;
     }
 
 private:
     Recorder& m_rec;
-    std::optional<std::chrono::steady_clock::time_point> m_since;
+    bool m_holding = false;
+    std::chrono::steady_clock::time_point m_since{};
 };
 
 void Recorder::readerBody()

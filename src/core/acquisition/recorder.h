@@ -56,8 +56,6 @@ public:
     std::string startErrorText() const;
     uint64_t received() const { return m_received; }
     uint64_t written() const { return m_written; }
-    uint64_t peakBacklog() const { return m_peakBacklog; }
-    uint64_t ringFullWaits() const { return m_ringFullWaits; }
     // How far the writer fell behind (so far, or in the recording that ended).
     RingPressure ringPressure() const;
     // Limits the writer to this many bytes per second (0: no limit), standing in for a slow

@@ -10,27 +10,29 @@ constexpr const char* kDiskSpace =
     "приложение.\r\nПожалуйста, увеличьте свободное пространство на диске или перенесите "
     "приложение на другой диск.";
 
-std::string kernelObjectText(int code)
+// One message with its error code filled in (`pattern` holds one unsigned conversion).
+std::string withCode(const char* pattern, uint32_t code)
 {
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "Не удалось создать объект ядра (код ошибки %.4X).\r\nВозможно, операционной "
-                  "системе не хватает ресурсов.\r\nПожалуйста, закройте другие приложения или "
-                  "перегрузите операционную систему.",
-                  unsigned(code));
+    std::snprintf(text, sizeof text, pattern, code);
     return text;
 }
 
+std::string kernelObjectText(int code)
+{
+    return withCode("Не удалось создать объект ядра (код ошибки %.4X).\r\nВозможно, "
+                    "операционной системе не хватает ресурсов.\r\nПожалуйста, закройте другие "
+                    "приложения или перегрузите операционную систему.",
+                    uint32_t(code));
+}
+
+// Negative statuses show as their 32-bit pattern, as the kit's codes did.
 std::string deviceReadText(int code)
 {
-    char text[512];
-    // Negative statuses show as their 32-bit pattern, as the kit's codes did.
-    std::snprintf(text, sizeof text,
-                  "Не удалось произвести чтение данных из устройства (код ошибки %.8X).\r\n"
-                  "Возможно, нарушен канал связи или устройство \"зависло\".\r\nПожалуйста, "
-                  "выключите / включите устройство и перегрузите приложение.",
-                  uint32_t(code));
-    return text;
+    return withCode("Не удалось произвести чтение данных из устройства (код ошибки %.8X).\r\n"
+                    "Возможно, нарушен канал связи или устройство \"зависло\".\r\nПожалуйста, "
+                    "выключите / включите устройство и перегрузите приложение.",
+                    uint32_t(code));
 }
 
 } // namespace
