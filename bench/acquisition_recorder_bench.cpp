@@ -104,8 +104,9 @@ public:
         m_served = 0;
         return true;
     }
-    bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs) override
+    bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs, size_t& received) override
     {
+        received = 0;
         if (m_rate > 0) {
             // Wait until the instrument would have sent these bytes.
             const auto due =
@@ -125,6 +126,7 @@ public:
             done += part;
         }
         m_served += size;
+        received = size;
         return true;
     }
     bool cancelBulkRead() override

@@ -22,8 +22,9 @@ public:
     virtual std::vector<uint8_t> logicCommand(TAdcLogicSetup& setup, bool compare) = 0;
 
     virtual bool send(const std::vector<uint8_t>& command, unsigned timeoutMs) = 0;
-    // Reads exactly size bytes from the bulk pipe; timeoutMs 0 waits without limit.
-    virtual bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs) = 0;
+    // Reads exactly size bytes from the bulk pipe; timeoutMs 0 waits without limit. `received`
+    // gets the bytes that arrived, also when the read fails part way.
+    virtual bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs, size_t& received) = 0;
     // Cancels a pending readBulk from another thread.
     virtual bool cancelBulkRead() = 0;
     virtual bool readMemory(uint8_t* buffer, uint32_t size, uint32_t address,

@@ -24,9 +24,10 @@ bool DeviceAcquisitionLink::send(const std::vector<uint8_t>& command, unsigned t
     return SendCommand(command, timeoutMs);
 }
 
-bool DeviceAcquisitionLink::readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs)
+bool DeviceAcquisitionLink::readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs,
+                                     size_t& received)
 {
-    return ReadPipe(buffer, size, timeoutMs);
+    return ReadPipe(buffer, size, timeoutMs, &received);
 }
 
 bool DeviceAcquisitionLink::cancelBulkRead()

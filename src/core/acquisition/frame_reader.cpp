@@ -55,7 +55,8 @@ void FrameReader::body(const std::weak_ptr<int>& alive, const std::function<void
         sent = m_link.send(m_plan.command, 25);
         if (sent) {
             noteCommandSent(m_plan.command);
-            replied = m_link.readBulk(reply, m_plan.replyBytes, 0);
+            size_t received = 0;
+            replied = m_link.readBulk(reply, m_plan.replyBytes, 0, received);
         }
     }
     if (!m_terminated && m_running && sent) {

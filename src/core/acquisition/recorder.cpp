@@ -206,14 +206,18 @@ void Recorder::readerBody()
             }
             wait.released();
             const uint64_t pos = m_writePos;
-            if (!m_link.readBulk(ring + pos, m_transfer, 2000)) {
+            size_t got = 0;
+            const bool ok = m_link.readBulk(ring + pos, m_transfer, 2000, got);
+            // Bytes that arrived before a transfer failed (an unplug, a timeout) are recorded too.
+            got = std::min<size_t>(got, m_transfer);
+            m_writePos = (pos + got) % ringSize;
+            m_received += got;
+            m_unwritten += int64_t(got);
+            if (!ok) {
                 if (m_readerRunning)
                     m_readerError = failureStatus(m_link);
                 break;
             }
-            m_writePos = (pos + m_transfer) % ringSize;
-            m_received += m_transfer;
-            m_unwritten += m_transfer;
             takeTrigger();
         }
     }

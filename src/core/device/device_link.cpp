@@ -113,13 +113,17 @@ bool SendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs)
     return noteResult(ok, *t);
 }
 
-bool ReadPipe(void* buffer, size_t size, unsigned timeoutMs)
+bool ReadPipe(void* buffer, size_t size, unsigned timeoutMs, size_t* received)
 {
+    if (received)
+        *received = 0;
     auto t = transportOrFail();
     if (!t)
         return false;
     size_t got = 0;
     bool ok = t->bulkRead(kBulkInPipe, static_cast<uint8_t*>(buffer), size, got, timeoutMs);
+    if (received)
+        *received = std::min(got, size);
     if (ok && got != size) {
         noteFailure(static_cast<int>(UsbStatus::ShortTransfer),
                     "Получено " + std::to_string(got) + " байт из " + std::to_string(size));

@@ -43,7 +43,9 @@ bool ResetDevice(int pauseMs);
 // and threshold it carried go to the configuration cache.
 bool SendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs = kCommandTimeoutMs);
 // Reads exactly `size` bytes from pipe 0x81; fewer bytes is a failure. timeoutMs 0 = no limit.
-bool ReadPipe(void* buffer, size_t size, unsigned timeoutMs);
+// `received` (when given) gets the bytes that did arrive, failure or not: a transfer cut short
+// by a timeout or an unplug still delivered them, and a recording keeps them.
+bool ReadPipe(void* buffer, size_t size, unsigned timeoutMs, size_t* received = nullptr);
 // Cancels a pending ReadPipe (from another thread).
 bool HaltPipe();
 bool DeviceAttached();

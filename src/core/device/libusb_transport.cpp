@@ -237,11 +237,41 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
     return setStatus(lastStatus, lastText);
 }
 
+bool LibusbTransport::beginUse()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_closing || !m_handle)
+        return false;
+    ++m_users;
+    return true;
+}
+
+void LibusbTransport::endUse()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        --m_users;
+    }
+    m_wake.notify_all();
+}
+
 void LibusbTransport::close()
 {
+    {
+        // A reader may wait in bulkRead without a timeout: cancel its transfer and let the
+        // event thread complete it before events stop, so that no call is left waiting and
+        // libusb_close never runs with a transfer in flight.
+        std::unique_lock lock(m_mutex);
+        m_closing = true;
+        m_watching = false;
+        if (m_pending)
+            libusb_cancel_transfer(m_pending);
+        m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_users == 0; });
+    }
     if (m_context)
         stopEvents();
     std::lock_guard lock(m_mutex);
+    m_closing = false;
     if (m_handle) {
         libusb_release_interface(m_handle, 0);
         libusb_close(m_handle);
@@ -263,9 +293,10 @@ void LibusbTransport::close()
 
 bool LibusbTransport::reset(int pauseMs)
 {
-    if (!m_attached)
+    if (!m_attached || !beginUse())
         return setStatus(UsbStatus::NotAttached, kNotAttachedText);
     const int rc = libusb_reset_device(m_handle);
+    endUse();
     if (rc == LIBUSB_ERROR_NOT_FOUND)
         m_attached = false; // it came back as a new device; a new open finds it
     if (pauseMs > 0)
@@ -276,13 +307,14 @@ bool LibusbTransport::reset(int pauseMs)
 bool LibusbTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
                                  unsigned timeoutMs)
 {
-    if (!m_attached)
+    if (!m_attached || !beginUse())
         return setStatus(UsbStatus::NotAttached, kNotAttachedText);
     const uint16_t value = static_cast<uint16_t>(setup[2] | (setup[3] << 8));
     const uint16_t index = static_cast<uint16_t>(setup[4] | (setup[5] << 8));
     const int rc =
         libusb_control_transfer(m_handle, setup[0], setup[1], value, index,
                                 const_cast<uint8_t*>(data), static_cast<uint16_t>(size), timeoutMs);
+    endUse();
     if (rc < 0)
         return failLibusb(rc, "Передача команды");
     if (static_cast<size_t>(rc) != size)
@@ -300,21 +332,29 @@ bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_
     if (!transfer)
         return setStatus(UsbStatus::NoMemory, "Нет памяти для передачи");
     ReadState state{&m_mutex, &m_wake};
-    libusb_fill_bulk_transfer(transfer, m_handle, pipe, buffer, static_cast<int>(size),
-                              transferDone, &state, timeoutMs);
     {
         std::unique_lock lock(m_mutex);
+        if (m_closing || !m_handle) {
+            lock.unlock();
+            libusb_free_transfer(transfer);
+            return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        }
+        libusb_fill_bulk_transfer(transfer, m_handle, pipe, buffer, static_cast<int>(size),
+                                  transferDone, &state, timeoutMs);
         const int rc = libusb_submit_transfer(transfer);
         if (rc != LIBUSB_SUCCESS) {
             lock.unlock();
             libusb_free_transfer(transfer);
             return failLibusb(rc, "Чтение данных");
         }
+        ++m_users;
         m_pending = transfer;
         // The event thread completes the transfer (or its timeout, or a cancel).
         m_wake.wait(lock, [&] { return state.done; });
         m_pending = nullptr;
+        --m_users;
     }
+    m_wake.notify_all();
     transferred = static_cast<size_t>(transfer->actual_length);
     const libusb_transfer_status status = transfer->status;
     libusb_free_transfer(transfer);
@@ -339,11 +379,14 @@ bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_
 
 bool LibusbTransport::halt(uint8_t)
 {
+    {
+        // Cancelled even when the device has just left, so the waiting reader returns.
+        std::lock_guard lock(m_mutex);
+        if (m_pending)
+            libusb_cancel_transfer(m_pending);
+    }
     if (!m_attached)
         return setStatus(UsbStatus::NotAttached, kNotAttachedText);
-    std::lock_guard lock(m_mutex);
-    if (m_pending)
-        libusb_cancel_transfer(m_pending);
     return setStatus(UsbStatus::Ok, "");
 }
 

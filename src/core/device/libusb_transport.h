@@ -56,10 +56,16 @@ private:
     // After open returns, the event thread takes devices that arrive later (a re-plug).
     std::atomic<bool> m_watching{false};
 
+    // Marks a call that uses the device handle; false once close() has begun.
+    bool beginUse();
+    void endUse();
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<libusb_device*> m_arrived; // referenced devices waiting to be checked
-    libusb_transfer* m_pending = nullptr;  // the bulk read in flight, for halt()
+    libusb_transfer* m_pending = nullptr;  // the bulk read in flight, for halt() and close()
+    int m_users = 0;                       // calls inside the handle (guarded by m_mutex)
+    bool m_closing = false;                // close() runs: no new transfer may start
 
     std::atomic<bool> m_stopEvents{false};
     std::thread m_eventThread;

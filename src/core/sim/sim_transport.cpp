@@ -152,16 +152,20 @@ bool SimTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_t& 
         transferred = m_firmware.takeReply(buffer, want);
     } else {
         size_t n = want;
+        bool unplugged = false;
         if (m_fault == SimFault::DisconnectMidStream) {
+            // Like a real unplug: the transfer in flight ends with what had arrived so far.
             const uint64_t produced = m_firmware.streamBytesProduced();
-            if (produced >= m_faultAfterBytes) {
-                m_attached = false;
-                return setStatus(UsbStatus::NoDevice, "Устройство отключено");
-            }
-            n = static_cast<size_t>(std::min<uint64_t>(n, m_faultAfterBytes - produced));
+            const uint64_t left = m_faultAfterBytes > produced ? m_faultAfterBytes - produced : 0;
+            unplugged = left <= n;
+            n = static_cast<size_t>(std::min<uint64_t>(n, left));
         }
         m_firmware.produceStream(buffer, n);
         transferred = n;
+        if (unplugged) {
+            m_attached = false;
+            return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+        }
     }
     return setStatus(UsbStatus::Ok, "");
 }

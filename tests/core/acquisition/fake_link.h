@@ -40,9 +40,10 @@ public:
             m_status = static_cast<int>(UsbStatus::Pipe);
         return !failSend;
     }
-    bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs) override
+    bool readBulk(uint8_t* buffer, size_t size, unsigned timeoutMs, size_t& received) override
     {
-        size_t done = 0;
+        size_t& done = received;
+        done = 0;
         while (done < size) {
             const uint64_t pos = m_served;
             if (repeat && !stream.empty()) {

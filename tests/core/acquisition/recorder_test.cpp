@@ -360,30 +360,36 @@ TEST(RecorderErrors, EachErrorHasItsOwnMessage)
 
 TEST(Recorder, DisconnectKeepsEverythingReceived)
 {
-    test::FakeStreamLink link;
-    const Source src = makeSource(1, 200000, 0, 3 * 65536 + 4096);
-    link.stream = src.bytes;
-    link.disconnectAtEnd = true;
-    EventLoop loop;
-    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
-    rec.workingSetup() = userSetup(1, 4000, 0, 0);
-    const std::string swap = test::testFolder("rec-disc") + kSwapFileName;
-    RunState run;
-    record(rec, loop, run, swap, [] { return false; });
-    EXPECT_EQ(run.doneError, RecorderStartError::DeviceReadFailed);
-    EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
-    EXPECT_EQ(rec.written(), src.bytes.size());
-    EXPECT_EQ(readFile(swap), src.bytes);
-    EXPECT_EQ(uint32_t(rec.workingSetup().StreamBytes), src.bytes.size());
+    // The stream ends on a transfer boundary, or part way into one (4000 Hz moves 1024-byte
+    // transfers): the bytes of the cut transfer belong to the recording too.
+    for (const size_t size : {size_t(3 * 65536 + 4096), size_t(3 * 65536 + 4096 + 500)}) {
+        SCOPED_TRACE(size);
+        test::FakeStreamLink link;
+        const Source src = makeSource(1, 200000, 0, size);
+        link.stream = src.bytes;
+        link.disconnectAtEnd = true;
+        EventLoop loop;
+        Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+        rec.workingSetup() = userSetup(1, 4000, 0, 0);
+        const std::string swap = test::testFolder("rec-disc") + kSwapFileName;
+        RunState run;
+        record(rec, loop, run, swap, [] { return false; });
+        EXPECT_EQ(run.doneError, RecorderStartError::DeviceReadFailed);
+        EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
+        EXPECT_EQ(rec.received(), src.bytes.size());
+        EXPECT_EQ(rec.written(), src.bytes.size());
+        EXPECT_EQ(readFile(swap), src.bytes);
+        EXPECT_EQ(uint32_t(rec.workingSetup().StreamBytes), src.bytes.size());
 
-    TStreamReadRequest q;
-    q.Setup = &rec.workingSetup();
-    q.FileHandle = rec.swapReadHandle();
-    q.FileBytes = rec.workingSetup().StreamBytes;
-    q.SelectMode = 2;
-    q.Last = 100;
-    EXPECT_TRUE(ReadStreamBlock(q));
-    EXPECT_EQ(q.OutLast, int32_t(rec.workingSetup().SampleCount));
+        TStreamReadRequest q;
+        q.Setup = &rec.workingSetup();
+        q.FileHandle = rec.swapReadHandle();
+        q.FileBytes = rec.workingSetup().StreamBytes;
+        q.SelectMode = 2;
+        q.Last = 100;
+        EXPECT_TRUE(ReadStreamBlock(q));
+        EXPECT_EQ(q.OutLast, int32_t(rec.workingSetup().SampleCount));
+    }
 }
 
 // Runs in a forked child; returns 0 when the recording ended as it should. Returning (not

@@ -294,7 +294,9 @@ TEST_F(SimEngines, RecorderTriggersOnOneThreeAndEightChannels)
 TEST_F(SimEngines, RecorderDisconnectKeepsWhatArrived)
 {
     sim->setSource(0, std::make_shared<sim::SineSource>(2, 100));
-    sim->setFault(sim::SimFault::DisconnectMidStream, 40 * 65536);
+    // The unplug cuts a transfer part way: its first bytes still belong to the recording.
+    const uint64_t unplugAt = 40 * 65536 + 1234;
+    sim->setFault(sim::SimFault::DisconnectMidStream, unplugAt);
     Recorder rec(deviceAcquisitionLink(), loop.dispatcher(),
                  "/rizud-test-sim-" + std::to_string(::getpid()), 1u << 22);
     TAdcStreamSetup& s = rec.workingSetup();
@@ -309,9 +311,9 @@ TEST_F(SimEngines, RecorderDisconnectKeepsWhatArrived)
     ASSERT_TRUE(loop.runUntil([&] { return done; }, 5s));
     EXPECT_EQ(error, RecorderStartError::DeviceReadFailed);
     EXPECT_EQ(rec.readerError(), static_cast<int>(UsbStatus::NoDevice));
+    EXPECT_EQ(rec.received(), unplugAt);
     EXPECT_EQ(rec.written(), rec.received());
     EXPECT_EQ(uint32_t(s.StreamBytes), rec.written());
-    EXPECT_GT(uint32_t(s.StreamBytes), 0u);
     expectStreamMatchesTruth(rec, sim->firmware().streamTruth());
 }
 

@@ -97,9 +97,12 @@ TEST_F(SimFixture, DisconnectInTheMiddleOfAStream)
     std::vector<uint8_t> block(2048);
     EXPECT_TRUE(ReadPipe(block.data(), block.size(), 500));
     EXPECT_TRUE(ReadPipe(block.data(), block.size(), 500));
-    EXPECT_FALSE(ReadPipe(block.data(), block.size(), 500)); // 904 bytes, then gone
-    EXPECT_FALSE(ReadPipe(block.data(), block.size(), 500));
+    size_t received = 0;
+    EXPECT_FALSE(ReadPipe(block.data(), block.size(), 500, &received));
+    EXPECT_EQ(received, 5000u - 2 * 2048); // what arrived before the unplug is reported
     EXPECT_EQ(deviceStatus(), int(UsbStatus::NoDevice));
+    EXPECT_FALSE(ReadPipe(block.data(), block.size(), 500, &received));
+    EXPECT_EQ(received, 0u);
     EXPECT_FALSE(DeviceAttached());
 }
 
