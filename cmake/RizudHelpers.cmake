@@ -36,11 +36,13 @@ function(rizud_add_areas)
     endforeach()
 endfunction()
 
-# rizud_add_test(NAME name LABELS core;sim SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
+# rizud_add_test(NAME name LABELS core;sim SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI]
+#                [LAUNCHER program])
 # One GoogleTest program, run by ctest as one test (its own output lists the cases). GUI tests
-# run on the offscreen platform. Every test gets RIZUD_TEST_TMP for its scratch files.
+# run on the offscreen platform. Every test gets RIZUD_TEST_TMP for its scratch files. A
+# LAUNCHER runs the test program (for example a preload wrapper).
 function(rizud_add_test)
-    cmake_parse_arguments(T "GUI" "NAME" "LABELS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI" "NAME;LAUNCHER" "LABELS;SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -51,7 +53,7 @@ function(rizud_add_test)
         target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets Qt6::Test)
         target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui)
     endif()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+    add_test(NAME ${T_NAME} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${T_NAME}> --gtest_brief=1)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
                          TIMEOUT 900)
 endfunction()
