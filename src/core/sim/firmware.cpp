@@ -1,9 +1,8 @@
 #include "sim/firmware.h"
 
-#include "base/bytes.h"
-#include "device/command_encoding.h"
-#include "device/device_link.h"
+#include "device/adc_setup.h"
 #include "device/trigger_address.h"
+#include "sim/firmware_decoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +18,12 @@ constexpr uint64_t kTriggerSearchSteps = 1u << 21;
 
 uint16_t le16(const std::vector<uint8_t>& c, size_t at)
 {
-    return static_cast<uint16_t>(c[at] | (c[at + 1] << 8));
+    return wireLE16(c.data() + at);
 }
 
 uint16_t be16(const std::vector<uint8_t>& c, size_t at)
 {
-    return readBE16(c.data() + at);
+    return wireBE16(c.data() + at);
 }
 
 uint16_t clampCounts(double raw)
@@ -115,13 +114,13 @@ static double rawCounts(const CalibrationTables& t, int range, int channel, bool
 
 uint16_t Firmware::analogCounts(int channel, int converterB, double t)
 {
-    const int range = unpackRange(m_rangeWord, channel);
+    const int range = inputRange(m_rangeWord, channel);
     return clampCounts(rawCounts(physics(), range, channel, converterB, voltage(channel, t)));
 }
 
 uint16_t Firmware::logicCounts(double t)
 {
-    const int range = unpackRange(m_rangeWord, kLogicInput);
+    const int range = inputRange(m_rangeWord, kLogicInput);
     const auto& p = physics();
     return clampCounts((voltage(kLogicInput, t) - p.LogicOffset[range]) / p.LogicGain[range]);
 }
@@ -139,22 +138,15 @@ uint8_t* Firmware::page(uint32_t index)
     return p.data();
 }
 
-void Firmware::layOut(const std::vector<uint8_t>& bytes, uint32_t startAddress, int mode)
+void Firmware::layOut(const std::vector<uint8_t>& bytes, uint32_t startAddress, MemoryLayout layout)
 {
-    // The recording lands where the program's block walk will look for it.
-    uint32_t pageIndex = startAddress >> 16;
-    uint32_t address = startAddress;
+    // The recording lands where the program's block-by-block reads will look for it.
     size_t pos = 0;
-    const auto blocks = memoryReadBlocks(static_cast<uint32_t>(bytes.size()), startAddress,
-                                         static_cast<MemoryReadMode>(mode));
-    for (uint32_t s : blocks) {
-        uint8_t* p = page(pageIndex & 0xFF);
-        const uint32_t offset = address & 0xFFFF;
-        for (uint32_t i = 0; i < s; ++i)
-            p[(offset + i) & 0xFFFF] = bytes[pos + i];
-        ++pageIndex;
-        address += s;
-        pos += s;
+    for (const MemoryBlock& block : memoryBlocks(uint32_t(bytes.size()), startAddress, layout)) {
+        uint8_t* p = page(block.page);
+        for (uint32_t i = 0; i < block.size; ++i)
+            p[(block.offset + i) & 0xFFFF] = bytes[pos + i];
+        pos += block.size;
     }
 }
 
@@ -208,7 +200,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
     int mux[4][2] = {};
     const int muxBytes = m == 2 ? 4 : 1;
     for (int j = 0; j < muxBytes; ++j) {
-        if (!decodeMuxByte(c[23 + j], mux[j][0], mux[j][1]))
+        if (!muxChannels(c[23 + j], mux[j][0], mux[j][1]))
             return false;
     }
     if (c.size() >= 29)
@@ -227,7 +219,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
     const uint32_t d = m == 0 ? 32768 : 16384;
     const int bits = m == 0 ? 7 : 6;
     const int k = (type == 3 && m != 2) ? 0 : 1;
-    const uint32_t cc = decodeEnc16(&c[12]);
+    const uint32_t cc = twoByteCount(&c[12]);
     const uint32_t xw = c[22];
     const uint32_t x = dbl ? xw / 2 : xw;
     auto lengthFor = [&](uint32_t D) { return dbl ? 2 * D : D / f; };
@@ -235,14 +227,14 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
     uint32_t D = 0;
     if (!trigger) {
         const uint8_t t[3] = {c[7], c[10], c[11]};
-        D = decodeEncCount(t, bits);
+        D = threeByteCount(t, bits);
     } else {
-        const uint32_t small = decodeEncCount(&c[7], bits) + x * f + cc + k;
+        const uint32_t small = threeByteCount(&c[7], bits) + x * f + cc + k;
         if (A * uint64_t(lengthFor(small)) <= 65536 && c[8] == c[10] && c[9] == c[11]) {
             D = small;
         } else {
             const uint8_t t[3] = {uint8_t(c[7] - 1), c[8], c[9]};
-            D = decodeEncCount(t, bits) + d;
+            D = threeByteCount(t, bits) + d;
         }
     }
     const uint32_t length = lengthFor(D);
@@ -256,7 +248,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
     int slotChannel[8] = {};
     for (int s = 0; s < e; ++s)
         slotChannel[s] = mux[s / 2][s % 2];
-    const double pairRate = rateForReload(be16(c, 14));
+    const double pairRate = reloadRate(be16(c, 14));
     // Word w of step i: slot s sampled at its converter pair's turn; double rate interleaves
     // the two converters on one channel.
     auto timeOf = [&](uint64_t i, int s) {
@@ -317,7 +309,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
         const uint32_t start = (m_acquisitions * 0x2A4Cu) & mask;
         const uint32_t address = (start + triggerOffset) & 0xFFFF;
         m_frame.startAddress = start;
-        layOut(bytes, start, static_cast<int>(MemoryReadMode::TriggeredMultiPage));
+        layOut(bytes, start, MemoryLayout::TriggeredFrame);
         const auto high = uint8_t(address >> 8);
         if (!m_addressRace)
             queueReply({uint8_t(address), high, high});
@@ -326,7 +318,7 @@ bool Firmware::frameCommand(const std::vector<uint8_t>& c)
         else
             queueReply({uint8_t(address), high, uint8_t(high + 1)});
     } else {
-        layOut(bytes, 0, static_cast<int>(MemoryReadMode::PageWise));
+        layOut(bytes, 0, MemoryLayout::FreeFrame);
         const uint32_t end = static_cast<uint32_t>(frameBytes) & 0xFFFF;
         queueReply({uint8_t(end), uint8_t(end >> 8), uint8_t(end >> 8)});
     }
@@ -339,9 +331,9 @@ bool Firmware::logicCommand(const std::vector<uint8_t>& c)
         return false;
     const bool trigger = c[5] & 0x01;
     const bool rising = c[5] & 0x02;
-    const uint32_t post = decodeEnc16(&c[6]);
-    const uint32_t pre = decodeEnc16(&c[8]);
-    const double rate = rateForReload(be16(c, 10));
+    const uint32_t post = twoByteCount(&c[6]);
+    const uint32_t pre = twoByteCount(&c[8]);
+    const double rate = reloadRate(be16(c, 10));
     const uint32_t x = c[12];
     m_threshold = le16(c, 13);
     if (c.size() == 19)
@@ -384,10 +376,10 @@ bool Firmware::logicCommand(const std::vector<uint8_t>& c)
         // The program subtracts in 32 bits: an address below the offset lands on page 0xFF.
         const uint32_t start = address - triggerOffset;
         m_frame.startAddress = start;
-        layOut(bytes, start, static_cast<int>(MemoryReadMode::Simple));
+        layOut(bytes, start, MemoryLayout::TriggeredLogic);
         queueReply({uint8_t(address), uint8_t(address >> 8)});
     } else {
-        layOut(bytes, 0, static_cast<int>(MemoryReadMode::WithinPage));
+        layOut(bytes, 0, MemoryLayout::FreeLogic);
         queueReply({0, 0});
     }
     return true;
@@ -425,7 +417,7 @@ bool Firmware::streamCommand(const std::vector<uint8_t>& c)
     const int muxCount = n == 1 ? 1 : n;
     std::vector<std::array<int, 2>> mux(muxCount);
     for (int k = 0; k < muxCount; ++k) {
-        if (!decodeMuxByte(c[10 + k], mux[k][0], mux[k][1]))
+        if (!muxChannels(c[10 + k], mux[k][0], mux[k][1]))
             return false;
     }
     if (c.size() >= 20)
@@ -434,7 +426,7 @@ bool Firmware::streamCommand(const std::vector<uint8_t>& c)
         m_rangeWord = {c[20], c[21], c[22], c[23]};
     reset();
     m_streamMux = std::move(mux);
-    m_pairRate = rateForReload(be16(c, 4));
+    m_pairRate = reloadRate(be16(c, 4));
     m_streaming = true;
     m_pairIndex = 0;
     m_streamBytes = 0;
@@ -452,7 +444,7 @@ void Firmware::produceStream(uint8_t* out, size_t size)
             const auto& mux = m_streamMux[m_pairIndex % m_streamMux.size()];
             const double t = m_pairIndex / m_pairRate;
             auto twelveBits = [&](int channel, bool converterB) {
-                const int range = unpackRange(m_rangeWord, channel);
+                const int range = inputRange(m_rangeWord, channel);
                 const double raw = rawCounts(p, range, channel, converterB, voltage(channel, t));
                 return static_cast<uint16_t>(std::clamp(std::nearbyint(raw / 16), 0.0, 4095.0));
             };

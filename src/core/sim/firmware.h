@@ -4,6 +4,7 @@
 // Not thread-safe; the simulated transport serialises access.
 
 #include "device/calibration.h"
+#include "sim/firmware_decoding.h"
 #include "sim/signal_source.h"
 
 #include <array>
@@ -84,7 +85,7 @@ private:
     uint16_t logicCounts(double t);
     bool comparator(double t);
     uint8_t* page(uint32_t index);
-    void layOut(const std::vector<uint8_t>& bytes, uint32_t startAddress, int mode);
+    void layOut(const std::vector<uint8_t>& bytes, uint32_t startAddress, MemoryLayout layout);
     void queueReply(std::initializer_list<uint8_t> bytes);
 
     CalibrationRecord m_record;
