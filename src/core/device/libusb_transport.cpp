@@ -35,11 +35,11 @@ struct ReadState {
 
 void LIBUSB_CALL transferDone(libusb_transfer* transfer)
 {
+    // The state lives on the waiting reader's stack: once `done` is seen it may be gone, so it
+    // is touched only under the lock.
     auto* state = static_cast<ReadState*>(transfer->user_data);
-    {
-        std::lock_guard lock(*state->mutex);
-        state->done = true;
-    }
+    std::lock_guard lock(*state->mutex);
+    state->done = true;
     state->wake->notify_all();
 }
 
@@ -152,19 +152,17 @@ bool LibusbTransport::tryDevice(libusb_device* device, const std::string& produc
         libusb_close(handle);
         return failLibusb(rc, "Захват интерфейса");
     }
+    libusb_device_handle* oldHandle = nullptr;
+    libusb_device* oldDevice = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        // A device that left and came back: drop the handle of its old appearance.
-        if (m_handle) {
-            libusb_release_interface(m_handle, 0);
-            libusb_close(m_handle);
-        }
-        if (m_device)
-            libusb_unref_device(m_device);
-        m_handle = handle;
-        m_device = libusb_ref_device(device);
+        oldHandle = std::exchange(m_handle, handle);
+        oldDevice = std::exchange(m_device, libusb_ref_device(device));
         m_attached = true;
     }
+    // A device that left and came back: drop the handle of its old appearance. libusb takes
+    // its event lock here, and its callbacks take m_mutex: never call it holding m_mutex.
+    releaseHandle(oldHandle, oldDevice);
     runAttachHook();
     return setStatus(UsbStatus::Ok, "");
 }
@@ -270,25 +268,35 @@ void LibusbTransport::close()
     }
     if (m_context)
         stopEvents();
-    std::lock_guard lock(m_mutex);
-    m_closing = false;
-    if (m_handle) {
-        libusb_release_interface(m_handle, 0);
-        libusb_close(m_handle);
-        m_handle = nullptr;
+    libusb_device_handle* handle = nullptr;
+    libusb_device* device = nullptr;
+    std::vector<libusb_device*> arrived;
+    {
+        std::lock_guard lock(m_mutex);
+        handle = std::exchange(m_handle, nullptr);
+        device = std::exchange(m_device, nullptr);
+        arrived.swap(m_arrived);
+        m_attached = false;
     }
-    if (m_device) {
-        libusb_unref_device(m_device);
-        m_device = nullptr;
-    }
-    for (libusb_device* device : m_arrived)
-        libusb_unref_device(device);
-    m_arrived.clear();
+    releaseHandle(handle, device);
+    for (libusb_device* d : arrived)
+        libusb_unref_device(d);
     if (m_context) {
         libusb_exit(m_context);
         m_context = nullptr;
     }
-    m_attached = false;
+    std::lock_guard lock(m_mutex);
+    m_closing = false;
+}
+
+void LibusbTransport::releaseHandle(libusb_device_handle* handle, libusb_device* device)
+{
+    if (handle) {
+        libusb_release_interface(handle, 0);
+        libusb_close(handle);
+    }
+    if (device)
+        libusb_unref_device(device);
 }
 
 bool LibusbTransport::reset(int pauseMs)

@@ -43,6 +43,7 @@ private:
     bool failLibusb(int code, const char* what);
     void eventLoop();
     void stopEvents();
+    static void releaseHandle(libusb_device_handle* handle, libusb_device* device);
 
     libusb_context* m_context = nullptr;
     libusb_device_handle* m_handle = nullptr;
