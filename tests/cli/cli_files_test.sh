@@ -90,6 +90,29 @@ check "export dbl names one existing file per channel" $?
 "$cli" export "$work/fr.qx" --format dbl --frame 2 --out "$work/k.dbl" | cut -f1 | tr '\n' ' ' \
     | grep -qx 'x 1 '
 check "export dbl text lists each channel's file" $?
+# The text table follows the user's LC_NUMERIC; raw doubles and JSON never do.
+if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    for loc in C ru_RU.UTF-8; do
+        LC_ALL=$loc "$cli" export "$work/osc.qx" --format txt --out "$work/$loc.txt" &&
+            LC_ALL=$loc "$cli" export "$work/osc.qx" --format dbl --out "$work/$loc.dbl" \
+                >/dev/null &&
+            LC_ALL=$loc "$cli" info "$work/osc.qx" --json >"$work/$loc.json"
+        check "export and info under $loc" $?
+    done
+    grep -q '[0-9],[0-9]' "$work/ru_RU.UTF-8.txt" && ! grep -q '[0-9]\.[0-9]' "$work/ru_RU.UTF-8.txt"
+    check "ru_RU text table has decimal commas only" $?
+    # Values below 1000: the two tables differ in the decimal separator alone.
+    tr '.' ',' <"$work/C.txt" | cmp -s - "$work/ru_RU.UTF-8.txt"
+    check "ru_RU text table is the C one with commas" $?
+    for f in C_Ch1.dbl C_Ch2.dbl C_Время.dbl; do
+        cmp -s "$work/$f" "$work/ru_RU.UTF-8_${f#C_}"
+        check "raw doubles $f are the same under ru_RU" $?
+    done
+    cmp -s "$work/C.json" "$work/ru_RU.UTF-8.json"
+    check "info --json is the same under ru_RU" $?
+else
+    echo "SKIP: ru_RU.UTF-8 is not installed (scripts/install-deps generates it)"
+fi
 "$cli" export "$work/rec.qx" --format xls --out "$work/r.xls"
 check "export xls" $?
 

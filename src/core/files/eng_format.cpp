@@ -1,13 +1,41 @@
 #include "files/eng_format.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace rizud {
 
 namespace {
+
+// printf's "%.*f" and "%.*g" without the C locale's decimal separator.
+std::string fixedText(double value, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
+}
+
+std::string generalText(double value, int precision)
+{
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
+}
+
+// "%-W.Pf": padded on the right to W characters.
+std::string leftAligned(std::string text, size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
 
 std::string replaceDot(std::string text, const std::string& decimalSep)
 {
@@ -20,15 +48,38 @@ std::string replaceDot(std::string text, const std::string& decimalSep)
 // The shortest decimal text of a value that has already been rounded.
 std::string shortestDecimal(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string text = buf;
+    std::string text = generalText(value, 15);
     if (text == "-0")
         text = "0";
     return text;
 }
 
 } // namespace
+
+NumberSeparators numberSeparatorsOf(const std::string& localeName, bool* known)
+{
+    NumberSeparators seps{".", ""};
+    const locale_t loc = ::newlocale(LC_NUMERIC_MASK, localeName.c_str(), locale_t(0));
+    if (known)
+        *known = loc != locale_t(0);
+    if (loc == locale_t(0))
+        return seps;
+    if (const char* radix = ::nl_langinfo_l(RADIXCHAR, loc); radix && *radix)
+        seps.decimal = radix;
+    // A locale without grouping (C, POSIX) writes thousands without a separator.
+    const char* grouping = ::nl_langinfo_l(GROUPING, loc);
+    const bool groups = grouping && grouping[0] > 0 && grouping[0] != CHAR_MAX;
+    if (const char* sep = ::nl_langinfo_l(THOUSEP, loc); groups && sep)
+        seps.thousands = sep;
+    ::freelocale(loc);
+    return seps;
+}
+
+const NumberSeparators& userNumberSeparators()
+{
+    static const NumberSeparators seps = numberSeparatorsOf("");
+    return seps;
+}
 
 const char* engPrefix(int n)
 {
@@ -66,17 +117,14 @@ std::string FormatEngValue(double value, int baseExp, int digits, double eps,
     const int n = ScaleEng(value, baseExp);
     std::string number;
     if (digits > 0) {
-        static const char* const patterns[5][3] = {{"%-7.3f", "%-7.4f", "%-7.5f"},
-                                                   {"%-6.2f", "%-6.3f", "%-6.4f"},
-                                                   {"%-5.1f", "%-5.2f", "%-5.3f"},
-                                                   {"%-4.0f", "%-4.1f", "%-4.2f"},
-                                                   {"%-3.0f", "%-3.0f", "%-3.1f"}};
+        // The patterns "%-7.3f" .. "%-3.1f": width by digits, decimals by magnitude.
+        static const size_t widths[5] = {7, 6, 5, 4, 3};
+        static const int decimals[5][3] = {{3, 4, 5}, {2, 3, 4}, {1, 2, 3}, {0, 1, 2}, {0, 0, 1}};
         const int row = std::clamp(digits, 3, 7) - 3;
         const double a = std::fabs(value);
         const int column = a >= 100 ? 0 : (a >= 10 ? 1 : 2);
-        char buf[400];
-        std::snprintf(buf, sizeof buf, patterns[row][column], value);
-        number = replaceDot(buf, decimalSep);
+        number = replaceDot(leftAligned(fixedText(value, decimals[row][column]), widths[row]),
+                            decimalSep);
     } else {
         const double factor = std::pow(10.0, -digits);
         const double rounded = std::nearbyint(value * factor) / factor;
@@ -113,9 +161,7 @@ std::string FormatDegrees(const std::string& flags, double value, const std::str
         const double rounded = std::nearbyint(scaled * 1000) / 1000;
         text = replaceDot(shortestDecimal(rounded), decimalSep) + engPrefix(n) + "°";
     } else if (has('d')) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f°", whole);
-        text = buf;
+        text = fixedText(whole, 0) + "°";
     }
     char buf[64];
     if (has('m')) {
@@ -143,9 +189,7 @@ std::string formatGrouped(double value, int extraDecimals, const NumberSeparator
     const int intDigits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 0;
     decimals = std::clamp(18 - intDigits, 0, decimals);
 
-    std::string digits(512, '\0');
-    int len = std::snprintf(digits.data(), digits.size(), "%.*f", decimals, a);
-    digits.resize(size_t(std::max(len, 0)));
+    const std::string digits = fixedText(a, decimals);
     std::string intPart = digits;
     std::string fracPart;
     if (const auto dot = digits.find('.'); dot != std::string::npos) {

@@ -1,10 +1,25 @@
 #pragma once
 // Numbers with engineering prefixes, angles in degrees/minutes/seconds, and the "#,##0.###"
-// number pattern of the exports. Decimal and thousands separators are the caller's locale.
+// number pattern of the exports. Interface texts take the separators of the user's
+// LC_NUMERIC; the digits themselves never depend on the process's C locale, so machine-readable
+// outputs stay locale-free.
 
 #include <string>
 
 namespace rizud {
+
+// Separators for numbers written in tables.
+struct NumberSeparators {
+    std::string decimal = ".";
+    std::string thousands = ","; // empty: no grouping
+};
+
+// The separators of a locale's LC_NUMERIC ("" = the user's, from LC_ALL, LC_NUMERIC or LANG);
+// a locale the system does not have gives C's: "." and no grouping, with known = false.
+NumberSeparators numberSeparatorsOf(const std::string& localeName, bool* known = nullptr);
+
+// The user's separators, read once: what interface texts and tables use.
+const NumberSeparators& userNumberSeparators();
 
 // Decimal prefixes for n = -4 .. 4.
 const char* engPrefix(int n);
@@ -17,17 +32,11 @@ int ScaleEng(double& value, int baseExp);
 // appended. decimalSep replaces the '.' of the printf patterns.
 std::string FormatEngValue(double value, int baseExp, int digits, double eps,
                            const std::string& sep, std::string* prefixOut = nullptr,
-                           const std::string& decimalSep = ".");
+                           const std::string& decimalSep = userNumberSeparators().decimal);
 
 // An angle; flags is a string of the letters "D", "d", "m", "s".
 std::string FormatDegrees(const std::string& flags, double value,
-                          const std::string& decimalSep = ".");
-
-// Separators for numbers written in tables.
-struct NumberSeparators {
-    std::string decimal = ".";
-    std::string thousands = ",";
-};
+                          const std::string& decimalSep = userNumberSeparators().decimal);
 
 // The pattern "#,##0.###" with extraDecimals further optional decimals: grouped integer part,
 // up to 3 + extraDecimals decimals without trailing zeros.

@@ -61,6 +61,14 @@ void titleCell(std::string& out, const std::string& text, size_t width)
     }
 }
 
+// Separators the code page 1251 file can hold.
+NumberSeparators forCodePage1251(NumberSeparators seps)
+{
+    if (utf8ToCp1251(seps.thousands).find('?') != std::string::npos)
+        seps.thousands = "\u00a0";
+    return seps;
+}
+
 } // namespace
 
 std::string BuildTextTable(const SeriesList& series, const std::string& xTitle, bool header,
@@ -147,8 +155,8 @@ bool SaveTextTable(const std::string& fileName, const SeriesList& series, const 
     error.clear();
     if (series.empty())
         return true;
-    const std::string bytes =
-        utf8ToCp1251(BuildTextTable(series, xTitle, header, width, xColumn, min, max, seps));
+    const std::string bytes = utf8ToCp1251(
+        BuildTextTable(series, xTitle, header, width, xColumn, min, max, forCodePage1251(seps)));
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(fileName.c_str(), "wb"), &std::fclose);
     if (!f) {
         error = msg::cannotCreate(fileName);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace rizud;
 
@@ -30,7 +32,8 @@ TEST(FormatEngValue, PatternsAndPrefixes)
         {12.0, 0, -1, "12 "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatEngValue(c.value, c.baseExp, c.digits, 1e-15, " "), c.expected)
+        EXPECT_EQ(FormatEngValue(c.value, c.baseExp, c.digits, 1e-15, " ", nullptr, "."),
+                  c.expected)
             << c.value << " digits " << c.digits;
 }
 
@@ -41,7 +44,7 @@ TEST(FormatEngValue, SpecialValuesSeparatorsAndPrefixOut)
     std::string prefix = "stale";
     EXPECT_EQ(FormatEngValue(1e-20, 0, 5, 1e-15, " ", &prefix), "0");
     EXPECT_EQ(prefix, "");
-    EXPECT_EQ(FormatEngValue(0.00047, 0, 5, 1e-15, " ", &prefix), "0.470");
+    EXPECT_EQ(FormatEngValue(0.00047, 0, 5, 1e-15, " ", &prefix, "."), "0.470");
     EXPECT_EQ(prefix, "м");
     EXPECT_EQ(FormatEngValue(2500, 0, 5, 1e-15, " ", nullptr, ","), "2,500 К");
 }
@@ -74,7 +77,7 @@ TEST(FormatDegrees, Examples)
         {"ms", 0.5, "30'00\""}, {"", 12, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatDegrees(c.flags, c.value), c.expected) << c.flags << " " << c.value;
+        EXPECT_EQ(FormatDegrees(c.flags, c.value, "."), c.expected) << c.flags << " " << c.value;
     EXPECT_EQ(FormatDegrees("d", NAN), "-");
     EXPECT_EQ(FormatDegrees("D", 1500, ","), "1,5К°");
 }
@@ -90,4 +93,58 @@ TEST(FormatGrouped, PatternWithOptionalDecimals)
     EXPECT_EQ(formatGrouped(-1000.25, 0, dot), "-1,000.25");
     EXPECT_EQ(formatGrouped(0.0001234, 3, dot), "0.000123");
     EXPECT_EQ(formatGrouped(1234.5, 0, ru), "1\u00a0234,5");
+}
+
+TEST(NumberSeparators, FollowTheLocaleNamed)
+{
+    struct Case {
+        const char* locale;
+        NumberSeparators seps;
+        const char* grouped; // 1500.5 in "#,##0.###"
+        const char* eng;     // 2500 with an engineering prefix
+    };
+    const Case cases[] = {
+        {"C", {".", ""}, "1500.5", "2.500 К"},
+        {"POSIX", {".", ""}, "1500.5", "2.500 К"},
+        {"ru_RU.UTF-8", {",", "\u202f"}, "1\u202f500,5", "2,500 К"},
+    };
+    std::string missing;
+    for (const Case& c : cases) {
+        bool known = false;
+        const NumberSeparators seps = numberSeparatorsOf(c.locale, &known);
+        if (!known) {
+            missing += std::string(" ") + c.locale;
+            continue;
+        }
+        EXPECT_EQ(seps.decimal, c.seps.decimal) << c.locale;
+        EXPECT_EQ(seps.thousands, c.seps.thousands) << c.locale;
+        EXPECT_EQ(formatGrouped(1500.5, 0, seps), c.grouped) << c.locale;
+        EXPECT_EQ(FormatEngValue(2500, 0, 5, 1e-15, " ", nullptr, seps.decimal), c.eng);
+    }
+    bool known = true;
+    const NumberSeparators none = numberSeparatorsOf("xx_NOWHERE.UTF-8", &known);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(none.decimal, ".");
+    EXPECT_EQ(none.thousands, "");
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed (scripts/install-deps generates it):" << missing;
+}
+
+// A GUI process runs with the user's C locale set (the toolkit does that at start); the digits
+// of every format, and with them the machine-readable outputs, must not change with it.
+TEST(NumberSeparators, DigitsIgnoreTheProcessLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "ru_RU.UTF-8 is not installed (scripts/install-deps generates it)";
+    const NumberSeparators dot;
+    const std::string eng = FormatEngValue(0.00047, 0, 5, 1e-15, " ", nullptr, ".");
+    const std::string shortest = FormatEngValue(12.34, 0, -1, 1e-15, " ", nullptr, ".");
+    const std::string degrees = FormatDegrees("D", 7200, ".");
+    const std::string grouped = formatGrouped(1234567.891, 0, dot);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(eng, "0.470 м");
+    EXPECT_EQ(shortest, "12.3 ");
+    EXPECT_EQ(degrees, "7.2К°");
+    EXPECT_EQ(grouped, "1,234,567.891");
 }

@@ -41,6 +41,8 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+const NumberSeparators kDotComma{".", ","};
+
 std::string rtrim(std::string s)
 {
     while (!s.empty() && s.back() == ' ')
@@ -54,7 +56,7 @@ TEST(TextTable, CommonGridAndOverlappingSeries)
 {
     const PlainSeries a = series({0, 1, 2, 3}, {10, 11, 12, 13}, "A");
     const PlainSeries b = series({2, 3, 4}, {1000.5, 21, 22}, "", "Series2");
-    const std::string text = BuildTextTable({&a, &b}, "Время", true, 8, true, 0, 4);
+    const std::string text = BuildTextTable({&a, &b}, "Время", true, 8, true, 0, 4, kDotComma);
     const auto rows = lines(text);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], "Время    A        Series2  ");
@@ -67,7 +69,7 @@ TEST(TextTable, CommonGridAndOverlappingSeries)
 TEST(TextTable, CellsCutTitlesEllipsisAndRangeOutside)
 {
     const PlainSeries a = series({0, 1}, {123456789, 1}, "Очень длинное название");
-    const auto rows = lines(BuildTextTable({&a}, "x", true, 6, false, 0, 1));
+    const auto rows = lines(BuildTextTable({&a}, "x", true, 6, false, 0, 1, kDotComma));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "Очень… ");
     EXPECT_EQ(rows[1], "123,45 "); // a value is cut to the width
@@ -83,7 +85,7 @@ TEST(TextTable, FineStepsGetMoreDecimalsAndCeilingStopsTheTable)
         y.push_back(i);
     }
     const PlainSeries a = series(x, y, "A");
-    const auto rows = lines(BuildTextTable({&a}, "t", false, 24, true, 0, 1));
+    const auto rows = lines(BuildTextTable({&a}, "t", false, 24, true, 0, 1, kDotComma));
     ASSERT_EQ(rows.size(), 100000u);
     EXPECT_EQ(rtrim(rows[1].substr(0, 24)), "0.000001"); // 1e-6 steps: 6 decimals
 
@@ -106,6 +108,27 @@ TEST(TextTable, SavedInCodePage1251)
     EXPECT_FALSE(
         SaveTextTable(dir.path("no/such/dir.txt"), {&a}, "t", 24, true, true, 0, 1, error));
     EXPECT_NE(error.find("no/such/dir.txt"), std::string::npos);
+}
+
+TEST(TextTable, LocaleSeparatorsAndTheCodePage)
+{
+    TempFolder dir;
+    const PlainSeries a = series({0, 0.5}, {1500.5, -2}, "U");
+    const NumberSeparators ru{",", "\u202f"}; // ru_RU groups with a narrow no-break space
+    const auto rows = lines(BuildTextTable({&a}, "t", false, 10, true, 0, 1, ru));
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string pad(9, ' ');
+    EXPECT_EQ(rtrim(rows[0]), "0 " + pad + "1\u202f500,5");
+    EXPECT_EQ(rtrim(rows[1]), "0,5" + pad.substr(2) + " -2");
+
+    // Code page 1251 has no narrow space: the file groups with its no-break space 0xA0.
+    std::string error;
+    ASSERT_TRUE(SaveTextTable(dir.path("t.txt"), {&a}, "t", 10, true, false, 0, 1, error, ru));
+    const auto bytes = rizud::test::readAll(dir.path("t.txt"));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 18), "0 " + pad +
+                                      "1\xA0"
+                                      "500,5");
 }
 
 TEST(RawSeries, FilesPerSeriesWithoutEndValue)
