@@ -1,6 +1,8 @@
-// Chart panel drawing cost. A full repaint of 8 series of 10 million points is measured
-// against the same chart fed with 8 precomputed 1920-column envelopes; a tool-layer repaint
-// after moving a box is measured with short and with long series.
+// Chart panel drawing cost. The first display of 8 series of 10 million points (fresh data:
+// the min/max tables are built, then the chart is drawn) is measured against one plain pass
+// over the same values; a full repaint with the tables built is measured against the same chart
+// fed with 8 precomputed 1920-column envelopes; a tool-layer repaint after moving a box is
+// measured with short and with long series.
 //   ./gui_chart_bench [--benchmark_filter=...]
 #include "chart/chart_panel.h"
 #include "charttools/box_tool.h"
@@ -103,6 +105,50 @@ BenchChart& envelopeChart(size_t points)
 
 constexpr size_t kLong = 10'000'000;
 
+// Baseline of the first display: every value read once, as the least any display of fresh
+// data must do.
+void BM_OnePass8x10M(benchmark::State& state)
+{
+    const ChartPanel& chart = *rawChart(kLong).chart;
+    for (auto _ : state) {
+        for (int ch = 0; ch < kSeries; ++ch) {
+            const std::vector<double>& y = chart.seriesAt(ch)->yValues();
+            double lo = y.front(), hi = y.front();
+            for (double v : y) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            benchmark::DoNotOptimize(lo);
+            benchmark::DoNotOptimize(hi);
+        }
+    }
+}
+BENCHMARK(BM_OnePass8x10M)->Unit(benchmark::kMillisecond);
+
+// New data in every series (handed over as a decoder hands it: moved in, not copied), then
+// the first frame, which builds each series' min/max tables before it can draw.
+void BM_FirstDisplay8x10M(benchmark::State& state)
+{
+    BenchChart& b = rawChart(kLong);
+    ChartPanel& chart = *b.chart;
+    const auto x = std::make_shared<const std::vector<double>>(chart.seriesAt(0)->xValues());
+    const int renders = chart.renderCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<double>> fresh(kSeries);
+        for (int ch = 0; ch < kSeries; ++ch)
+            fresh[static_cast<size_t>(ch)] = chart.seriesAt(ch)->yValues();
+        state.ResumeTiming();
+        for (int ch = 0; ch < kSeries; ++ch)
+            chart.seriesAt(ch)->setSharedData(x, std::move(fresh[static_cast<size_t>(ch)]));
+        benchmark::DoNotOptimize(chart.composeFrame().constBits());
+    }
+    if (chart.renderCount() - renders != static_cast<int>(state.iterations()))
+        state.SkipWithError("the chart was not drawn once per new data");
+}
+// Each pass copies 640 MB outside the timing: a few passes are enough for a stable figure.
+BENCHMARK(BM_FirstDisplay8x10M)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_FullRepaintEnvelopes(benchmark::State& state)
 {
     ChartPanel& chart = *envelopeChart(kLong).chart;
@@ -137,25 +183,33 @@ void BM_ToolLayerAfterBoxMove(benchmark::State& state)
 }
 BENCHMARK(BM_ToolLayerAfterBoxMove)->Arg(1000)->Arg(kLong)->Unit(benchmark::kMillisecond);
 
-// Prints each result and, at the end, the ratio of the full repaint to its baseline.
+// Prints each result and, at the end, the ratio of each figure to its baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            m_times[r.run_name.function_name] = r.GetAdjustedRealTime(); // without "/args"
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto base = m_times.find("BM_FullRepaintEnvelopes");
-        const auto full = m_times.find("BM_FullRepaint8x10M");
-        if (base != m_times.end() && full != m_times.end() && base->second > 0)
-            std::printf("full repaint 8 x 10M / 8 envelopes: %.2fx\n", full->second / base->second);
+        ratio("BM_FirstDisplay8x10M", "BM_OnePass8x10M",
+              "first display 8 x 10M (tables built) / one pass over the values");
+        ratio("BM_FullRepaint8x10M", "BM_FullRepaintEnvelopes",
+              "full repaint 8 x 10M / 8 envelopes");
     }
 
 private:
+    void ratio(const char* figure, const char* baseline, const char* label) const
+    {
+        const auto f = m_times.find(figure);
+        const auto b = m_times.find(baseline);
+        if (f != m_times.end() && b != m_times.end() && b->second > 0)
+            std::printf("%s: %.2fx\n", label, f->second / b->second);
+    }
+
     std::map<std::string, double> m_times;
 };
 
