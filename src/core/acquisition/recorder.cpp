@@ -219,6 +219,10 @@ void Recorder::readerBody()
                 break;
             }
             takeTrigger();
+            // The backlog peaks right after a read; the writer may not write before the end.
+            const int64_t unwritten = m_unwritten;
+            if ((!m_needTrigger || m_triggerTaken) && unwritten > int64_t(m_peakBacklog))
+                m_peakBacklog = uint64_t(unwritten);
         }
     }
     m_link.resetInstrument(10);
@@ -297,8 +301,6 @@ void Recorder::writerBody()
         }
         if (throttled(t))
             continue;
-        if (uint64_t(backlog) > m_peakBacklog)
-            m_peakBacklog = uint64_t(backlog);
         if (!writeBlock(size_t(t))) {
             m_writerError = RecorderStartError::SwapWriteFailed;
             break;
@@ -396,6 +398,8 @@ void Recorder::finishOnUi()
     if (m_triggerFound) {
         takeTrigger();
         m_readPos = m_triggerOffset % m_ring.size();
+        if (m_unwritten > int64_t(m_peakBacklog))
+            m_peakBacklog = uint64_t(int64_t(m_unwritten));
     }
     const bool recorded = m_received > 0 && (!m_needTrigger || m_triggerTaken);
     // Anything received: the writer's error, else the reader's, names the failure; a device

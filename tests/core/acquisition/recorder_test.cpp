@@ -309,6 +309,7 @@ TEST(Recorder, RingThatCouldNotKeepUpIsReported)
         const RingPressure p = rec.ringPressure();
         EXPECT_EQ(p.fellBehind(), c.fellBehind);
         EXPECT_EQ(p.ringBytes, kTestRing);
+        EXPECT_GT(p.peakBacklog, 0u); // also when the writer had no full block before the end
         EXPECT_EQ(ringPressureText(p).empty(), !c.fellBehind);
         if (!c.fellBehind) {
             EXPECT_EQ(p.waitedSeconds, 0.0);
