@@ -27,6 +27,8 @@ constexpr TColor clBtnShadow = systemColor(16);
 constexpr TColor clBtnHighlight = systemColor(20);
 constexpr TColor clInfoBk = systemColor(24);
 constexpr TColor clInfoText = systemColor(23);
+// No colour: a frame side or line that is not drawn.
+constexpr TColor clNone = 0x1FFFFFFFu;
 
 constexpr TColor rgbColor(int r, int g, int b)
 {
