@@ -122,8 +122,10 @@ void BM_AnalysisOffline(benchmark::State& state)
                 req.first = first;
                 req.count = std::min<uint64_t>(SecondaryAnalysis::kOfflineBlock,
                                                setup.totalSamples - first);
-                if (!source.read(req, block))
+                if (!source.read(req, block)) {
                     state.SkipWithError("decode failed");
+                    return;
+                }
                 benchmark::DoNotOptimize(block.values[0]);
             }
         }
@@ -132,11 +134,17 @@ void BM_AnalysisOffline(benchmark::State& state)
         StreamBlockSource source(requestFor(rec));
         SecondaryAnalysis analysis;
         ResultList list;
-        analysis.start(setup, list);
-        analysis.runOffline(source, list);
+        const bool started = analysis.start(setup, list);
+        const bool completed = started && analysis.runOffline(source, list);
         cycles = analysis.prm().cycles.size();
         const auto t2 = Clock::now();
         const double c2 = threadSeconds();
+        // A run that stopped early would report a flattering figure: only whole runs count.
+        if (!completed || analysis.aborted() || analysis.samplesRead() != setup.totalSamples ||
+            !list.lines().empty() || cycles == 0) {
+            state.SkipWithError("the analysis did not run over the whole recording");
+            return;
+        }
         decodeSeconds += c1 - c0;
         analysisSeconds += c2 - c1;
         analysisWall += std::chrono::duration<double>(t2 - t1).count();

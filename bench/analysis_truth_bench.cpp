@@ -48,10 +48,15 @@ void BM_Truth(benchmark::State& state)
     state.counters["cycles"] = s.cycles;
     state.counters["speed_err_pct"] = s.speedErrMax * 100.0;
     state.counters["burn_ok_pct"] = s.burnChecked ? 100.0 * s.burnWithin / s.burnChecked : 0.0;
-    state.counters["misfire_inj"] = s.truthMisfires;
-    state.counters["misfire_cnt"] = s.countedMisfires;
-    state.counters["misfire_early"] = s.earlyMisfires;
-    state.SetLabel(description);
+    state.counters["cycles_owed"] = s.truthCycles;
+    state.counters["lost_start"] = s.lostStart;
+    state.counters["lost_mid"] = s.lostMiddle;
+    state.counters["lost_end"] = s.lostEnd;
+    state.counters["extra"] = s.extraCycles;
+    state.counters["speed_cmp"] = s.speedCompared;
+    state.counters["misfire_inj"] = s.truthMisfireTotal();
+    state.counters["misfire_cnt"] = s.countedMisfireTotal();
+    state.SetLabel(description + " | " + s.summary());
 }
 
 void truthArgs(benchmark::internal::Benchmark* b)

@@ -72,8 +72,7 @@ void walkSlots(const TSecondaryCalcPrm& p, int assumed, double start, double j, 
                 tol = 0.75 * s;
                 out[slot] = static_cast<int32_t>(idx);
             } else {
-                if (!firstSlot)
-                    s = (s + std::fabs(x - prev)) / 2.0;
+                // A missing spark says nothing about the step: it stays.
                 out[slot] = -1;
                 tol = s;
             }
@@ -84,9 +83,74 @@ void walkSlots(const TSecondaryCalcPrm& p, int assumed, double start, double j, 
     }
 }
 
-void assembleGeneral(TSecondaryCalcPrm& p)
+// Assembles the cycle that starts at synchronisation entry e, len samples long.
+void assembleEntry(TSecondaryCalcPrm& p, size_t e, double len, double speed)
 {
     const int n = p.snap.cylinders;
+    const TSyncPulseRec& entry = p.syncList[e];
+    int input = p.inputOfSlot(p.snap.currentSlot);
+    double dist;
+    int64_t idx = nearestForward(p.inputs[input], entry.position, dist);
+    if (p.inputCount == 2 && (idx < 0 || dist > 0.75 * len / n)) {
+        double otherDist;
+        const int other = 1 - input;
+        const int64_t oIdx = nearestForward(p.inputs[other], entry.position, otherDist);
+        if (oIdx >= 0 && (idx < 0 || otherDist <= dist)) {
+            idx = oIdx;
+            dist = otherDist;
+            input = other;
+        }
+    }
+    if (idx < 0 || dist >= 0.75 * len)
+        return;
+    const double jStep = std::floor(len / n);
+    const double t = 0.75 * len / n;
+    int slot = p.snap.currentSlot;
+    const double sparkPos = p.inputs[input].sparks[idx].position;
+    double u = sparkPos - static_cast<double>(entry.position);
+    bool outside = false;
+    while (!outside && u > t) {
+        u -= jStep;
+        outside = ++slot >= n;
+    }
+    while (!outside && u < -t) {
+        u += jStep;
+        outside = --slot < 0;
+    }
+    if (outside)
+        return;
+    TCycleRec cycle;
+    cycle.speed = speed;
+    cycle.reference = static_cast<uint32_t>(e);
+    walkSlots(
+        p, slot, sparkPos, jStep, t, [&](int k) { return p.inputOfSlot(k); }, cycle.working);
+    if (p.inputCount == 2)
+        walkSlots(
+            p, slot, sparkPos, jStep, t, [&](int k) { return 1 - p.inputOfSlot(k); }, cycle.waste);
+    bool any = false;
+    for (int k = 0; k < n; ++k)
+        any = any || cycle.working[k] >= 0 || cycle.waste[k] >= 0;
+    if (!any)
+        return;
+    for (int k = 0; k < n; ++k) {
+        auto advance = [&](int in, int32_t idx2) {
+            if (idx2 >= 0)
+                p.inputs[in].cursor = std::max(p.inputs[in].cursor, static_cast<size_t>(idx2));
+        };
+        advance(p.inputOfSlot(k), cycle.working[k]);
+        if (p.inputCount == 2)
+            advance(1 - p.inputOfSlot(k), cycle.waste[k]);
+    }
+    p.cycles.push_back(cycle);
+    for (int k = 0; k < n; ++k) {
+        enterSpark(p, k, true, p.inputOfSlot(k), cycle.working[k]);
+        if (p.inputCount == 2)
+            enterSpark(p, k, false, 1 - p.inputOfSlot(k), cycle.waste[k]);
+    }
+}
+
+void assembleGeneral(TSecondaryCalcPrm& p, bool final)
+{
     // The newest entry waits until the next one exists.
     while (p.nextEntry + 1 < p.syncList.size()) {
         const size_t e = p.nextEntry++;
@@ -96,67 +160,25 @@ void assembleGeneral(TSecondaryCalcPrm& p)
         if (len <= 0)
             continue;
         const double speed = nextEntry.interval != 0 ? 120.0 * p.d.fs / nextEntry.interval : 0.0;
-        int input = p.inputOfSlot(p.snap.currentSlot);
-        double dist;
-        int64_t idx = nearestForward(p.inputs[input], entry.position, dist);
-        if (p.inputCount == 2 && (idx < 0 || dist > 0.75 * len / n)) {
-            double otherDist;
-            const int other = 1 - input;
-            const int64_t oIdx = nearestForward(p.inputs[other], entry.position, otherDist);
-            if (oIdx >= 0 && (idx < 0 || otherDist <= dist)) {
-                idx = oIdx;
-                dist = otherDist;
-                input = other;
-            }
-        }
-        if (idx < 0 || dist >= 0.75 * len)
-            continue;
-        const double jStep = std::floor(len / n);
-        const double t = 0.75 * len / n;
-        int slot = p.snap.currentSlot;
-        const double sparkPos = p.inputs[input].sparks[idx].position;
-        double u = sparkPos - static_cast<double>(entry.position);
-        bool outside = false;
-        while (!outside && u > t) {
-            u -= jStep;
-            outside = ++slot >= n;
-        }
-        while (!outside && u < -t) {
-            u += jStep;
-            outside = --slot < 0;
-        }
-        if (outside)
-            continue;
-        TCycleRec cycle;
-        cycle.speed = speed;
-        cycle.reference = static_cast<uint32_t>(e);
-        walkSlots(
-            p, slot, sparkPos, jStep, t, [&](int k) { return p.inputOfSlot(k); }, cycle.working);
-        if (p.inputCount == 2)
-            walkSlots(
-                p, slot, sparkPos, jStep, t, [&](int k) { return 1 - p.inputOfSlot(k); },
-                cycle.waste);
-        bool any = false;
-        for (int k = 0; k < n; ++k)
-            any = any || cycle.working[k] >= 0 || cycle.waste[k] >= 0;
-        if (!any)
-            continue;
-        for (int k = 0; k < n; ++k) {
-            auto advance = [&](int in, int32_t idx2) {
-                if (idx2 >= 0)
-                    p.inputs[in].cursor = std::max(p.inputs[in].cursor, static_cast<size_t>(idx2));
-            };
-            advance(p.inputOfSlot(k), cycle.working[k]);
-            if (p.inputCount == 2)
-                advance(1 - p.inputOfSlot(k), cycle.waste[k]);
-        }
-        p.cycles.push_back(cycle);
-        for (int k = 0; k < n; ++k) {
-            enterSpark(p, k, true, p.inputOfSlot(k), cycle.working[k]);
-            if (p.inputCount == 2)
-                enterSpark(p, k, false, 1 - p.inputOfSlot(k), cycle.waste[k]);
-        }
+        assembleEntry(p, e, len, speed);
     }
+    if (!final || p.nextEntry >= p.syncList.size())
+        return;
+    // No next entry will come. The cycle is taken as long as the one before it, and only when
+    // all of it, up to where the next cycle's first spark is judged, has been analysed: a cycle
+    // cut by the end of the data would report its missing sparks as misfires.
+    const size_t e = p.nextEntry;
+    const TSyncPulseRec& entry = p.syncList[e];
+    const double len = entry.interval;
+    if (len <= 0)
+        return;
+    const int n = p.snap.cylinders;
+    const double cycleEnd =
+        entry.position + (n - p.snap.currentSlot) * len / n + static_cast<double>(p.d.intervalMin);
+    if (cycleEnd > static_cast<double>(p.absolute(p.next)))
+        return;
+    ++p.nextEntry;
+    assembleEntry(p, e, len, 120.0 * p.d.fs / len);
 }
 
 void assembleSingleInput(TSecondaryCalcPrm& p)
@@ -247,10 +269,10 @@ void assembleTwoInputs(TSecondaryCalcPrm& p)
 
 } // namespace
 
-void assembleCycles(TSecondaryCalcPrm& p)
+void assembleCycles(TSecondaryCalcPrm& p, bool final)
 {
     if (p.snap.mode == SecMode::General)
-        assembleGeneral(p);
+        assembleGeneral(p, final);
     else if (p.inputCount == 2)
         assembleTwoInputs(p);
     else

@@ -129,6 +129,8 @@ struct TSecondaryCalcPrm {
 void resetDetector(TSecondaryCalcPrm& p, TSparksPrm& in);
 void recomputeTimeout(TSecondaryCalcPrm& p, TSparksPrm& in);
 void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to);
+// End of an offline run: measures the held candidate once no rival can follow it.
+void finishInput(TSecondaryCalcPrm& p, int input);
 // Processes the candidate pair in slots ia (older) and ib (newer) of a locked input.
 void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, bool firstLock);
 int intervalClass(double a, double b);
@@ -144,8 +146,12 @@ void resetMisfires(TSecondaryCalcPrm& p);
 
 // Synchronisation and cycles (sync_decoder.cpp, cycle_assembly.cpp).
 void decodeLogic(TSecondaryCalcPrm& p, int64_t from, int64_t to);
+// End of an offline run: the newest pulse can no longer grow, so it is examined too.
+void finishLogic(TSecondaryCalcPrm& p);
 void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts, std::vector<uint32_t>& widths,
                  uint32_t start, uint32_t width);
-void assembleCycles(TSecondaryCalcPrm& p);
+// With final set (end of an offline run) the newest entry is assembled too when its whole
+// cycle lies inside the analysed data.
+void assembleCycles(TSecondaryCalcPrm& p, bool final = false);
 
 } // namespace rizud

@@ -1,23 +1,33 @@
 #include "analysis/sec_settings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rizud {
+
+namespace {
+
+// Only what an int cannot hold is limited; the value itself is the user's.
+int readSeconds(const IniFile& ini, const char* key, int def)
+{
+    const int64_t v = ini.readInteger(kSecSection, key, def);
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 void SecSettings::read(const IniFile& ini)
 {
     const SecSettings def;
-    sparkAmpMin = std::clamp(ini.readFloat(kSecSection, "SparkAmpMin", def.sparkAmpMin), 0.1, 50e3);
-    sparkAmpMax = std::clamp(ini.readFloat(kSecSection, "SparkAmpMax", def.sparkAmpMax), 0.1, 50e3);
-    burnAmpMin = std::clamp(ini.readFloat(kSecSection, "BurnAmpMin", def.burnAmpMin), 0.01, 5e3);
-    burnAmpMax = std::clamp(ini.readFloat(kSecSection, "BurnAmpMax", def.burnAmpMax), 0.01, 5e3);
+    sparkAmpMin = ini.readFloat(kSecSection, "SparkAmpMin", def.sparkAmpMin);
+    sparkAmpMax = ini.readFloat(kSecSection, "SparkAmpMax", def.sparkAmpMax);
+    burnAmpMin = ini.readFloat(kSecSection, "BurnAmpMin", def.burnAmpMin);
+    burnAmpMax = ini.readFloat(kSecSection, "BurnAmpMax", def.burnAmpMax);
     cyclContiguous = ini.readBool(kSecSection, "CyclContiguous", def.cyclContiguous);
-    timeAbsence = static_cast<int>(
-        std::clamp<int64_t>(ini.readInteger(kSecSection, "TimeAbsence", def.timeAbsence), 2, 20));
-    timePresence = static_cast<int>(
-        std::clamp<int64_t>(ini.readInteger(kSecSection, "TimePresence", def.timePresence), 2, 10));
-    timeContShow = static_cast<int>(
-        std::clamp<int64_t>(ini.readInteger(kSecSection, "TimeContShow", def.timeContShow), 1, 10));
+    timeAbsence = readSeconds(ini, "TimeAbsence", def.timeAbsence);
+    timePresence = readSeconds(ini, "TimePresence", def.timePresence);
+    timeContShow = readSeconds(ini, "TimeContShow", def.timeContShow);
     lockDraw = ini.readBool(kSecSection, "LockDraw", def.lockDraw);
 }
 

@@ -16,7 +16,8 @@ struct SecSettings {
     int timeContShow = 2; // seconds
     bool lockDraw = false;
 
-    // Missing keys keep the defaults; values outside the options dialog's ranges are clamped.
+    // Missing keys keep the defaults. Values are taken as stored: only the options dialog
+    // keeps what it stores inside its ranges.
     void read(const IniFile& ini);
     void write(IniFile& ini) const;
 };

@@ -98,11 +98,12 @@ bool SecondaryAnalysis::makeRoom(uint64_t count)
     return true;
 }
 
-bool SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
+SecondaryAnalysis::ReadResult SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
 {
     TSecondaryCalcPrm& p = *m_prm;
+    // A buffer that cannot take the block is a processing failure, not the reader's.
     if (!makeRoom(count))
-        return false;
+        return ReadResult::BufferFailed;
     SecReadRequest req;
     req.first = p.base + p.end;
     req.count = count;
@@ -111,13 +112,15 @@ bool SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
     req.channels[1] = p.inputCount == 2 ? p.snap.chPositive : -1;
     req.logic = p.logicWanted;
     if (!source.read(req, m_block))
-        return false;
+        return ReadResult::SourceFailed;
     const FilterRow& row = filterRowFor(p.d.fs);
     const size_t newEnd = static_cast<size_t>(p.end + count);
     for (int k = 0; k < p.inputCount; ++k) {
         TSparksPrm& in = p.inputs[k];
-        if (!m_block.values[k] || !in.raw.commit(newEnd) || !in.filtered.commit(newEnd))
-            return false;
+        if (!m_block.values[k])
+            return ReadResult::SourceFailed;
+        if (!in.raw.commit(newEnd) || !in.filtered.commit(newEnd))
+            return ReadResult::BufferFailed;
         double* raw = in.raw.data() + p.end;
         double* filt = in.filtered.data() + p.end;
         const double* src = m_block.values[k];
@@ -142,12 +145,14 @@ bool SecondaryAnalysis::readBlock(SecBlockSource& source, uint64_t count)
         in.y2 = y2;
     }
     if (p.logicWanted) {
-        if (!m_block.logic || !p.logic.commit(newEnd))
-            return false;
+        if (!m_block.logic)
+            return ReadResult::SourceFailed;
+        if (!p.logic.commit(newEnd))
+            return ReadResult::BufferFailed;
         std::copy(m_block.logic, m_block.logic + count, p.logic.data() + p.end);
     }
     p.end = static_cast<int64_t>(newEnd);
-    return true;
+    return ReadResult::Ok;
 }
 
 void SecondaryAnalysis::processBlock()
@@ -211,6 +216,13 @@ void SecondaryAnalysis::releaseBlock()
     p.validStart = point;
 }
 
+bool SecondaryAnalysis::abort(ResultList& list, const char* reason)
+{
+    m_prm->aborted = true;
+    list.addError(std::string(sec_text::kAbortPrefix) + reason);
+    return false;
+}
+
 bool SecondaryAnalysis::feed(SecBlockSource& source, ResultList& list, uint64_t maxSamples)
 {
     TSecondaryCalcPrm& p = *m_prm;
@@ -225,23 +237,20 @@ bool SecondaryAnalysis::feed(SecBlockSource& source, ResultList& list, uint64_t 
         // Never more than one offline block at a time, so a long online step fits the buffers.
         const uint64_t count = std::min(remaining, kOfflineBlock);
         remaining -= count;
-        bool readOk = false;
+        ReadResult result = ReadResult::Ok;
         try {
-            readOk = readBlock(source, count);
-            if (readOk) {
+            result = readBlock(source, count);
+            if (result == ReadResult::Ok) {
                 processBlock();
                 releaseBlock();
             }
         } catch (const std::exception&) {
-            p.aborted = true;
-            list.addError(std::string(sec_text::kAbortPrefix) + sec_text::kAbortProcess);
-            return false;
+            return abort(list, sec_text::kAbortProcess);
         }
-        if (!readOk) {
-            p.aborted = true;
-            list.addError(std::string(sec_text::kAbortPrefix) + sec_text::kAbortRead);
-            return false;
-        }
+        if (result == ReadResult::SourceFailed)
+            return abort(list, sec_text::kAbortRead);
+        if (result == ReadResult::BufferFailed)
+            return abort(list, sec_text::kAbortProcess);
     }
     return true;
 }
@@ -255,19 +264,40 @@ bool SecondaryAnalysis::runOffline(SecBlockSource& source, ResultList& list,
     const bool showProgress = progress && total > kProgressThreshold;
     auto lastReport = std::chrono::steady_clock::now();
     while (samplesRead() < total) {
-        const uint64_t count = std::min<uint64_t>(kOfflineBlock, total - samplesRead());
+        const uint64_t before = samplesRead();
+        const uint64_t count = std::min<uint64_t>(kOfflineBlock, total - before);
         if (!feed(source, list, count))
             return false;
+        // A finished recording does not grow: waiting for the rest would never end.
+        if (samplesRead() == before)
+            return abort(list, sec_text::kAbortRead);
         if (showProgress) {
             const auto now = std::chrono::steady_clock::now();
             if (now - lastReport >= progressStep) {
                 lastReport = now;
                 if (!progress(static_cast<double>(samplesRead()) / total))
-                    break;
+                    return true;
             }
         }
     }
+    try {
+        finish();
+    } catch (const std::exception&) {
+        return abort(list, sec_text::kAbortProcess);
+    }
     return true;
+}
+
+void SecondaryAnalysis::finish()
+{
+    TSecondaryCalcPrm& p = *m_prm;
+    if (!p.seeded)
+        return;
+    for (int k = 0; k < p.inputCount; ++k)
+        finishInput(p, k);
+    if (p.logicWanted)
+        finishLogic(p);
+    assembleCycles(p, true);
 }
 
 } // namespace rizud

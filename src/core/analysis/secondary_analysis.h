@@ -37,7 +37,8 @@ public:
     // releases. False when the run is aborted (the failure line is added).
     bool feed(SecBlockSource& source, ResultList& list, uint64_t maxSamples = UINT64_MAX);
     // The whole recording in blocks; progress is asked above 1,000,000 samples and may stop
-    // the loop. Returns false when aborted.
+    // the loop. A source that stops supplying before the recording's total aborts the run.
+    // Returns false when aborted.
     bool runOffline(SecBlockSource& source, ResultList& list,
                     const std::function<bool(double)>& progress = {},
                     std::chrono::milliseconds progressStep = std::chrono::milliseconds(50));
@@ -50,7 +51,11 @@ public:
     uint64_t samplesRead() const { return m_prm->base + m_prm->end; }
 
 private:
-    bool readBlock(SecBlockSource& source, uint64_t count);
+    enum class ReadResult { Ok, SourceFailed, BufferFailed };
+    ReadResult readBlock(SecBlockSource& source, uint64_t count);
+    bool abort(ResultList& list, const char* reason);
+    // After the last block of an offline run: completes what the data at hand allow.
+    void finish();
     void processBlock();
     void releaseBlock();
     bool makeRoom(uint64_t count);

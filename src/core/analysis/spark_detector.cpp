@@ -234,6 +234,24 @@ void updatePeriod(TSparksPrm& in)
         in.period = (sum / k + in.period) / 2.0;
 }
 
+void finishInput(TSecondaryCalcPrm& p, int input)
+{
+    TSparksPrm& in = p.inputs[input];
+    if (!in.locked)
+        return;
+    // The held candidate waits for a rival closer than half an interval; once that stretch
+    // and the burn after it have been analysed, none can come.
+    const TSparkCandidate held = in.slots[in.slotCount - 1];
+    if (!in.sparks.empty() && in.sparks.back().position >= held.position)
+        return;
+    const double quietAfter = std::max(0.5 * expectedInterval(in) + p.d.intervalMin,
+                                       2.5 * static_cast<double>(p.d.burnWinMax));
+    if (static_cast<double>(p.absolute(p.next)) - held.position <= quietAfter)
+        return;
+    measureSpark(p, in, held);
+    updatePeriod(in);
+}
+
 void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to)
 {
     TSparksPrm& in = p.inputs[input];

@@ -162,12 +162,16 @@ bool confirmBySparks(TSecondaryCalcPrm& p)
     return false;
 }
 
+// Follows the locked rhythm. The newest pulse may still merge with one that follows, so it
+// waits unless the data have ended (newestToo).
 void trackingState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
-                   std::vector<uint32_t>& widths)
+                   std::vector<uint32_t>& widths, bool newestToo)
 {
     TLfcLgcPrm& s = p.sync;
     const int n = p.snap.cylinders;
-    while (s.locked && !p.syncList.empty() && s.cursor + 1 < starts.size()) {
+    const size_t usable =
+        newestToo ? starts.size() : starts.size() - std::min<size_t>(1, starts.size());
+    while (s.locked && !p.syncList.empty() && s.cursor < usable) {
         const size_t cnt = p.syncList.size();
         if (cnt >= 4) {
             const double i1 = p.syncList[cnt - 3].interval;
@@ -186,7 +190,7 @@ void trackingState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
         int64_t best = -1;
         double bestScore = s.pulseWeight;
         int64_t lastBefore = -1;
-        for (size_t j = s.cursor; j + 1 < starts.size(); ++j) {
+        for (size_t j = s.cursor; j < usable; ++j) {
             if (!confirmed && j > 0 &&
                 static_cast<double>(starts[j]) - starts[j - 1] > 3.0 * s.period) {
                 s.locked = false;
@@ -264,6 +268,51 @@ void recordPulse(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts, std::vecto
     }
 }
 
+namespace {
+
+// Decided as soon as a pulse list holds more than n pulses, so that the search starts at that
+// pulse and not at the end of the block in which it was closed.
+void decidePolarity(TSecondaryCalcPrm& p)
+{
+    TLfcLgcPrm& s = p.sync;
+    const size_t n = p.snap.cylinders;
+    if (s.lowStarts.size() <= n && s.highStarts.size() <= n)
+        return;
+    if (s.totalLow < s.totalHigh / 4.0) {
+        s.polarity = 1;
+        s.highStarts.clear();
+        s.highWidths.clear();
+        s.restart = s.lowStarts.empty() ? 0 : s.lowStarts.back();
+        s.cursor = s.lowStarts.empty() ? 0 : static_cast<uint32_t>(s.lowStarts.size() - 1);
+    } else if (s.totalHigh < s.totalLow / 4.0) {
+        s.polarity = 2;
+        s.lowStarts.clear();
+        s.lowWidths.clear();
+        s.restart = s.highStarts.empty() ? 0 : s.highStarts.back();
+        s.cursor = s.highStarts.empty() ? 0 : static_cast<uint32_t>(s.highStarts.size() - 1);
+    }
+}
+
+void examinePulses(TSecondaryCalcPrm& p, bool newestToo)
+{
+    TLfcLgcPrm& s = p.sync;
+    if (s.polarity == 0)
+        return;
+    auto& starts = s.polarity == 1 ? s.lowStarts : s.highStarts;
+    auto& widths = s.polarity == 1 ? s.lowWidths : s.highWidths;
+    for (int guard = 0; guard < 4; ++guard) {
+        if (!s.locked)
+            searchState(p, starts, widths);
+        if (!s.locked)
+            return;
+        trackingState(p, starts, widths, newestToo);
+        if (s.locked)
+            return;
+    }
+}
+
+} // namespace
+
 void decodeLogic(TSecondaryCalcPrm& p, int64_t from, int64_t to)
 {
     TLfcLgcPrm& s = p.sync;
@@ -283,37 +332,15 @@ void decodeLogic(TSecondaryCalcPrm& p, int64_t from, int64_t to)
             feed(p, lowPair, !high, pos);
         if (s.polarity != 1)
             feed(p, highPair, high, pos);
+        if (s.polarity == 0)
+            decidePolarity(p);
     }
-    const size_t n = p.snap.cylinders;
-    if (s.polarity == 0 && (s.lowStarts.size() > n || s.highStarts.size() > n)) {
-        if (s.totalLow < s.totalHigh / 4.0) {
-            s.polarity = 1;
-            s.highStarts.clear();
-            s.highWidths.clear();
-            s.restart = s.lowStarts.empty() ? 0 : s.lowStarts.back();
-            s.cursor = s.lowStarts.empty() ? 0 : static_cast<uint32_t>(s.lowStarts.size() - 1);
-        } else if (s.totalHigh < s.totalLow / 4.0) {
-            s.polarity = 2;
-            s.lowStarts.clear();
-            s.lowWidths.clear();
-            s.restart = s.highStarts.empty() ? 0 : s.highStarts.back();
-            s.cursor = s.highStarts.empty() ? 0 : static_cast<uint32_t>(s.highStarts.size() - 1);
-        }
-    }
-    if (s.polarity == 0)
-        return;
-    auto& starts = s.polarity == 1 ? s.lowStarts : s.highStarts;
-    auto& widths = s.polarity == 1 ? s.lowWidths : s.highWidths;
-    for (int guard = 0; guard < 4; ++guard) {
-        if (!s.locked)
-            searchState(p, starts, widths);
-        if (!s.locked)
-            return;
-        const bool wasLocked = s.locked;
-        trackingState(p, starts, widths);
-        if (s.locked || !wasLocked)
-            return;
-    }
+    examinePulses(p, false);
+}
+
+void finishLogic(TSecondaryCalcPrm& p)
+{
+    examinePulses(p, true);
 }
 
 } // namespace rizud

@@ -80,6 +80,23 @@ TEST_F(AssemblyTest, SparkBeforePulseGoesToPreviousSlot)
     EXPECT_EQ(c0.working[3], 2);
 }
 
+TEST_F(AssemblyTest, MissingSlotKeepsTheWalkStep)
+{
+    // Eight cylinders, cycle 16000 samples: J = 2000. Slots 1 and 3 are silent and a stray
+    // spark sits at 108499. Averaging the step over the misses drifts the walk so that the
+    // stray spark is taken for slot 5 and every later slot shifts by one.
+    p.snap.cylinders = 8;
+    p.snap.order = {1, 5, 4, 2, 6, 3, 7, 8};
+    p.d = SecDerived::compute(100000, p.snap, SecSettings{}, 0);
+    entries({100000, 116000, 132000});
+    sparks({100000, 104001, 108000, 108499, 112000, 114002, 116000});
+    assembleCycles(p);
+    ASSERT_GE(p.cycles.size(), 1u);
+    const std::array<int32_t, 8> expected{0, -1, 1, -1, 2, -1, 4, 5};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(p.cycles[0].working[k], expected[k]) << "slot " << k;
+}
+
 TEST_F(AssemblyTest, SingleCylinderModeOneSparkPerCycle)
 {
     p.snap.mode = SecMode::SingleCylinder;

@@ -7,7 +7,7 @@
 namespace rizud {
 namespace {
 
-TEST(SecSettings, DefaultsRoundTripAndClamp)
+TEST(SecSettings, DefaultsRoundTripAndStoredValuesKept)
 {
     IniFile ini;
     SecSettings s;
@@ -34,11 +34,19 @@ TEST(SecSettings, DefaultsRoundTripAndClamp)
     EXPECT_TRUE(back.cyclContiguous);
     EXPECT_EQ(back.timeAbsence, 15);
 
+    // Values outside the options dialog's ranges are used as stored: clamping them here would
+    // silently move the spark decision level.
     ini.writeInteger("Sec", "TimeAbsence", 99);
+    ini.writeInteger("Sec", "TimeContShow", 0);
     ini.writeFloat("Sec", "SparkAmpMax", 1e9);
+    ini.writeFloat("Sec", "SparkAmpMin", 0.05);
+    ini.writeFloat("Sec", "BurnAmpMin", 0.001);
     back.read(ini);
-    EXPECT_EQ(back.timeAbsence, 20);
-    EXPECT_DOUBLE_EQ(back.sparkAmpMax, 50000.0);
+    EXPECT_EQ(back.timeAbsence, 99);
+    EXPECT_EQ(back.timeContShow, 0);
+    EXPECT_DOUBLE_EQ(back.sparkAmpMax, 1e9);
+    EXPECT_DOUBLE_EQ(back.sparkAmpMin, 0.05);
+    EXPECT_DOUBLE_EQ(back.burnAmpMin, 0.001);
 }
 
 } // namespace

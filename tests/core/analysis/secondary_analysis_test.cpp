@@ -74,19 +74,25 @@ TEST(RunBlocks, OnlineFeedAndSmallBuffersMatchOffline)
         rec.source.available = end;
         ASSERT_TRUE(online.feed(rec.source, list));
     }
-    // Detection is per sample, so block sizes cannot change it. The synchronisation
-    // decoder decides polarity and locks per block, so the first cycles may differ; once
-    // both are locked the cycles agree.
-    expectSameSparks(offline.prm(), online.prm());
+    // Detection and the synchronisation decoder work per sample and per pulse, so block
+    // sizes cannot change them. Only the end differs: an online run keeps the newest spark,
+    // pulse and cycle waiting, while a finished offline run completes them.
+    const auto& offSparks = offline.prm().inputs[0].sparks;
+    const auto& onSparks = online.prm().inputs[0].sparks;
+    ASSERT_LE(onSparks.size(), offSparks.size());
+    EXPECT_LE(offSparks.size() - onSparks.size(), 1u);
+    for (size_t i = 0; i < onSparks.size(); ++i) {
+        EXPECT_EQ(onSparks[i].position, offSparks[i].position) << i;
+        EXPECT_EQ(onSparks[i].burnSamples, offSparks[i].burnSamples) << i;
+        EXPECT_EQ(onSparks[i].dwellSamples, offSparks[i].dwellSamples) << i;
+    }
     const auto& off = offline.prm().cycles;
     const auto& on = online.prm().cycles;
     ASSERT_GT(on.size(), 20u);
-    auto match = std::find_if(on.begin(), on.end(),
-                              [&](const TCycleRec& c) { return c.working == off.front().working; });
-    ASSERT_NE(match, on.end());
-    ASSERT_EQ(on.end() - match, static_cast<long>(off.size()));
-    for (size_t i = 0; i < off.size(); ++i)
-        EXPECT_EQ(off[i].working, match[i].working) << i;
+    ASSERT_LE(on.size(), off.size());
+    EXPECT_LE(off.size() - on.size(), 1u);
+    for (size_t i = 0; i < on.size(); ++i)
+        EXPECT_EQ(off[i].working, on[i].working) << i;
 
     // Buffers of 2 s force the valid part to move to the start several times.
     SecondaryAnalysis small;
@@ -150,6 +156,42 @@ TEST(RunBlocks, DamagedStreamEndsWithFailureLineKeepingCycles)
     // An aborted run takes no further blocks.
     rec.source.failAfter = false;
     EXPECT_FALSE(analysis.feed(rec.source, list));
+}
+
+TEST(RunBlocks, RunsThatCannotContinueEndWithTheirLine)
+{
+    struct Case {
+        const char* what;
+        uint64_t dataSamples;
+        uint64_t totalSamples;
+        size_t bufferSamples;
+        const char* line;
+        uint64_t readAtEnd;
+    };
+    const Case cases[] = {
+        // The recording claims more samples than the file holds: the run must not wait.
+        {"source ends early", 300000, 500000, SecRunSetup::kDefaultBufferSamples,
+         sec_text::kAbortRead, 300000},
+        // A buffer that cannot take the next block is the analysis' own failure.
+        {"buffer cannot grow", 300000, 300000, 100000, sec_text::kAbortProcess, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryBlockSource src;
+        src.channels.assign(1, std::vector<double>(c.dataSamples, 0.0));
+        SecRunSetup setup;
+        setup.sampleRate = 125000;
+        setup.totalSamples = c.totalSamples;
+        setup.bufferSamples = c.bufferSamples;
+        SecondaryAnalysis analysis;
+        ResultList list;
+        ASSERT_TRUE(analysis.start(setup, list));
+        EXPECT_FALSE(analysis.runOffline(src, list));
+        EXPECT_TRUE(analysis.aborted());
+        EXPECT_EQ(analysis.samplesRead(), c.readAtEnd);
+        ASSERT_EQ(list.lines().size(), 1u);
+        EXPECT_EQ(list.lines()[0], std::string("(!) ") + sec_text::kAbortPrefix + c.line);
+    }
 }
 
 TEST(RunBlocks, StartFailsWhenBuffersCannotBeReserved)

@@ -120,6 +120,21 @@ std::vector<uint8_t> clampStream(size_t pulses, const std::vector<size_t>& missi
     return v;
 }
 
+TEST(SyncDecoder, LocksFromThePolarityDecisionAndTakesTheLastPulse)
+{
+    // Polarity is decided when the fifth pulse (more than n = 4) is closed, well inside the
+    // first block: the search starts there, and that pulse becomes the first entry. At the end
+    // of the recording the newest pulse, complete with its gap, is taken as well.
+    LogicRun run(clampStream(40, {}), 1e5);
+    ASSERT_TRUE(run.analysis.runOffline(run.source, run.list));
+    const auto& list = run.p().syncList;
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().position, 3000u + 4 * 10000);
+    EXPECT_EQ(list.front().interval, 0u);
+    EXPECT_EQ(list.back().position, 3000u + 39 * 10000);
+    EXPECT_EQ(list.size(), 36u);
+}
+
 TEST(SyncDecoder, OneMissingPulseIsInterpolated)
 {
     LogicRun run(clampStream(40, {25}), 1e5);

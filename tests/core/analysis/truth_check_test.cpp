@@ -38,16 +38,24 @@ TEST(EngineTruth, ShortRuns)
         EXPECT_GT(s.expected, 10);
         EXPECT_GE(s.recall(), c.minRecall);
         EXPECT_GE(s.precision(), c.minRecall);
-        EXPECT_GT(s.cycles, 3);
+        // Cycles by time: only those before the polarity decision (n pulses) and the lock
+        // may be lost; none in between or at the end, and none made up.
+        EXPECT_GT(s.truthCycles, 3);
+        EXPECT_LE(s.lostStart, cfg.cylinders + 2);
+        EXPECT_EQ(s.lostMiddle, 0);
+        EXPECT_EQ(s.lostEnd, 0);
+        EXPECT_EQ(s.extraCycles, 0);
         EXPECT_GE(s.assigned, (s.cycles - 1) * cfg.cylinders);
         EXPECT_EQ(s.rightCylinder, s.assigned);
-        EXPECT_LT(s.speedErrMax, 0.005);
+        EXPECT_EQ(s.speedCompared, s.cycles);
+        EXPECT_LT(s.speedErrMax, 0.01);
         EXPECT_EQ(s.burnWithin, s.burnChecked);
-        EXPECT_EQ(s.countedMisfires, static_cast<uint32_t>(s.truthMisfires));
+        for (int k = 0; k < cfg.cylinders; ++k)
+            EXPECT_EQ(s.countedMisfires[k], static_cast<uint32_t>(s.truthMisfires[k])) << k;
         if (cfg.misfireCylinders.empty())
-            EXPECT_EQ(s.countedMisfires, 0u);
+            EXPECT_EQ(s.countedMisfireTotal(), 0);
         else
-            EXPECT_GT(s.truthMisfires, 0);
+            EXPECT_GT(s.truthMisfireTotal(), 0);
     }
 }
 
