@@ -1,7 +1,9 @@
 // Bulk reads of the recorder stream through the real libusb and an emulated instrument, against
 // the simulator transport reading the same stream in the same run. A sanity check that the
 // libusb path does not throttle the recorder: the instrument's top rate is 750000 stream bytes
-// per second. Re-runs itself under umockdev-wrapper when the emulation is not preloaded.
+// per second. Wall-clock time: the emulated device works in umockdev's own thread, so the
+// reading thread's CPU time would flatter the libusb path. Re-runs itself under
+// umockdev-wrapper when the emulation is not preloaded.
 
 #include "device/command_builder.h"
 #include "device/device_link.h"
@@ -69,7 +71,7 @@ void BM_SimulatorTransport(benchmark::State& state)
     readStream(state);
     setDeviceTransport(nullptr);
 }
-BENCHMARK(BM_SimulatorTransport)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_SimulatorTransport)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 void BM_LibusbEmulatedInstrument(benchmark::State& state)
 {
@@ -85,7 +87,7 @@ void BM_LibusbEmulatedInstrument(benchmark::State& state)
     readStream(state);
     setDeviceTransport(nullptr);
 }
-BENCHMARK(BM_LibusbEmulatedInstrument)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LibusbEmulatedInstrument)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 // Prints each transport's rate as a multiple of the instrument's top rate and the libusb path
 // against the simulator transport.
