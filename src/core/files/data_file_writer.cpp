@@ -1,5 +1,6 @@
 #include "files/data_file_writer.h"
 
+#include "base/pending_file.h"
 #include "files/export_messages.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 namespace rizud {
 
@@ -184,6 +184,113 @@ void applyPartToView(TFileViewHeader& v, const DataFileWriteRequest& r, int64_t 
     v.Duration = double(count) / rate / 86400;
 }
 
+// Signature, view header, channel table and ruler: the same for every mode.
+bool writeHeadChunks(ChunkWriter& out, DataFileMode mode, const TFileViewHeader& view,
+                     const DataFileWriteRequest& request, const uint8_t (&enabled)[8])
+{
+    if (!out.write(kDataFileSignature, sizeof kDataFileSignature))
+        return false;
+    if (!out.chunk(uint16_t(mode), &view, sizeof view))
+        return false;
+
+    const auto list = recordedChannels(enabled, mode == DataFileMode::Stream);
+    TFileChannelHead head{};
+    head.Count = uint8_t(list.size());
+    head.ActiveTab = request.activeTab;
+    std::copy(std::begin(request.channelOn), std::end(request.channelOn), head.ChannelOn);
+    if (!out.chunkHeader(chunk::kChannels,
+                         sizeof head + list.size() * sizeof(TFileChannelRecord)) ||
+        !out.write(&head, sizeof head))
+        return false;
+    for (uint8_t ch : list) {
+        TFileChannelRecord rec = request.channels[ch];
+        rec.Channel = ch;
+        if (!out.write(&rec, sizeof rec))
+            return false;
+    }
+    return out.chunk(chunk::kRuler, &request.ruler, sizeof request.ruler);
+}
+
+// Mode 1: the frame setup and the frame's samples, or the part of them selected.
+bool writeOscChunks(ChunkWriter& out, const DataFileWriteRequest& request,
+                    TAdcFrameSetup frameSetup, const PartBounds* part, uint64_t& dataOffset)
+{
+    uint64_t offset = 0;
+    uint64_t bytes = request.frameSamples ? request.frameSampleBytes : 0;
+    if (part) {
+        const uint64_t step = 2u * frameSetup.SlotCount;
+        frameSetup.Length = uint32_t(part->count);
+        offset = std::min<uint64_t>(step * uint64_t(part->first), bytes);
+        bytes = std::min<uint64_t>(step * uint64_t(part->count), bytes - offset);
+    }
+    if (!out.chunk(chunk::kFrameSetup, &frameSetup, sizeof frameSetup) ||
+        !out.chunkHeader(chunk::kFrameSamples, bytes))
+        return false;
+    dataOffset = out.position();
+    return bytes == 0 || out.write(request.frameSamples + offset, size_t(bytes));
+}
+
+// Mode 2: the frame index, then the header of the frame store that follows it.
+bool writeFrameIndexChunks(ChunkWriter& out, const FrameIndex& index, uint64_t& bytes)
+{
+    std::vector<uint32_t> payload{index.CurrentFrame, index.frameCount()};
+    payload.insert(payload.end(), index.entries.begin(), index.entries.end());
+    if (!out.chunk(chunk::kFrameIndex, payload.data(), payload.size() * 4))
+        return false;
+    bytes = index.storeBytes();
+    return out.chunkHeader(chunk::kFrames, bytes);
+}
+
+// Mode 3: the stream setup (cut to the part), then the header of the stream that follows it.
+// offset and bytes receive the stretch of the stored stream to copy.
+bool writeStreamSetupChunks(ChunkWriter& out, TAdcStreamSetup streamSetup, const PartBounds* part,
+                            uint64_t& offset, uint64_t& bytes)
+{
+    offset = 0;
+    bytes = streamSetup.StreamBytes;
+    if (part) {
+        const double perSample = streamSetup.ChannelCount * 1.5;
+        offset = uint64_t(std::nearbyint(perSample * double(part->first)));
+        offset = std::min<uint64_t>(offset, bytes);
+        bytes = std::min<uint64_t>(uint64_t(std::nearbyint(perSample * double(part->count))) + 2,
+                                   bytes - offset);
+        streamSetup.StreamBytes = uint32_t(bytes);
+        streamSetup.SampleCount = uint32_t(part->count);
+    }
+    return out.chunk(chunk::kStreamSetup, &streamSetup, sizeof streamSetup) &&
+           out.chunkHeader(chunk::kStream, bytes);
+}
+
+// Modes 2 and 3: the index or setup chunks, then the data copied from the swap file or the
+// open data file.
+bool writeRecordingChunks(ChunkWriter& out, const DataFileWriteRequest& request,
+                          RecordingState& state, DataFileMode mode, const PartBounds* part,
+                          uint64_t& dataOffset, std::string& error)
+{
+    FileHandle swap;
+    FileHandle* from = &state.openFile;
+    uint64_t base = state.dataOffset;
+    if (isSwapSource(state.source)) {
+        swap = FileHandle::openRead(state.swapFileName);
+        if (!swap.isOpen()) {
+            error = msg::cannotAccessData(uint32_t(swap.lastError()));
+            return false;
+        }
+        from = &swap;
+        base = 0;
+    }
+    uint64_t offset = 0;
+    uint64_t bytes = 0;
+    const bool chunksOk =
+        mode == DataFileMode::Frames
+            ? writeFrameIndexChunks(out, request.frameIndex, bytes)
+            : writeStreamSetupChunks(out, request.streamSetup, part, offset, bytes);
+    if (!chunksOk)
+        return false;
+    dataOffset = out.position();
+    return out.copyFrom(*from, base + offset, bytes, request.progress);
+}
+
 } // namespace
 
 std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[8], bool withLogic)
@@ -247,105 +354,28 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, s
         error = msg::cannotCreate(writeName);
         return false;
     }
+    PendingFile pending(writeName);
     ChunkWriter out(file, writeName, error);
     uint64_t dataOffset = 0;
-
-    const auto writeAll = [&]() -> bool {
-        if (!out.write(kDataFileSignature, sizeof kDataFileSignature))
-            return false;
-        if (!out.chunk(uint16_t(mode), &view, sizeof view))
-            return false;
-
-        const bool stream = mode == DataFileMode::Stream;
-        const auto list =
-            recordedChannels(stream ? streamSetup.Enabled : frameSetup.Enabled, stream);
-        TFileChannelHead head{};
-        head.Count = uint8_t(list.size());
-        head.ActiveTab = request.activeTab;
-        std::copy(std::begin(request.channelOn), std::end(request.channelOn), head.ChannelOn);
-        if (!out.chunkHeader(chunk::kChannels,
-                             sizeof head + list.size() * sizeof(TFileChannelRecord)) ||
-            !out.write(&head, sizeof head))
-            return false;
-        for (uint8_t ch : list) {
-            TFileChannelRecord rec = request.channels[ch];
-            rec.Channel = ch;
-            if (!out.write(&rec, sizeof rec))
-                return false;
-        }
-        if (!out.chunk(chunk::kRuler, &request.ruler, sizeof request.ruler))
-            return false;
-
-        if (mode == DataFileMode::Osc) {
-            uint64_t offset = 0;
-            uint64_t bytes = request.frameSamples ? request.frameSampleBytes : 0;
-            if (isPart) {
-                const uint64_t step = 2u * frameSetup.SlotCount;
-                frameSetup.Length = uint32_t(part.count);
-                offset = std::min<uint64_t>(step * uint64_t(part.first), bytes);
-                bytes = std::min<uint64_t>(step * uint64_t(part.count), bytes - offset);
-            }
-            if (!out.chunk(chunk::kFrameSetup, &frameSetup, sizeof frameSetup) ||
-                !out.chunkHeader(chunk::kFrameSamples, bytes))
-                return false;
-            dataOffset = out.position();
-            return bytes == 0 || out.write(request.frameSamples + offset, size_t(bytes));
-        }
-
-        FileHandle swap;
-        FileHandle* from = &state.openFile;
-        uint64_t base = state.dataOffset;
-        if (isSwapSource(source)) {
-            swap = FileHandle::openRead(state.swapFileName);
-            if (!swap.isOpen()) {
-                error = msg::cannotAccessData(uint32_t(swap.lastError()));
-                return false;
-            }
-            from = &swap;
-            base = 0;
-        }
-
-        uint64_t offset = 0;
-        uint64_t bytes = 0;
-        if (mode == DataFileMode::Frames) {
-            const FrameIndex& index = request.frameIndex;
-            std::vector<uint32_t> payload{index.CurrentFrame, index.frameCount()};
-            payload.insert(payload.end(), index.entries.begin(), index.entries.end());
-            if (!out.chunk(chunk::kFrameIndex, payload.data(), payload.size() * 4))
-                return false;
-            bytes = index.storeBytes();
-            if (!out.chunkHeader(chunk::kFrames, bytes))
-                return false;
-        } else {
-            bytes = streamSetup.StreamBytes;
-            if (isPart) {
-                const double perSample = streamSetup.ChannelCount * 1.5;
-                offset = uint64_t(std::nearbyint(perSample * double(part.first)));
-                offset = std::min<uint64_t>(offset, bytes);
-                bytes = std::min<uint64_t>(
-                    uint64_t(std::nearbyint(perSample * double(part.count))) + 2, bytes - offset);
-                streamSetup.StreamBytes = uint32_t(bytes);
-                streamSetup.SampleCount = uint32_t(part.count);
-            }
-            if (!out.chunk(chunk::kStreamSetup, &streamSetup, sizeof streamSetup) ||
-                !out.chunkHeader(chunk::kStream, bytes))
-                return false;
-        }
-        dataOffset = out.position();
-        return out.copyFrom(*from, base + offset, bytes, request.progress);
-    };
-
-    bool ok = writeAll();
+    const PartBounds* partOrNull = isPart ? &part : nullptr;
+    const bool stream = mode == DataFileMode::Stream;
+    bool ok = writeHeadChunks(out, mode, view, request,
+                              stream ? streamSetup.Enabled : frameSetup.Enabled);
+    if (ok && mode == DataFileMode::Osc)
+        ok = writeOscChunks(out, request, frameSetup, partOrNull, dataOffset);
+    else if (ok)
+        ok = writeRecordingChunks(out, request, state, mode, partOrNull, dataOffset, error);
     if (ok && !file.close()) {
         error = msg::cannotWrite(writeName);
         ok = false;
     }
-    if (!ok || isPart || mode == DataFileMode::Osc) {
-        file.close();
-        if (!ok)
-            ::unlink(writeName.c_str());
-        return ok;
-    }
+    if (!ok)
+        return false; // the pending file goes with the guard
+    // From here the file stays: a part or a frame is done, and the switch answers for the
+    // rest.
+    pending.keep();
+    if (isPart || mode == DataFileMode::Osc)
+        return true;
 
     // A whole frame or stream recording was saved: the new file becomes the open data file.
     return switchToSavedFile(state, {writeName, target, mode, dataOffset}, error, ops);

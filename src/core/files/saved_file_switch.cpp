@@ -1,5 +1,6 @@
 #include "files/saved_file_switch.h"
 
+#include "base/pending_file.h"
 #include "files/data_file_writer.h"
 #include "files/export_messages.h"
 
@@ -23,24 +24,24 @@ bool switchToSavedFile(RecordingState& state, const SavedFile& saved, std::strin
                        const SavedFileOps& ops)
 {
     const bool tmpRoute = saved.writtenName != saved.target;
+    // Until it is the open data file, the written file is removed on failure.
+    PendingFile pending(saved.writtenName);
     if (tmpRoute) {
         // The old file stays open meanwhile: its handle keeps reading the old recording even
         // after the rename has replaced the name.
         if (const int code = ops.rename(saved.writtenName, saved.target); code != 0) {
-            ::unlink(saved.writtenName.c_str());
             error = msg::cannotOverwrite(uint32_t(code), saved.target);
             return false;
         }
+        // Renamed, it already is the recording under the old name: it stays whatever follows.
+        pending.keep();
     }
     FileHandle reopened = ops.openRead(saved.target);
     if (!reopened.isOpen()) {
-        // Without the ".tmp" route the new file is a copy under another name that cannot be
-        // used: remove it. After a rename it already is the recording under the old name.
-        if (!tmpRoute)
-            ::unlink(saved.target.c_str());
         error = msg::cannotOverwrite(uint32_t(reopened.lastError()), saved.target);
         return false;
     }
+    pending.keep();
 
     if (state.source == dsFrameSwap || state.source == dsRecSwap) {
         if (state.releaseSwap)
