@@ -260,10 +260,7 @@ void TCustomBoxToolEx::SaveDefaults()
 
 void TCustomBoxToolEx::RestoreDefaults()
 {
-    TChartToolsEx* list = Tools();
-    const bool wasRunning = list && list->AutoRepaint();
-    if (list)
-        list->SetAutoRepaint(false);
+    const AutoRepaintPause pause(Tools());
     m_positionRestored = !m_savedChartRect.isEmpty() && !m_savedBounds.isEmpty();
     const Defaults& d = m_defaults;
     SetLeftEx(d.left);
@@ -286,8 +283,6 @@ void TCustomBoxToolEx::RestoreDefaults()
     SetRectColor(d.rectColor);
     SetRectVisible(d.rectVisible);
     SetRectTransparency(d.rectTransparency);
-    if (list && wasRunning)
-        list->SetAutoRepaint(true);
 }
 
 void TCustomBoxToolEx::WriteSettings(IniFile& ini, const std::string& section,
@@ -329,10 +324,7 @@ void TCustomBoxToolEx::ReadSettings(const IniFile& ini, const std::string& secti
         return static_cast<int>(ini.readInteger(section, key(name), def));
     };
     auto flag = [&](const char* name, bool def) { return ini.readBool(section, key(name), def); };
-    TChartToolsEx* list = Tools();
-    const bool wasRunning = list && list->AutoRepaint();
-    if (list)
-        list->SetAutoRepaint(false);
+    const AutoRepaintPause pause(Tools());
     SetLeftEx(integer("LeftEx", m_left));
     SetTopEx(integer("TopEx", m_top));
     SetSize(integer("Width", m_width), integer("Height", m_height));
@@ -353,8 +345,6 @@ void TCustomBoxToolEx::ReadSettings(const IniFile& ini, const std::string& secti
     SetRectColor(static_cast<TColor>(ini.readInteger(section, key("RectColor"), m_rectColor)));
     SetRectVisible(flag("RectVisible", m_rectVisible));
     SetRectTransparency(integer("RectTransparency", m_rectTransparency));
-    if (list && wasRunning)
-        list->SetAutoRepaint(true);
 }
 
 // ---- event dispatchers ----

@@ -110,4 +110,27 @@ private:
     std::vector<TShortCut> m_modifierShortCuts;
 };
 
+// Suspends the list's repaints for a scope; at its end they resume (with one repaint if any
+// was asked meanwhile) when they were running before.
+class AutoRepaintPause {
+public:
+    explicit AutoRepaintPause(TChartToolsEx* list)
+        : m_list(list), m_resume(list && list->AutoRepaint())
+    {
+        if (m_list)
+            m_list->SetAutoRepaint(false);
+    }
+    ~AutoRepaintPause()
+    {
+        if (m_resume)
+            m_list->SetAutoRepaint(true);
+    }
+    AutoRepaintPause(const AutoRepaintPause&) = delete;
+    AutoRepaintPause& operator=(const AutoRepaintPause&) = delete;
+
+private:
+    TChartToolsEx* m_list;
+    bool m_resume;
+};
+
 } // namespace rizud
