@@ -339,27 +339,26 @@ void runRecord(const RecordOptions& o)
     ini.load();
     const DeviceSettings settings = readDeviceSettings(ini, o.simulate);
     std::string error;
-    if (!openInstrument(settings, error)) {
-        setDeviceTransport(nullptr);
-        fail("no instrument answered: " + oneLine(error));
-        return;
-    }
-    if (auto simulator = installedSimulator())
-        installDemoSignals(*simulator);
-    EventLoop loop;
-    nlohmann::ordered_json summary = {{"out", o.out}, {"mode", o.mode}};
     bool ok = false;
-    if (!installEngine(installedSimulator().get(), *o.engine, o.seconds > 0 ? o.seconds : 1.0))
-        ok = false; // the simulated engine (record_engine.cpp) could not be set up
-    else if (plan.mode == DataFileMode::Osc)
-        ok = recordOsc(o, plan, loop);
-    else if (plan.mode == DataFileMode::Frames)
-        ok = recordFrames(o, plan, loop);
-    else
-        ok = recordStream(o, plan, loop, summary);
-    ResetDevice(10);
-    CloseDevice();
-    setDeviceTransport(nullptr);
+    nlohmann::ordered_json summary = {{"out", o.out}, {"mode", o.mode}};
+    {
+        InstrumentSession session;
+        if (!session.open(settings, error)) {
+            fail("no instrument answered: " + oneLine(error));
+            return;
+        }
+        if (auto simulator = installedSimulator())
+            installDemoSignals(*simulator);
+        EventLoop loop;
+        if (!installEngine(installedSimulator().get(), *o.engine, o.seconds > 0 ? o.seconds : 1.0))
+            ok = false; // the simulated engine (record_engine.cpp) could not be set up
+        else if (plan.mode == DataFileMode::Osc)
+            ok = recordOsc(o, plan, loop);
+        else if (plan.mode == DataFileMode::Frames)
+            ok = recordFrames(o, plan, loop);
+        else
+            ok = recordStream(o, plan, loop, summary);
+    } // the instrument is reset and closed here, before the ground truth is written
     ok = ok && writeGroundTruth(*o.engine);
     if (ok && o.json)
         std::cout << summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -65,4 +65,20 @@ bool openInstrument(const DeviceSettings& settings, std::string& error, Instrume
     return answered;
 }
 
+InstrumentSession::~InstrumentSession()
+{
+    if (m_opened) {
+        ResetDevice(10);
+        CloseDevice();
+    }
+    setDeviceTransport(nullptr);
+}
+
+bool InstrumentSession::open(const DeviceSettings& settings, std::string& error,
+                             InstrumentInfo* info)
+{
+    m_opened = openInstrument(settings, error, info);
+    return m_opened;
+}
+
 } // namespace rizud

@@ -32,6 +32,22 @@ std::shared_ptr<UsbTransport> makeTransport(const DeviceSettings& settings);
 bool openInstrument(const DeviceSettings& settings, std::string& error,
                     InstrumentInfo* info = nullptr);
 
+// The instrument opened for one job: whichever way the job ends, an opened instrument is reset
+// and closed, and the transport is removed.
+class InstrumentSession {
+public:
+    InstrumentSession() = default;
+    ~InstrumentSession();
+    InstrumentSession(const InstrumentSession&) = delete;
+    InstrumentSession& operator=(const InstrumentSession&) = delete;
+
+    // openInstrument for the session.
+    bool open(const DeviceSettings& settings, std::string& error, InstrumentInfo* info = nullptr);
+
+private:
+    bool m_opened = false;
+};
+
 // The simulator behind the installed transport, or null when a real instrument is in use.
 std::shared_ptr<sim::SimTransport> installedSimulator();
 

@@ -45,3 +45,18 @@ TEST(OpenInstrument, NoUsbInstrumentFallsBackWithinTheAttachWait)
     EXPECT_EQ(installedSimulator(), nullptr);
     setDeviceTransport(nullptr);
 }
+
+TEST(InstrumentSession, ClosesTheInstrumentAndRemovesTheTransportAtItsEnd)
+{
+    DeviceSettings settings;
+    settings.kind = DeviceKind::Simulator;
+    std::string error;
+    {
+        InstrumentSession session;
+        ASSERT_TRUE(session.open(settings, error));
+        ASSERT_NE(installedSimulator(), nullptr);
+        EXPECT_TRUE(DeviceAttached());
+    }
+    EXPECT_FALSE(DeviceAttached());
+    EXPECT_EQ(installedSimulator(), nullptr);
+}
