@@ -23,5 +23,6 @@ void addRecordCommand(CLI::App& app);
 void addProbeCommand(CLI::App& app);
 void addAnalyzeCommand(CLI::App& app);
 void addPlotCommand(CLI::App& app);
+void addImportCommand(CLI::App& app);
 
 } // namespace rizud::cli

@@ -1,6 +1,7 @@
 // rizud-cli export: a recording's values as a text table, raw doubles or a spreadsheet.
 
 #include "cli_support.h"
+#include "export_interop.h"
 #include "recording_selection.h"
 
 #include "files/channel_views.h"
@@ -86,6 +87,10 @@ uint64_t decodeLimit(const std::string& format, size_t channels)
 
 void run(const Options& opt)
 {
+    if (opt.format == "sr" || opt.format == "csv") {
+        runInteropExport(opt.selection, opt.format, opt.out);
+        return;
+    }
     SelectedRecording selected;
     const auto limit = [&opt](size_t channels) { return decodeLimit(opt.format, channels); };
     const auto rawFits = [&opt](const RecordingSeries& rec) {
@@ -133,10 +138,10 @@ void addExportCommand(CLI::App& app)
     auto opt = std::make_shared<Options>();
     opt->selection.addOptions(cmd);
     cmd->add_option("--format", opt->format,
-                    "txt (text table), dbl (raw doubles, one file per "
-                    "column) or xls (spreadsheet)")
+                    "txt (text table), dbl (raw doubles, one file per column), xls "
+                    "(spreadsheet), sr (sigrok session) or csv (for other tools)")
         ->required()
-        ->check(CLI::IsMember({"txt", "dbl", "xls"}));
+        ->check(CLI::IsMember({"txt", "dbl", "xls", "sr", "csv"}));
     cmd->add_option("--out", opt->out, "output file")->required();
     cmd->add_flag("--json", opt->json, "print the written files and their channels as JSON");
     cmd->callback([opt] { run(*opt); });

@@ -12,6 +12,7 @@ void registerCommands(CLI::App& app)
     addRecordCommand(app);
     addProbeCommand(app);
     addAnalyzeCommand(app);
+    addImportCommand(app);
 #ifdef RIZUD_CLI_PLOT
     addPlotCommand(app);
 #endif

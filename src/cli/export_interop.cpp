@@ -1,0 +1,75 @@
+#include "export_interop.h"
+
+#include "cli_support.h"
+
+#include "base/program_folder.h"
+#include "files/channel_views.h"
+#include "interop/csv_export.h"
+#include "interop/recording_blocks.h"
+#include "interop/sigrok_session_writer.h"
+
+#include <cmath>
+
+namespace rizud::cli {
+
+namespace {
+
+std::string framePath(const std::string& out, uint32_t frame)
+{
+    const size_t slash = out.rfind('/');
+    const size_t dot = out.rfind('.');
+    const size_t at =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : out.size();
+    return out.substr(0, at) + "_" + std::to_string(frame) + out.substr(at);
+}
+
+} // namespace
+
+void runInteropExport(const RecordingSelection& selection, const std::string& format,
+                      const std::string& out)
+{
+    if (!std::isnan(selection.from) && !std::isnan(selection.to) &&
+        selection.from >= selection.to) {
+        fail("impossible range: --from must be below --to");
+        return;
+    }
+    DataFileContent content;
+    FileHandle file;
+    std::string error;
+    if (const int status = openRecordingFile(selection.file, content, file, error)) {
+        fail(error, status);
+        return;
+    }
+    if (selection.frame != 0 && content.mode != DataFileMode::Frames) {
+        fail("--frame applies to frame recordings only; this file is not one");
+        return;
+    }
+    ChannelView views[8];
+    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
+    const bool ranged = !std::isnan(selection.from) || !std::isnan(selection.to);
+    const double from = std::isnan(selection.from) ? -HUGE_VAL : selection.from;
+    const double to = std::isnan(selection.to) ? HUGE_VAL : selection.to;
+
+    std::vector<std::pair<uint32_t, std::string>> jobs;
+    if (content.mode == DataFileMode::Frames && selection.frame == 0)
+        for (uint32_t k = 1; k <= content.frameIndex.frameCount(); ++k)
+            jobs.emplace_back(k, framePath(out, k));
+    else
+        jobs.emplace_back(selection.frame, out);
+    for (const auto& [frame, path] : jobs) {
+        RecordingBlocks rec;
+        if (!rec.open(content, file, views, frame, ranged ? from : 1, ranged ? to : 0, error)) {
+            fail(oneLine(error));
+            return;
+        }
+        const bool ok =
+            format == "sr" ? writeSigrokSession(rec, path, error) : writeCsv(rec, path, error);
+        if (!ok) {
+            fail(oneLine(error));
+            return;
+        }
+    }
+    exitStatus() = 0;
+}
+
+} // namespace rizud::cli
