@@ -183,6 +183,7 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
     CaptureBlock block;
     uint64_t j = 0; // stream sample index over all channels
     uint64_t written = 0;
+    bool previousLogic = false;
     if (!src.rewind(error))
         return false;
     while (true) {
@@ -195,6 +196,7 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
         out.clear();
         out.reserve(block.count * size_t(n) * 3 / 2 + 3);
         for (size_t i = 0; i < block.count; ++i) {
+            const bool state = logic && (*logic)[i] >= 0.5;
             for (int c = 0; c < n; ++c, ++j) {
                 const double v = block.values[size_t(map.analog[size_t(c)])][i];
                 uint16_t q;
@@ -205,11 +207,14 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
                     // B keeps 11 bits: its lowest bit is the logic input.
                     q = uint16_t(2 * std::clamp(std::nearbyint((v - s.OffsetB[c]) * scaleB[c]), 0.0,
                                                 2047.0));
-                    if (logic && (*logic)[i] >= 0.5)
+                    // The decoder counts a pair's logic bit in the time step of its A sample,
+                    // which is the step before when B opens a step.
+                    if (c == 0 ? previousLogic : state)
                         q |= 1;
                 }
                 packer.push(q, out);
             }
+            previousLogic = state;
         }
         if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) {
             error = "cannot write " + path;

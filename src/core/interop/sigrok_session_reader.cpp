@@ -235,6 +235,8 @@ bool SigrokSessionReader::read(size_t maxSamples, CaptureBlock& block, std::stri
     const size_t n = size_t(std::min<uint64_t>(maxSamples, m_samples - m_done));
     block.count = n;
     block.values.resize(m_channels.size());
+    for (auto& v : block.values)
+        v.resize(n);
     if (n == 0)
         return true;
     std::vector<uint8_t> logic;
@@ -242,7 +244,6 @@ bool SigrokSessionReader::read(size_t maxSamples, CaptureBlock& block, std::stri
         return false;
     for (size_t c = 0; c < m_channels.size(); ++c) {
         auto& out = block.values[c];
-        out.resize(n);
         if (m_order[c] < 0) {
             const int bit = m_logicBits[c];
             const size_t unit = m_logic.bytesPerSample;
