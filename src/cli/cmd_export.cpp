@@ -88,7 +88,17 @@ uint64_t decodeLimit(const std::string& format, size_t channels)
 void run(const Options& opt)
 {
     if (opt.format == "sr" || opt.format == "csv") {
-        runInteropExport(opt.selection, opt.format, opt.out);
+        std::vector<InteropFile> written;
+        if (!runInteropExport(opt.selection, opt.format, opt.out, written))
+            return;
+        nlohmann::ordered_json files = nlohmann::ordered_json::array();
+        for (const auto& f : written)
+            files.push_back({{"channels", f.channels}, {"path", f.path}});
+        if (opt.json)
+            std::printf("%s\n", nlohmann::ordered_json{{"format", opt.format}, {"files", files}}
+                                    .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                                    .c_str());
+        exitStatus() = 0;
         return;
     }
     SelectedRecording selected;

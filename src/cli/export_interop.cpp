@@ -25,24 +25,24 @@ std::string framePath(const std::string& out, uint32_t frame)
 
 } // namespace
 
-void runInteropExport(const RecordingSelection& selection, const std::string& format,
-                      const std::string& out)
+bool runInteropExport(const RecordingSelection& selection, const std::string& format,
+                      const std::string& out, std::vector<InteropFile>& written)
 {
     if (!std::isnan(selection.from) && !std::isnan(selection.to) &&
         selection.from >= selection.to) {
         fail("impossible range: --from must be below --to");
-        return;
+        return false;
     }
     DataFileContent content;
     FileHandle file;
     std::string error;
     if (const int status = openRecordingFile(selection.file, content, file, error)) {
         fail(error, status);
-        return;
+        return false;
     }
     if (selection.frame != 0 && content.mode != DataFileMode::Frames) {
         fail("--frame applies to frame recordings only; this file is not one");
-        return;
+        return false;
     }
     ChannelView views[8];
     channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
@@ -60,16 +60,22 @@ void runInteropExport(const RecordingSelection& selection, const std::string& fo
         RecordingBlocks rec;
         if (!rec.open(content, file, views, frame, ranged ? from : 1, ranged ? to : 0, error)) {
             fail(oneLine(error));
-            return;
+            return false;
         }
         const bool ok =
             format == "sr" ? writeSigrokSession(rec, path, error) : writeCsv(rec, path, error);
         if (!ok) {
             fail(oneLine(error));
-            return;
+            return false;
         }
+        InteropFile f{path, {}};
+        for (const auto& a : rec.analog())
+            f.channels.push_back(channelLabel(a.channel));
+        if (rec.hasLogic())
+            f.channels.push_back(channelLabel(8));
+        written.push_back(std::move(f));
     }
-    exitStatus() = 0;
+    return true;
 }
 
 } // namespace rizud::cli

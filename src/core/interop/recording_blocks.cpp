@@ -122,7 +122,7 @@ bool RecordingBlocks::read(uint64_t first, uint32_t count, std::vector<std::vect
     const TAdcStreamSetup& setup = m_content->streamSetup;
     TStreamReadRequest req;
     req.Setup = &setup;
-    req.SourceKind = 3;
+    req.SourceKind = StreamSource::File;
     req.FileHandle = m_file->fd();
     req.DataOffset = uint32_t(m_content->dataOffset);
     req.FileBytes = uint32_t(std::min<uint64_t>(m_content->dataBytes, setup.StreamBytes));

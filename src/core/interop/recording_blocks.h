@@ -3,7 +3,7 @@
 // export of an hour-long stream never holds the whole recording.
 
 #include "files/data_file_model.h"
-#include "files/file_handle.h"
+#include "base/file_handle.h"
 #include "files/recording_series.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // it, reads back within one quantisation step, the logic input exactly, and what cannot be
 // represented is refused without leaving a file.
 
-#include "memory_capture.h"
+#include "capture_test_support.h"
 
 #include "../files/test_files_support.h"
 #include "files/data_file_reader.h"

@@ -1,8 +1,8 @@
-// The CSV and sigrok session readers: what they take, and damaged input refused with a message
-// (never a crash, never a huge allocation).
+// The sigrok session reader: probes and analog chunks, and damaged sessions refused with a
+// message (never a crash, never a huge allocation).
 
-#include "../files/test_files_support.h"
-#include "interop/csv_capture_reader.h"
+#include "capture_test_support.h"
+
 #include "interop/sigrok_session_reader.h"
 #include "interop/zip_archive.h"
 
@@ -13,85 +13,7 @@
 namespace rizud {
 namespace {
 
-// Reads every block twice (as the importer does); false with the error of the failing pass.
-bool readTwice(CaptureSource& src, std::vector<std::vector<double>>& values, std::string& error)
-{
-    for (int pass = 0; pass < 2; ++pass) {
-        values.assign(src.channels().size(), {});
-        if (!src.rewind(error))
-            return false;
-        CaptureBlock block;
-        do {
-            if (!src.read(3, block, error))
-                return false;
-            for (size_t c = 0; c < block.values.size(); ++c)
-                values[c].insert(values[c].end(), block.values[c].begin(), block.values[c].end());
-        } while (block.count > 0);
-    }
-    return true;
-}
-
-TEST(CsvCaptureReader, TakesHeadersTimeColumnsAndRates)
-{
-    struct Case {
-        const char* text;
-        double rate;
-        std::vector<std::string> names;
-        double expectRate;
-        double start;
-        std::vector<double> first; // first channel's values
-    };
-    const std::vector<Case> cases = {
-        {"Время (с),Канал 1 (В),L\n-0.002,1.5,0\n-0.001,2,1\n0,-3e-3,1\n",
-         0,
-         {"Канал 1", "L"},
-         1000,
-         -0.002,
-         {1.5, 2, -3e-3}},
-        {"; comment\ntime,a,b\n0,1,2\n0.5,3,4\n1,5,6\n", 0, {"a", "b"}, 2, 0, {1, 3, 5}},
-        {"a;b\n1;2\n3;4\n", 50, {"a", "b"}, 50, 0, {1, 3}},
-        {"1\t2\n3\t4\r\n\n", 10, {"1", "2"}, 10, 0, {1, 3}},
-        {"0,7\n0.25,8\n", 0, {"2"}, 4, 0, {7, 8}},
-        {"t,\"x, y\" (V)\n0,+1\n1,2\n", 0, {"x, y"}, 1, 0, {1, 2}},
-    };
-    for (const auto& c : cases) {
-        CsvCaptureReader csv;
-        std::string error;
-        ASSERT_TRUE(csv.openText(c.text, c.rate, error)) << c.text << error;
-        std::vector<std::vector<double>> values;
-        ASSERT_TRUE(readTwice(csv, values, error)) << c.text << error;
-        std::vector<std::string> names;
-        for (const auto& ch : csv.channels())
-            names.push_back(ch.name);
-        EXPECT_EQ(names, c.names) << c.text;
-        EXPECT_DOUBLE_EQ(csv.rate(), c.expectRate) << c.text;
-        EXPECT_DOUBLE_EQ(csv.startTime(), c.start) << c.text;
-        EXPECT_EQ(values[0], c.first) << c.text;
-    }
-}
-
-TEST(CsvCaptureReader, RefusesDamagedRows)
-{
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"", "no rows"},
-        {"; only a comment\n", "no rows"},
-        {"t,a\n0,1\n0.1,x\n", "line 3, column 2: \"x\" is not a number"},
-        {"t,a\n0,1\n0.1,\n", "is not a number"},
-        {"t,a,b\n0,1,2\n0.1,1\n", "line 3 has 2 fields"},
-        {"t,a\n0,1\n0.1,1,2\n", "more fields"},
-        {"t,a\n0,1\n0,1\n", "does not increase"},
-        {"t,a\n0,1\n1,1\n2,1\n9,1\n", "not evenly spaced"},
-        {"t,a\n0,1\nnan,1\n", "does not increase"},
-    };
-    for (const auto& [text, message] : cases) {
-        CsvCaptureReader csv;
-        std::string error;
-        std::vector<std::vector<double>> values;
-        const bool ok = csv.openText(text, 0, error) && readTwice(csv, values, error);
-        EXPECT_FALSE(ok) << text;
-        EXPECT_NE(error.find(message), std::string::npos) << text << " gave: " << error;
-    }
-}
+using test::readTwice;
 
 // A session archive made by our own writer from named entries.
 std::vector<uint8_t> sessionBytes(const test::TempFolder& dir,
