@@ -2,13 +2,10 @@
 
 #include "cli_support.h"
 
-#include "base/program_folder.h"
 #include "files/channel_views.h"
 #include "interop/csv_export.h"
 #include "interop/recording_blocks.h"
 #include "interop/sigrok_session_writer.h"
-
-#include <cmath>
 
 namespace rizud::cli {
 
@@ -28,27 +25,11 @@ std::string framePath(const std::string& out, uint32_t frame)
 bool runInteropExport(const RecordingSelection& selection, const std::string& format,
                       const std::string& out, std::vector<InteropFile>& written)
 {
-    if (!std::isnan(selection.from) && !std::isnan(selection.to) &&
-        selection.from >= selection.to) {
-        fail("impossible range: --from must be below --to");
+    OpenedSelection opened;
+    if (!openSelection(selection, opened))
         return false;
-    }
-    DataFileContent content;
-    FileHandle file;
+    const DataFileContent& content = opened.content;
     std::string error;
-    if (const int status = openRecordingFile(selection.file, content, file, error)) {
-        fail(error, status);
-        return false;
-    }
-    if (selection.frame != 0 && content.mode != DataFileMode::Frames) {
-        fail("--frame applies to frame recordings only; this file is not one");
-        return false;
-    }
-    ChannelView views[8];
-    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
-    const bool ranged = !std::isnan(selection.from) || !std::isnan(selection.to);
-    const double from = std::isnan(selection.from) ? -HUGE_VAL : selection.from;
-    const double to = std::isnan(selection.to) ? HUGE_VAL : selection.to;
 
     std::vector<std::pair<uint32_t, std::string>> jobs;
     if (content.mode == DataFileMode::Frames && selection.frame == 0)
@@ -58,7 +39,7 @@ bool runInteropExport(const RecordingSelection& selection, const std::string& fo
         jobs.emplace_back(selection.frame, out);
     for (const auto& [frame, path] : jobs) {
         RecordingBlocks rec;
-        if (!rec.open(content, file, views, frame, ranged ? from : 1, ranged ? to : 0, error)) {
+        if (!rec.open(content, opened.file, opened.views, frame, opened.from, opened.to, error)) {
             fail(oneLine(error));
             return false;
         }

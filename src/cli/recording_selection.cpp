@@ -19,34 +19,45 @@ void RecordingSelection::addOptions(CLI::App* cmd)
         ->check(CLI::PositiveNumber);
 }
 
-bool loadSelection(const RecordingSelection& selection,
-                   const std::function<uint64_t(size_t channels)>& limit, SelectedRecording& out,
-                   const std::function<bool(const RecordingSeries&)>& beforeRange)
+bool openSelection(const RecordingSelection& selection, OpenedSelection& out)
 {
     if (!std::isnan(selection.from) && !std::isnan(selection.to) &&
         selection.from >= selection.to) {
         fail("impossible range: --from must be below --to");
         return false;
     }
-    DataFileContent content;
-    FileHandle file;
     std::string error;
-    if (const int status = openRecordingFile(selection.file, content, file, error)) {
+    if (const int status = openRecordingFile(selection.file, out.content, out.file, error)) {
         fail(error, status);
         return false;
     }
-    if (selection.frame != 0 && content.mode != DataFileMode::Frames) {
+    if (selection.frame != 0 && out.content.mode != DataFileMode::Frames) {
         fail("--frame applies to frame recordings only; this file is not one");
         return false;
     }
+    channelViewsFromCatalog(out.content, loadSensorCatalog(programFolder()), out.views);
+    if (!std::isnan(selection.from) || !std::isnan(selection.to)) {
+        out.from =
+            std::isnan(selection.from) ? -std::numeric_limits<double>::infinity() : selection.from;
+        out.to = std::isnan(selection.to) ? std::numeric_limits<double>::infinity() : selection.to;
+    }
+    return true;
+}
 
-    ChannelView views[8];
-    channelViewsFromCatalog(content, loadSensorCatalog(programFolder()), views);
-    const bool ranged = !std::isnan(selection.from) || !std::isnan(selection.to);
-    const double from =
-        std::isnan(selection.from) ? -std::numeric_limits<double>::infinity() : selection.from;
-    const double to =
-        std::isnan(selection.to) ? std::numeric_limits<double>::infinity() : selection.to;
+bool loadSelection(const RecordingSelection& selection,
+                   const std::function<uint64_t(size_t channels)>& limit, SelectedRecording& out,
+                   const std::function<bool(const RecordingSeries&)>& beforeRange)
+{
+    OpenedSelection opened;
+    if (!openSelection(selection, opened))
+        return false;
+    DataFileContent& content = opened.content;
+    FileHandle& file = opened.file;
+    const ChannelView* views = opened.views;
+    std::string error;
+    const bool ranged = opened.from <= opened.to;
+    const double from = ranged ? opened.from : -std::numeric_limits<double>::infinity();
+    const double to = ranged ? opened.to : std::numeric_limits<double>::infinity();
     if (!loadRecordingSeries(content, file, views, selection.frame, ranged ? from : 1,
                              ranged ? to : 0, limit(content.channels.size()), out.rec, error)) {
         fail(oneLine(error));

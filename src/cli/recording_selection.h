@@ -23,6 +23,20 @@ struct RecordingSelection {
     void addOptions(CLI::App* cmd);
 };
 
+// The selection's file opened, with the channels' sensors bound through the program folder's
+// sensor catalog; from..to is the asked stretch (from > to: all of it).
+struct OpenedSelection {
+    DataFileContent content;
+    FileHandle file;
+    ChannelView views[8];
+    double from = 1;
+    double to = 0;
+};
+
+// False with one line reported through fail(): a bad range, an unreadable file, --frame on a
+// recording without frames.
+bool openSelection(const RecordingSelection& selection, OpenedSelection& out);
+
 struct SelectedRecording {
     RecordingSeries rec;
     // The selection within the recording's own span.

@@ -132,7 +132,7 @@ refuses "frame past the end" "$cli" export "$work/fr.qx" --format txt --frame 9 
     --out "$work/x.txt"
 refuses "bad channel" "$cli" record --simulate --mode osc --channels 1,9 --rate 1000 \
     --out "$work/x.qx"
-refuses "unknown format" "$cli" export "$work/osc.qx" --format csv --out "$work/x.csv"
+refuses "unknown format" "$cli" export "$work/osc.qx" --format pdf --out "$work/x.pdf"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -11,6 +11,14 @@ int findCaptureChannel(const CaptureSource& source, const std::string& name)
     return -1;
 }
 
+std::string trimSpaces(const std::string& text)
+{
+    const size_t b = text.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(" \t\r") - b + 1);
+}
+
 void splitNameAndUnit(const std::string& text, std::string& name, std::string& unit)
 {
     name = text;

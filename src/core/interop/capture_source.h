@@ -43,6 +43,9 @@ protected:
 // Index of the channel with this name, -1 when there is none.
 int findCaptureChannel(const CaptureSource& source, const std::string& name);
 
+// The text without leading and trailing spaces, tabs and carriage returns.
+std::string trimSpaces(const std::string& text);
+
 // Splits "Name (unit)" into the name and the unit; other texts are all name.
 void splitNameAndUnit(const std::string& text, std::string& name, std::string& unit);
 

@@ -9,18 +9,9 @@ namespace rizud {
 
 namespace {
 
-std::string trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 bool isComment(const std::string& line)
 {
-    const std::string t = trimmed(line);
+    const std::string t = trimSpaces(line);
     return t.empty() || t[0] == ';' || t[0] == '#';
 }
 
@@ -47,7 +38,7 @@ std::vector<std::string> splitHeader(const std::string& line, char sep)
         }
     }
     for (auto& f : out)
-        f = trimmed(f);
+        f = trimSpaces(f);
     return out;
 }
 

@@ -2,8 +2,8 @@
 // An opened ".qx" recording read block by block in the units the program shows, so that an
 // export of an hour-long stream never holds the whole recording.
 
-#include "files/data_file_model.h"
 #include "base/file_handle.h"
+#include "files/data_file_model.h"
 #include "files/recording_series.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "acquisition/swap_file.h"
 #include "device/calibration.h"
 #include "files/data_file_writer.h"
+#include "files/panel_defaults.h"
 #include "interop/stream_packer.h"
 
 #include <algorithm>
@@ -237,45 +238,34 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
     return true;
 }
 
+// A fresh panel's view of the recording, each axis spanning its channel's range.
 DataFileWriteRequest panelFor(const TAdcStreamSetup& s, const std::vector<std::string>& names,
                               bool logic, const std::string& logicName, const std::string& outPath)
 {
-    DataFileWriteRequest r;
+    AcquisitionParams p;
+    const int n = int(names.size());
+    for (int ch = 0; ch < n; ++ch)
+        p.enabled[ch] = 1;
+    p.rate = s.Rate;
+    p.length = kWindowLength;
+    DataFileWriteRequest r = panelDefaultRequest(p, DataFileMode::Stream, 30);
     r.fileName = outPath;
     r.streamSetup = s;
-    const double rate = s.Rate;
-    const double first = -double(s.PreTrigger) / rate;
-    const double last = first + double(s.SampleCount - 1) / rate;
-    r.view.RangeMin = first;
-    r.view.RangeMax = last;
-    r.view.RangeSpan = std::min(last - first, (kWindowLength - 1) / rate);
+    const double first = -double(s.PreTrigger) / s.Rate;
+    const double last = first + double(s.SampleCount - 1) / s.Rate;
+    setViewRange(r, first, last, double(s.SampleCount) / s.Rate / 86400);
+    r.view.RangeSpan = std::min(last - first, (kWindowLength - 1) / s.Rate);
     r.view.ViewWidth =
         s.SampleCount > 1 ? std::min(double(kWindowLength - 1) / (s.SampleCount - 1), 1.0) : 1.0;
-    r.view.Duration = double(s.SampleCount) / rate / 86400;
-    r.view.RateKnob = rate;
-    r.view.RecordLength = kWindowLength;
-    r.view.TriggerChannel = kNoTriggerChannel;
-    for (int ch = 0; ch < kFileChannels; ++ch) {
-        const bool used = ch < 8 ? ch < int(names.size()) : logic;
-        r.channelOn[ch] = used ? 1 : 0;
+    r.channelOn[kLogicInput] = logic ? 1 : 0;
+    for (int ch = 0; ch < n; ++ch) {
         TFileChannelRecord& c = r.channels[size_t(ch)];
-        const double scale = ch < int(names.size()) ? kRangeFullScale[s.Range[ch]] : 30;
-        c.RangeKnob = scale;
-        c.EndPosition = 100;
-        c.Maximum = ch < 8 ? scale : 3;
-        c.Minimum = ch < 8 ? -scale : -2;
-        c.Scale = 1;
-        c.SeriesWidth = 1;
-        for (auto& v : c.Visible)
-            v = 1;
-        c.SignalBoxPlace = c.MarkerBoxPlace = c.CaptionBoxPlace = unplacedBox();
-        c.VisibleNumber = c.VisibleCaption = 1;
-        if (ch < int(names.size()))
-            setFileString(c.Caption, names[size_t(ch)]);
-        else if (ch == 8 && logic)
-            setFileString(c.Caption, logicName);
+        c.RangeKnob = c.Maximum = kRangeFullScale[s.Range[ch]];
+        c.Minimum = -c.Maximum;
+        setFileString(c.Caption, names[size_t(ch)]);
     }
-    r.ruler.RulerPlace = r.ruler.RulerMarkerPlace = unplacedBox();
+    if (logic)
+        setFileString(r.channels[kLogicInput].Caption, logicName);
     return r;
 }
 

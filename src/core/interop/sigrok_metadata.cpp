@@ -1,22 +1,11 @@
 #include "interop/sigrok_metadata.h"
 
+#include "interop/capture_source.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace rizud {
-
-namespace {
-
-std::string trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-} // namespace
 
 bool parseSigrokMetadata(const std::string& text, SigrokMetadata& out, std::string& error)
 {
@@ -28,7 +17,7 @@ bool parseSigrokMetadata(const std::string& text, SigrokMetadata& out, std::stri
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = trimmed(text.substr(pos, end - pos));
+        const std::string line = trimSpaces(text.substr(pos, end - pos));
         pos = end + 1;
         ++lineNo;
         if (line.empty() || line[0] == '#' || line[0] == ';')
@@ -47,7 +36,7 @@ bool parseSigrokMetadata(const std::string& text, SigrokMetadata& out, std::stri
             error = "metadata line " + std::to_string(lineNo) + " is not key=value";
             return false;
         }
-        out[section][trimmed(line.substr(0, eq))] = trimmed(line.substr(eq + 1));
+        out[section][trimSpaces(line.substr(0, eq))] = trimSpaces(line.substr(eq + 1));
     }
     return true;
 }
@@ -60,7 +49,7 @@ bool parseSigrokRate(const std::string& text, double& rate)
     const auto r = std::from_chars(p, end, value);
     if (r.ec != std::errc() || !std::isfinite(value) || value < 0)
         return false;
-    std::string rest = trimmed(std::string(r.ptr, end));
+    std::string rest = trimSpaces(std::string(r.ptr, end));
     double scale = 1;
     if (!rest.empty() && (rest[0] == 'k' || rest[0] == 'M' || rest[0] == 'G')) {
         scale = rest[0] == 'k' ? 1e3 : rest[0] == 'M' ? 1e6 : 1e9;
