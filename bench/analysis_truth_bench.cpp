@@ -1,6 +1,8 @@
 // The analysis against the simulated engine's ground truth: 4, 6 and 8 cylinders, classic
 // and DIS, 125, 250 and 500 kHz, idle and 3000 rpm; a clean run and a run with noise and
-// misfires on cylinder 2 every 7th cycle. One iteration each; the counters form the table.
+// misfires on cylinder 2 every 7th cycle; each with the clamp as it is and with a narrow clamp
+// whose every third pulse is widened by a dropout. One iteration each; the counters form the
+// table.
 // RIZUD_TRUTH_SECONDS sets the recording length (default 60 s).
 #include "../tests/core/analysis/engine_run.h"
 
@@ -32,6 +34,8 @@ void BM_Truth(benchmark::State& state)
         ",ignition=" + (dis ? "dis" : "classic") + ",seed=" + std::to_string(cylinders * 7 + rpm);
     if (noisy)
         description += ",noise=0.3,misfire=2@7";
+    if (state.range(5) != 0)
+        description += ",sync-dropout=3";
     sim::EngineConfig config;
     std::string err;
     if (!sim::parseEngineSpec(description, config, err)) {
@@ -66,7 +70,8 @@ void truthArgs(benchmark::internal::Benchmark* b)
             for (int dis : {0, 1})
                 for (int khz : {125, 250, 500})
                     for (int rpm : {800, 3000})
-                        b->Args({cylinders, dis, khz, rpm, noisy});
+                        for (int dropout : {0, 1})
+                            b->Args({cylinders, dis, khz, rpm, noisy, dropout});
 }
 BENCHMARK(BM_Truth)->Apply(truthArgs)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -124,8 +124,27 @@ void searchState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts, std::vecto
     }
 }
 
+// Whether the sparks' cycle e is a whole fraction (1/2 or 1/3) of the locked period and the
+// clamp itself has a pulse one such cycle after the last entry. A clamp whose pulses are
+// sometimes widened (a dropout absorbed as a glitch) makes the search select only the widened
+// ones and lock at a multiple of the cycle; the rule above then never accepts the true cycle.
+bool lockedAtMultiple(const TSecondaryCalcPrm& p, const std::vector<uint32_t>& starts, double e)
+{
+    const TLfcLgcPrm& s = p.sync;
+    bool fraction = false;
+    for (int m : {2, 3})
+        fraction = fraction || std::fabs(s.period / (m * e) - 1.0) <= 0.1;
+    if (!fraction)
+        return false;
+    const double expected = p.syncList.back().position + e;
+    const double w = 1.5 * e / p.snap.cylinders;
+    auto it = std::lower_bound(starts.begin(), starts.end(), expected - w,
+                               [](uint32_t v, double x) { return v < x; });
+    return it != starts.end() && *it <= expected + w;
+}
+
 // Checks the cycle estimate against the sparks; true when it is confirmed.
-bool confirmBySparks(TSecondaryCalcPrm& p)
+bool confirmBySparks(TSecondaryCalcPrm& p, const std::vector<uint32_t>& starts)
 {
     TLfcLgcPrm& s = p.sync;
     const int n = p.snap.cylinders;
@@ -157,6 +176,10 @@ bool confirmBySparks(TSecondaryCalcPrm& p)
             s.period = k == n ? e : (e + s.period) / 2.0;
             return k == n;
         }
+        if (k == n && lockedAtMultiple(p, starts, e)) {
+            s.period = e; // relock on the true cycle
+            return true;
+        }
         return false;
     }
     return false;
@@ -182,7 +205,7 @@ void trackingState(TSecondaryCalcPrm& p, std::vector<uint32_t>& starts,
             if (monotone && within(i1) && within(i2) && within(i3) && i1 > 0 && i2 > 0)
                 s.period *= (i3 / i2 + i2 / i1) / 2.0;
         }
-        const bool confirmed = confirmBySparks(p);
+        const bool confirmed = confirmBySparks(p, starts);
         const TSyncPulseRec& last = p.syncList.back();
         const double c = last.position + static_cast<double>(roundSamples(s.period));
         const double w = last.interpolated ? 0.75 * s.period : 1.5 * s.period / n;

@@ -16,7 +16,7 @@ TEST(EngineTruth, ShortRuns)
         double minRecall;
     };
     const Case cases[] = {
-        // The sync decoder needs about two seconds to decide polarity and lock.
+        // The sync decoder decides polarity after n + 1 pulses and locks within a second.
         {"cylinders=4,rpm=800", 250000, 3.0, 1.0},
         {"cylinders=6,rpm=3000,ignition=dis", 125000, 3.0, 1.0},
         {"cylinders=8,rpm=3000,ignition=dis", 500000, 2.0, 1.0},
@@ -24,6 +24,9 @@ TEST(EngineTruth, ShortRuns)
         {"cylinders=4,rpm=800,noise=0.3,seed=3", 125000, 3.0, 0.995},
         {"cylinders=4,rpm=1500,misfire=3@5", 125000, 3.0, 1.0},
         {"cylinders=6,rpm=900,ignition=dis,misfire=2+5@6", 250000, 3.0, 1.0},
+        // A narrow clamp whose every third pulse is widened by a dropout: the search selects
+        // only the widened pulses, and the sparks must bring the lock back to one cycle.
+        {"cylinders=4,rpm=3000,sync-dropout=3,misfire=3@5", 125000, 3.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);

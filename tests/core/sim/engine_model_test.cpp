@@ -24,7 +24,7 @@ TEST(EngineSpec, ParsesKeys)
     EXPECT_EQ(c.misfireEvery, 1);
 
     ASSERT_TRUE(parseEngineSpec("cylinders=6,rpm=800..3000,ignition=dis,misfire=2+5@10,"
-                                "advance=15,noise=0.2,seed=9",
+                                "advance=15,noise=0.2,seed=9,sync-dropout=3",
                                 c, err))
         << err;
     EXPECT_EQ(c.order, (std::vector<int>{1, 5, 3, 6, 2, 4}));
@@ -35,6 +35,7 @@ TEST(EngineSpec, ParsesKeys)
     EXPECT_DOUBLE_EQ(c.advance, 15);
     EXPECT_DOUBLE_EQ(c.noise, 0.2);
     EXPECT_EQ(c.seed, 9u);
+    EXPECT_EQ(c.syncDropoutEvery, 3);
 }
 
 TEST(EngineSpec, RefusesBadInput)
@@ -49,7 +50,9 @@ TEST(EngineSpec, RefusesBadInput)
                          "speed=800",
                          "cylinders",
                          "advance=120",
-                         "order=1-1-3-4"};
+                         "order=1-1-3-4",
+                         "sync-dropout=0",
+                         "sync-dropout=x"};
     for (const char* text : bad) {
         EngineConfig c;
         std::string err;
@@ -91,6 +94,21 @@ TEST(EngineModel, SparkTimingPolarityAndSync)
         EXPECT_FALSE(m.syncHigh(k.time - 0.1e-3));
         EXPECT_EQ(m.syncHigh(k.time + 0.6 * k.burnTime), k.working);
     }
+
+    // A narrow clamp: 0.3 ms pulses, every second one low for 30 us and high 0.1 ms more.
+    ASSERT_TRUE(parseEngineSpec("cylinders=4,rpm=1200,sync-dropout=2", c, err));
+    EngineModel narrow(c, 1.0);
+    int seen = 0;
+    for (const EngineSpark& k : narrow.sparks()) {
+        if (k.cylinder != 1 || k.time > 0.99)
+            continue;
+        const bool dropout = ++seen % 2 == 0;
+        EXPECT_TRUE(narrow.syncHigh(k.time + 0.29e-3));
+        EXPECT_FALSE(narrow.syncHigh(k.time + 0.315e-3));
+        EXPECT_EQ(narrow.syncHigh(k.time + 0.38e-3), dropout);
+        EXPECT_FALSE(narrow.syncHigh(k.time + 0.45e-3));
+    }
+    EXPECT_GT(seen, 8);
 }
 
 TEST(EngineModel, MisfiresAndRampAndTruthJson)

@@ -79,7 +79,9 @@ const char* engineSpecHelp()
            "(firing order, default by cylinder count); rpm=800 or rpm=800..3000 (linear ramp "
            "over the recording); ignition=classic|dis|individual; misfire=3+5@10 (cylinders "
            "joined by +, optionally every N-th cycle, default every cycle); advance=10 "
-           "(degrees); noise=0.1 (RMS, kV of secondary voltage); seed=1.";
+           "(degrees); noise=0.1 (RMS, kV of secondary voltage); seed=1; sync-dropout=3 (a "
+           "narrow 0.3 ms synchronisation clamp whose every N-th pulse carries a 30 us dropout "
+           "and goes on for 0.1 ms after it).";
 }
 
 bool parseEngineSpec(const std::string& text, EngineConfig& config, std::string& error)
@@ -163,6 +165,11 @@ bool parseEngineSpec(const std::string& text, EngineConfig& config, std::string&
         } else if (key == "noise") {
             if (!toNumber(value, c.noise) || c.noise < 0) {
                 error = "engine: noise must be a non-negative number";
+                return false;
+            }
+        } else if (key == "sync-dropout") {
+            if (!toInt(value, c.syncDropoutEvery) || c.syncDropoutEvery < 1) {
+                error = "engine: sync-dropout must be a positive integer";
                 return false;
             }
         } else if (key == "seed") {

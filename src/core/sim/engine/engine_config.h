@@ -20,6 +20,9 @@ struct EngineConfig {
     double advance = 10.0; // crank degrees before top dead centre
     double noise = 0.0;    // RMS of added noise, kV of secondary voltage
     uint64_t seed = 1;
+    // A narrow inductive clamp (0.3 ms pulses) of which every N-th working pulse carries a
+    // short dropout with a bounce after it; 0 = the clamp follows the burn, without dropouts.
+    int syncDropoutEvery = 0;
     // Volts at the instrument input per kV of secondary voltage (capacitive pickup 1 V = 10 kV).
     double pickupGain = 0.1;
 

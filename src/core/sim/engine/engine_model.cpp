@@ -19,6 +19,9 @@ constexpr double kDwellDecay = 40e-6;
 constexpr double kDwellFreq = 12e3;
 constexpr double kMaxDwell = 3e-3;
 constexpr double kFirstAngle = 150.0; // crank angle of the first cycle's first slot at t = 0
+constexpr double kNarrowClamp = 0.3e-3;
+constexpr double kDropout = 30e-6;
+constexpr double kBounce = 0.1e-3;
 
 // A deterministic per-cylinder spread of the plug and coil characteristics.
 struct CylinderTraits {
@@ -124,12 +127,22 @@ void EngineModel::buildEvents()
     }
     for (size_t i = 0; i < m_sparks.size(); ++i)
         m_byInput[m_sparks[i].positive ? 1 : 0].push_back(i);
-    // The clamp sits on cylinder 1's lead and sees each of its sparks for the burn's length.
+    // The clamp sits on cylinder 1's lead and sees each of its sparks for the burn's length;
+    // a narrow clamp sees the breakdown only, and may drop out for a moment and bounce.
+    int working = 0;
     for (const EngineSpark& s : m_sparks) {
         if (s.cylinder != 1)
             continue;
-        const double width = s.working ? std::max(0.3e-3, s.burnTime) : 0.5 * s.burnTime;
+        if (c.syncDropoutEvery == 0) {
+            const double width = s.working ? std::max(0.3e-3, s.burnTime) : 0.5 * s.burnTime;
+            m_syncPulses.emplace_back(s.time, s.time + width);
+            continue;
+        }
+        const double width = s.working ? kNarrowClamp : 0.5 * kNarrowClamp;
         m_syncPulses.emplace_back(s.time, s.time + width);
+        if (s.working && ++working % c.syncDropoutEvery == 0)
+            m_syncPulses.emplace_back(s.time + width + kDropout,
+                                      s.time + width + kDropout + kBounce);
     }
     std::sort(m_syncPulses.begin(), m_syncPulses.end());
 }
@@ -222,6 +235,7 @@ std::string EngineModel::groundTruthJson() const
                 {"advance", c.advance},
                 {"noise_kv", c.noise},
                 {"seed", c.seed},
+                {"sync_dropout_every", c.syncDropoutEvery},
                 {"pickup_volts_per_kv", c.pickupGain}};
     json sparks = json::array();
     for (const EngineSpark& s : m_sparks) {
