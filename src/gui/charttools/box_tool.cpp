@@ -27,16 +27,16 @@ void TCustomBoxToolEx::repaintIfVisible()
 
 void TCustomBoxToolEx::SetLeftEx(int value)
 {
-    if (value != m_left) {
-        m_left = value;
+    if (value != m_props.left) {
+        m_props.left = value;
         repaintIfVisible();
     }
 }
 
 void TCustomBoxToolEx::SetTopEx(int value)
 {
-    if (value != m_top) {
-        m_top = value;
+    if (value != m_props.top) {
+        m_props.top = value;
         repaintIfVisible();
     }
 }
@@ -44,9 +44,9 @@ void TCustomBoxToolEx::SetTopEx(int value)
 void TCustomBoxToolEx::SetSize(int width, int height)
 {
     ConstrainSize(width, height);
-    if (width != m_width || height != m_height) {
-        m_width = width;
-        m_height = height;
+    if (width != m_props.width || height != m_props.height) {
+        m_props.width = width;
+        m_props.height = height;
         repaintIfVisible();
     }
 }
@@ -56,7 +56,7 @@ void TCustomBoxToolEx::SetConstraints(const TSizeConstraints& value)
     if (value == m_constraints)
         return;
     m_constraints = value;
-    SetSize(m_width, m_height);
+    SetSize(m_props.width, m_props.height);
 }
 
 void TCustomBoxToolEx::ConstrainSize(int& width, int& height)
@@ -75,36 +75,36 @@ void TCustomBoxToolEx::ConstrainSize(int& width, int& height)
 
 void TCustomBoxToolEx::BgChanged(bool force)
 {
-    if (Visible() && (force || (m_bgVisible && m_bgTransparency < 100)))
+    if (Visible() && (force || (m_props.bgVisible && m_props.bgTransparency < 100)))
         Repaint();
 }
 
 void TCustomBoxToolEx::RectChanged(bool force)
 {
-    if (Visible() && (force || (m_rectVisible && m_rectTransparency < 100)))
+    if (Visible() && (force || (m_props.rectVisible && m_props.rectTransparency < 100)))
         Repaint();
 }
 
 void TCustomBoxToolEx::SetBgColor(TColor value)
 {
-    if (value != m_bgColor) {
-        m_bgColor = value;
+    if (value != m_props.bgColor) {
+        m_props.bgColor = value;
         BgChanged(false);
     }
 }
 
 void TCustomBoxToolEx::SetBgVisible(bool value)
 {
-    if (value != m_bgVisible) {
-        m_bgVisible = value;
+    if (value != m_props.bgVisible) {
+        m_props.bgVisible = value;
         BgChanged(true);
     }
 }
 
 void TCustomBoxToolEx::SetBgPseudoTrans(bool value)
 {
-    if (value != m_bgPseudoTrans) {
-        m_bgPseudoTrans = value;
+    if (value != m_props.bgPseudoTrans) {
+        m_props.bgPseudoTrans = value;
         BgChanged(false);
     }
 }
@@ -112,24 +112,24 @@ void TCustomBoxToolEx::SetBgPseudoTrans(bool value)
 void TCustomBoxToolEx::SetBgTransparency(int value)
 {
     value = std::clamp(value, 0, 100);
-    if (value != m_bgTransparency) {
-        m_bgTransparency = value;
+    if (value != m_props.bgTransparency) {
+        m_props.bgTransparency = value;
         BgChanged(true);
     }
 }
 
 void TCustomBoxToolEx::SetRectColor(TColor value)
 {
-    if (value != m_rectColor) {
-        m_rectColor = value;
+    if (value != m_props.rectColor) {
+        m_props.rectColor = value;
         RectChanged(false);
     }
 }
 
 void TCustomBoxToolEx::SetRectVisible(bool value)
 {
-    if (value != m_rectVisible) {
-        m_rectVisible = value;
+    if (value != m_props.rectVisible) {
+        m_props.rectVisible = value;
         RectChanged(true);
     }
 }
@@ -137,8 +137,8 @@ void TCustomBoxToolEx::SetRectVisible(bool value)
 void TCustomBoxToolEx::SetRectTransparency(int value)
 {
     value = std::clamp(value, 0, 100);
-    if (value != m_rectTransparency) {
-        m_rectTransparency = value;
+    if (value != m_props.rectTransparency) {
+        m_props.rectTransparency = value;
         RectChanged(true);
     }
 }
@@ -185,21 +185,21 @@ void TCustomBoxToolEx::Paint(QPainter& canvas)
 {
     const TColor chartColor = ParentChart() ? ParentChart()->color() : rgbColor(255, 255, 255);
     const QRect area = m_boxRect.toQRect();
-    if (m_bgVisible && m_bgTransparency < 100) {
-        if (m_bgPseudoTrans || m_bgTransparency == 0) {
-            TColor fill = m_bgColor;
-            if (m_bgPseudoTrans && m_bgTransparency > 0)
-                fill = BlendColor(m_bgColor, chartColor, m_bgTransparency);
+    if (m_props.bgVisible && m_props.bgTransparency < 100) {
+        if (m_props.bgPseudoTrans || m_props.bgTransparency == 0) {
+            TColor fill = m_props.bgColor;
+            if (m_props.bgPseudoTrans && m_props.bgTransparency > 0)
+                fill = BlendColor(m_props.bgColor, chartColor, m_props.bgTransparency);
             canvas.fillRect(area, toQColor(fill));
         } else {
-            AlphaFill(canvas, area, m_bgColor, m_bgTransparency);
+            AlphaFill(canvas, area, m_props.bgColor, m_props.bgTransparency);
         }
     }
     DoAfterDrawBg(canvas, m_boxRect);
-    if (m_rectVisible && m_rectTransparency < 100 && !m_boxRect.isEmpty()) {
-        TColor frame = m_rectColor;
-        if (m_rectTransparency > 0)
-            frame = BlendColor(m_rectColor, chartColor, m_rectTransparency);
+    if (m_props.rectVisible && m_props.rectTransparency < 100 && !m_boxRect.isEmpty()) {
+        TColor frame = m_props.rectColor;
+        if (m_props.rectTransparency > 0)
+            frame = BlendColor(m_props.rectColor, chartColor, m_props.rectTransparency);
         canvas.setPen(QPen(toQColor(frame), 1));
         canvas.setBrush(Qt::NoBrush);
         canvas.drawRect(area.adjusted(0, 0, -1, -1));
@@ -213,12 +213,12 @@ void TCustomBoxToolEx::GetHint(int x, int y, bool& handled, QString& hint)
     if (!((m_enabled && inside(x, y)) || dragging))
         return;
     if (m_dragState == TBoxDragState::Moving) {
-        hint = QString::asprintf("Горизонтальная позиция %d px, вертикальная позиция %d px", m_left,
-                                 m_top);
+        hint = QString::asprintf("Горизонтальная позиция %d px, вертикальная позиция %d px",
+                                 m_props.left, m_props.top);
         handled = true;
         DoHintMove(hint, handled);
     } else if (m_dragState == TBoxDragState::Sizing) {
-        hint = QString::asprintf("Ширина %d px, высота %d px", m_width, m_height);
+        hint = QString::asprintf("Ширина %d px, высота %d px", m_props.width, m_props.height);
         handled = true;
         DoHintSize(hint, handled);
     } else {
@@ -234,86 +234,71 @@ void TCustomBoxToolEx::GetHint(int x, int y, bool& handled, QString& hint)
 
 void TCustomBoxToolEx::SaveDefaults()
 {
-    Defaults& d = m_defaults;
-    d.left = m_left;
-    d.top = m_top;
-    d.width = m_width;
-    d.height = m_height;
-    d.enabledMove = m_enabledMove;
-    d.enabledSize = m_enabledSize;
-    d.autoAnchors = m_autoAnchors;
-    d.anchors = m_anchors;
-    d.snapToChartRect = m_snapToChartRect;
-    d.snapToBounds = m_snapToBounds;
-    d.snapToPoint = m_snapToPoint;
-    d.snapToRect = m_snapToRect;
-    d.snapRect = m_snapRect;
-    d.snapTolerance = m_snapTolerance;
-    d.bgColor = m_bgColor;
-    d.bgVisible = m_bgVisible;
-    d.bgPseudoTrans = m_bgPseudoTrans;
-    d.bgTransparency = m_bgTransparency;
-    d.rectColor = m_rectColor;
-    d.rectVisible = m_rectVisible;
-    d.rectTransparency = m_rectTransparency;
+    m_defaults = m_props;
+}
+
+void TCustomBoxToolEx::applyProperties(const BoxProperties& p, std::optional<bool> visible)
+{
+    const AutoRepaintPause pause(Tools());
+    SetLeftEx(p.left);
+    SetTopEx(p.top);
+    SetSize(p.width, p.height);
+    if (visible)
+        SetVisible(*visible);
+    SetEnabledMove(p.enabledMove);
+    SetEnabledSize(p.enabledSize);
+    SetAutoAnchors(p.autoAnchors);
+    SetAnchors(p.anchors);
+    SetSnapToChartRect(p.snapToChartRect);
+    SetSnapToBounds(p.snapToBounds);
+    SetSnapToPoint(p.snapToPoint);
+    SetSnapToRect(p.snapToRect);
+    SetSnapRect(p.snapRect);
+    SetSnapTolerance(p.snapTolerance);
+    SetBgColor(p.bgColor);
+    SetBgVisible(p.bgVisible);
+    SetBgPseudoTrans(p.bgPseudoTrans);
+    SetBgTransparency(p.bgTransparency);
+    SetRectColor(p.rectColor);
+    SetRectVisible(p.rectVisible);
+    SetRectTransparency(p.rectTransparency);
 }
 
 void TCustomBoxToolEx::RestoreDefaults()
 {
-    const AutoRepaintPause pause(Tools());
     m_positionRestored = !m_savedChartRect.isEmpty() && !m_savedBounds.isEmpty();
-    const Defaults& d = m_defaults;
-    SetLeftEx(d.left);
-    SetTopEx(d.top);
-    SetSize(d.width, d.height);
-    SetEnabledMove(d.enabledMove);
-    SetEnabledSize(d.enabledSize);
-    SetAutoAnchors(d.autoAnchors);
-    SetAnchors(d.anchors);
-    SetSnapToChartRect(d.snapToChartRect);
-    SetSnapToBounds(d.snapToBounds);
-    SetSnapToPoint(d.snapToPoint);
-    SetSnapToRect(d.snapToRect);
-    SetSnapRect(d.snapRect);
-    SetSnapTolerance(d.snapTolerance);
-    SetBgColor(d.bgColor);
-    SetBgVisible(d.bgVisible);
-    SetBgPseudoTrans(d.bgPseudoTrans);
-    SetBgTransparency(d.bgTransparency);
-    SetRectColor(d.rectColor);
-    SetRectVisible(d.rectVisible);
-    SetRectTransparency(d.rectTransparency);
+    applyProperties(m_defaults, std::nullopt);
 }
 
 void TCustomBoxToolEx::WriteSettings(IniFile& ini, const std::string& section,
                                      const std::string& prefix) const
 {
     auto key = [&prefix](const char* name) { return prefix + "." + name; };
-    ini.writeInteger(section, key("LeftEx"), m_left);
-    ini.writeInteger(section, key("TopEx"), m_top);
-    ini.writeInteger(section, key("Width"), m_width);
-    ini.writeInteger(section, key("Height"), m_height);
+    ini.writeInteger(section, key("LeftEx"), m_props.left);
+    ini.writeInteger(section, key("TopEx"), m_props.top);
+    ini.writeInteger(section, key("Width"), m_props.width);
+    ini.writeInteger(section, key("Height"), m_props.height);
     ini.writeBool(section, key("Visible"), Visible());
-    ini.writeBool(section, key("EnabledMove"), m_enabledMove);
-    ini.writeBool(section, key("EnabledSize"), m_enabledSize);
-    ini.writeBool(section, key("AutoAnchors"), m_autoAnchors);
+    ini.writeBool(section, key("EnabledMove"), m_props.enabledMove);
+    ini.writeBool(section, key("EnabledSize"), m_props.enabledSize);
+    ini.writeBool(section, key("AutoAnchors"), m_props.autoAnchors);
     // Anchors are worth storing only when they are not the automatic or default ones.
-    if (!m_autoAnchors && (!(m_anchors & akLeft) || !(m_anchors & akTop)))
-        ini.writeInteger(section, key("Anchors"), m_anchors);
+    if (!m_props.autoAnchors && (!(m_props.anchors & akLeft) || !(m_props.anchors & akTop)))
+        ini.writeInteger(section, key("Anchors"), m_props.anchors);
     else
         ini.deleteKey(section, key("Anchors"));
-    ini.writeBool(section, key("SnapToChartRect"), m_snapToChartRect);
-    ini.writeBool(section, key("SnapToBounds"), m_snapToBounds);
-    ini.writeBool(section, key("SnapToPoint"), m_snapToPoint);
-    ini.writeBool(section, key("SnapToRect"), m_snapToRect);
-    ini.writeInteger(section, key("SnapTolerance"), m_snapTolerance);
-    ini.writeInteger(section, key("BgColor"), m_bgColor);
-    ini.writeBool(section, key("BgVisible"), m_bgVisible);
-    ini.writeBool(section, key("BgPseudoTrans"), m_bgPseudoTrans);
-    ini.writeInteger(section, key("BgTransparency"), m_bgTransparency);
-    ini.writeInteger(section, key("RectColor"), m_rectColor);
-    ini.writeBool(section, key("RectVisible"), m_rectVisible);
-    ini.writeInteger(section, key("RectTransparency"), m_rectTransparency);
+    ini.writeBool(section, key("SnapToChartRect"), m_props.snapToChartRect);
+    ini.writeBool(section, key("SnapToBounds"), m_props.snapToBounds);
+    ini.writeBool(section, key("SnapToPoint"), m_props.snapToPoint);
+    ini.writeBool(section, key("SnapToRect"), m_props.snapToRect);
+    ini.writeInteger(section, key("SnapTolerance"), m_props.snapTolerance);
+    ini.writeInteger(section, key("BgColor"), m_props.bgColor);
+    ini.writeBool(section, key("BgVisible"), m_props.bgVisible);
+    ini.writeBool(section, key("BgPseudoTrans"), m_props.bgPseudoTrans);
+    ini.writeInteger(section, key("BgTransparency"), m_props.bgTransparency);
+    ini.writeInteger(section, key("RectColor"), m_props.rectColor);
+    ini.writeBool(section, key("RectVisible"), m_props.rectVisible);
+    ini.writeInteger(section, key("RectTransparency"), m_props.rectTransparency);
 }
 
 void TCustomBoxToolEx::ReadSettings(const IniFile& ini, const std::string& section,
@@ -324,27 +309,33 @@ void TCustomBoxToolEx::ReadSettings(const IniFile& ini, const std::string& secti
         return static_cast<int>(ini.readInteger(section, key(name), def));
     };
     auto flag = [&](const char* name, bool def) { return ini.readBool(section, key(name), def); };
-    const AutoRepaintPause pause(Tools());
-    SetLeftEx(integer("LeftEx", m_left));
-    SetTopEx(integer("TopEx", m_top));
-    SetSize(integer("Width", m_width), integer("Height", m_height));
-    SetVisible(flag("Visible", Visible()));
-    SetEnabledMove(flag("EnabledMove", m_enabledMove));
-    SetEnabledSize(flag("EnabledSize", m_enabledSize));
-    SetAutoAnchors(flag("AutoAnchors", m_autoAnchors));
-    SetAnchors(static_cast<TAnchors>(integer("Anchors", akLeft | akTop) & 0x0F));
-    SetSnapToChartRect(flag("SnapToChartRect", m_snapToChartRect));
-    SetSnapToBounds(flag("SnapToBounds", m_snapToBounds));
-    SetSnapToPoint(flag("SnapToPoint", m_snapToPoint));
-    SetSnapToRect(flag("SnapToRect", m_snapToRect));
-    SetSnapTolerance(integer("SnapTolerance", m_snapTolerance));
-    SetBgColor(static_cast<TColor>(ini.readInteger(section, key("BgColor"), m_bgColor)));
-    SetBgVisible(flag("BgVisible", m_bgVisible));
-    SetBgPseudoTrans(flag("BgPseudoTrans", m_bgPseudoTrans));
-    SetBgTransparency(integer("BgTransparency", m_bgTransparency));
-    SetRectColor(static_cast<TColor>(ini.readInteger(section, key("RectColor"), m_rectColor)));
-    SetRectVisible(flag("RectVisible", m_rectVisible));
-    SetRectTransparency(integer("RectTransparency", m_rectTransparency));
+    auto color = [&](const char* name, TColor def) {
+        return static_cast<TColor>(ini.readInteger(section, key(name), def));
+    };
+    // Missing keys keep the current values (the anchors fall back to left and top).
+    BoxProperties p = m_props;
+    p.left = integer("LeftEx", p.left);
+    p.top = integer("TopEx", p.top);
+    p.width = integer("Width", p.width);
+    p.height = integer("Height", p.height);
+    const bool visible = flag("Visible", Visible());
+    p.enabledMove = flag("EnabledMove", p.enabledMove);
+    p.enabledSize = flag("EnabledSize", p.enabledSize);
+    p.autoAnchors = flag("AutoAnchors", p.autoAnchors);
+    p.anchors = static_cast<TAnchors>(integer("Anchors", akLeft | akTop) & 0x0F);
+    p.snapToChartRect = flag("SnapToChartRect", p.snapToChartRect);
+    p.snapToBounds = flag("SnapToBounds", p.snapToBounds);
+    p.snapToPoint = flag("SnapToPoint", p.snapToPoint);
+    p.snapToRect = flag("SnapToRect", p.snapToRect);
+    p.snapTolerance = integer("SnapTolerance", p.snapTolerance);
+    p.bgColor = color("BgColor", p.bgColor);
+    p.bgVisible = flag("BgVisible", p.bgVisible);
+    p.bgPseudoTrans = flag("BgPseudoTrans", p.bgPseudoTrans);
+    p.bgTransparency = integer("BgTransparency", p.bgTransparency);
+    p.rectColor = color("RectColor", p.rectColor);
+    p.rectVisible = flag("RectVisible", p.rectVisible);
+    p.rectTransparency = integer("RectTransparency", p.rectTransparency);
+    applyProperties(p, visible);
 }
 
 // ---- event dispatchers ----

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -85,6 +86,32 @@ constexpr int crBoxSizeNWSE = 504;
 
 enum class TBoxDragState : uint8_t { Idle = 0, Moving = 1, Sizing = 2 };
 
+// What a box keeps of its own: placement, behaviour and look. One record serves the
+// members, the saved defaults and the settings read and written.
+struct BoxProperties {
+    int left = 0;
+    int top = 0;
+    int width = 20;
+    int height = 20;
+    bool enabledMove = true;
+    bool enabledSize = true;
+    bool autoAnchors = true;
+    TAnchors anchors = akLeft | akTop;
+    bool snapToChartRect = true;
+    bool snapToBounds = true;
+    bool snapToPoint = false;
+    bool snapToRect = true;
+    TRect snapRect;
+    int snapTolerance = 8;
+    TColor bgColor = clInfoBk;
+    bool bgVisible = true;
+    bool bgPseudoTrans = false;
+    int bgTransparency = 0;
+    TColor rectColor = clBtnFace;
+    bool rectVisible = true;
+    int rectTransparency = 0;
+};
+
 class TCustomBoxToolEx : public TChartCustomToolEx {
     Q_OBJECT
 public:
@@ -95,48 +122,48 @@ public:
     void SetEnabled(bool value) { m_enabled = value; }
     const QString& Hint() const { return m_hint; }
     void SetHint(const QString& value) { m_hint = value; }
-    int LeftEx() const { return m_left; }
+    int LeftEx() const { return m_props.left; }
     void SetLeftEx(int value);
-    int TopEx() const { return m_top; }
+    int TopEx() const { return m_props.top; }
     void SetTopEx(int value);
-    int Width() const { return m_width; }
-    void SetWidth(int value) { SetSize(value, m_height); }
-    int Height() const { return m_height; }
-    void SetHeight(int value) { SetSize(m_width, value); }
+    int Width() const { return m_props.width; }
+    void SetWidth(int value) { SetSize(value, m_props.height); }
+    int Height() const { return m_props.height; }
+    void SetHeight(int value) { SetSize(m_props.width, value); }
     void SetSize(int width, int height);
     const TSizeConstraints& Constraints() const { return m_constraints; }
     void SetConstraints(const TSizeConstraints& value);
-    bool EnabledMove() const { return m_enabledMove; }
-    void SetEnabledMove(bool value) { m_enabledMove = value; }
-    bool EnabledSize() const { return m_enabledSize; }
-    void SetEnabledSize(bool value) { m_enabledSize = value; }
-    bool AutoAnchors() const { return m_autoAnchors; }
-    void SetAutoAnchors(bool value) { m_autoAnchors = value; }
-    TAnchors Anchors() const { return m_anchors; }
-    void SetAnchors(TAnchors value) { m_anchors = value; }
-    bool SnapToChartRect() const { return m_snapToChartRect; }
-    void SetSnapToChartRect(bool value) { m_snapToChartRect = value; }
-    bool SnapToBounds() const { return m_snapToBounds; }
-    void SetSnapToBounds(bool value) { m_snapToBounds = value; }
-    bool SnapToPoint() const { return m_snapToPoint; }
-    void SetSnapToPoint(bool value) { m_snapToPoint = value; }
-    bool SnapToRect() const { return m_snapToRect; }
-    void SetSnapToRect(bool value) { m_snapToRect = value; }
-    int SnapTolerance() const { return m_snapTolerance; }
-    void SetSnapTolerance(int value) { m_snapTolerance = value; }
-    TColor BgColor() const { return m_bgColor; }
+    bool EnabledMove() const { return m_props.enabledMove; }
+    void SetEnabledMove(bool value) { m_props.enabledMove = value; }
+    bool EnabledSize() const { return m_props.enabledSize; }
+    void SetEnabledSize(bool value) { m_props.enabledSize = value; }
+    bool AutoAnchors() const { return m_props.autoAnchors; }
+    void SetAutoAnchors(bool value) { m_props.autoAnchors = value; }
+    TAnchors Anchors() const { return m_props.anchors; }
+    void SetAnchors(TAnchors value) { m_props.anchors = value; }
+    bool SnapToChartRect() const { return m_props.snapToChartRect; }
+    void SetSnapToChartRect(bool value) { m_props.snapToChartRect = value; }
+    bool SnapToBounds() const { return m_props.snapToBounds; }
+    void SetSnapToBounds(bool value) { m_props.snapToBounds = value; }
+    bool SnapToPoint() const { return m_props.snapToPoint; }
+    void SetSnapToPoint(bool value) { m_props.snapToPoint = value; }
+    bool SnapToRect() const { return m_props.snapToRect; }
+    void SetSnapToRect(bool value) { m_props.snapToRect = value; }
+    int SnapTolerance() const { return m_props.snapTolerance; }
+    void SetSnapTolerance(int value) { m_props.snapTolerance = value; }
+    TColor BgColor() const { return m_props.bgColor; }
     void SetBgColor(TColor value);
-    bool BgVisible() const { return m_bgVisible; }
+    bool BgVisible() const { return m_props.bgVisible; }
     void SetBgVisible(bool value);
-    bool BgPseudoTrans() const { return m_bgPseudoTrans; }
+    bool BgPseudoTrans() const { return m_props.bgPseudoTrans; }
     void SetBgPseudoTrans(bool value);
-    int BgTransparency() const { return m_bgTransparency; }
+    int BgTransparency() const { return m_props.bgTransparency; }
     void SetBgTransparency(int value);
-    TColor RectColor() const { return m_rectColor; }
+    TColor RectColor() const { return m_props.rectColor; }
     void SetRectColor(TColor value);
-    bool RectVisible() const { return m_rectVisible; }
+    bool RectVisible() const { return m_props.rectVisible; }
     void SetRectVisible(bool value);
-    int RectTransparency() const { return m_rectTransparency; }
+    int RectTransparency() const { return m_props.rectTransparency; }
     void SetRectTransparency(int value);
 
     // ---- events ----
@@ -155,8 +182,8 @@ public:
     // ---- state the subclasses and owners read ----
     const TRect& BoxRect() const { return m_boxRect; }
     const TRect& PrevBoxRect() const { return m_prevBoxRect; }
-    const TRect& SnapRect() const { return m_snapRect; }
-    void SetSnapRect(const TRect& value) { m_snapRect = value; }
+    const TRect& SnapRect() const { return m_props.snapRect; }
+    void SetSnapRect(const TRect& value) { m_props.snapRect = value; }
     uint8_t ChartRectSnap() const { return m_chartRectSnap; }
     uint8_t BoundsSnap() const { return m_boundsSnap; }
     uint8_t RectSnap() const { return m_rectSnap; }
@@ -217,6 +244,10 @@ protected:
     int previousHeight() const { return m_prevHeight; }
 
 private:
+    // Sets the properties through the setters, so that each takes its effect, with repaints
+    // paused; visible, when given, is set right after the placement.
+    void applyProperties(const BoxProperties& p, std::optional<bool> visible);
+
     bool inside(int x, int y) const;
     uint8_t snapInside(const TRect& rect);
     uint8_t snapOutside(const TRect& rect);
@@ -225,48 +256,13 @@ private:
     void dragTo(int x, int y);
     void repaintIfVisible();
 
-    struct Defaults {
-        int left = 0, top = 0, width = 20, height = 20;
-        bool enabledMove = true, enabledSize = true, autoAnchors = true;
-        bool snapToChartRect = true, snapToBounds = true, snapToPoint = false, snapToRect = true;
-        TAnchors anchors = akLeft | akTop;
-        TRect snapRect;
-        int snapTolerance = 8;
-        TColor bgColor = clInfoBk;
-        bool bgVisible = true, bgPseudoTrans = false;
-        int bgTransparency = 0;
-        TColor rectColor = clBtnFace;
-        bool rectVisible = true;
-        int rectTransparency = 0;
-    };
-
     bool m_enabled = true;
     QString m_hint;
-    int m_left = 0;
-    int m_top = 0;
-    int m_width = 20;
-    int m_height = 20;
+    BoxProperties m_props;
     TSizeConstraints m_constraints;
-    bool m_enabledMove = true;
-    bool m_enabledSize = true;
-    bool m_autoAnchors = true;
-    TAnchors m_anchors = akLeft | akTop;
-    bool m_snapToChartRect = true;
-    bool m_snapToBounds = true;
-    bool m_snapToPoint = false;
-    bool m_snapToRect = true;
-    int m_snapTolerance = 8;
-    TColor m_bgColor = clInfoBk;
-    bool m_bgVisible = true;
-    bool m_bgPseudoTrans = false;
-    int m_bgTransparency = 0;
-    TColor m_rectColor = clBtnFace;
-    bool m_rectVisible = true;
-    int m_rectTransparency = 0;
 
     TRect m_boxRect;
     TRect m_prevBoxRect;
-    TRect m_snapRect;
     uint8_t m_chartRectSnap = 0;
     uint8_t m_boundsSnap = 0;
     uint8_t m_rectSnap = 0;
@@ -285,7 +281,7 @@ private:
     int m_prevHeight = 20;
     bool m_positionRestored = false;
     TSnapPoint m_snapPoint;
-    Defaults m_defaults;
+    BoxProperties m_defaults; // SaveDefaults keeps, RestoreDefaults applies
 };
 
 // The box with every property open to its owner.

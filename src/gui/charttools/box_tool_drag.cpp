@@ -18,9 +18,9 @@ TBoxRect TCustomBoxToolEx::HitZone(int x, int y)
 {
     const int l = m_boxRect.Left, t = m_boxRect.Top, r = m_boxRect.Right, b = m_boxRect.Bottom;
     TBoxRect zone = TBoxRect::brNone;
-    if (m_enabled && (m_enabledMove || m_enabledSize) && inside(x, y)) {
+    if (m_enabled && (m_props.enabledMove || m_props.enabledSize) && inside(x, y)) {
         const bool border = x < l + 4 || y < t + 4 || x > r - 4 || y > b - 4;
-        if (m_enabledSize && border) {
+        if (m_props.enabledSize && border) {
             if (y <= t + 4)
                 zone = x <= l + 4 ? TBoxRect::brTopLeft
                                   : (x >= r - 4 ? TBoxRect::brTopRight : TBoxRect::brTop);
@@ -30,7 +30,8 @@ TBoxRect TCustomBoxToolEx::HitZone(int x, int y)
                 zone = x <= l + 4 ? TBoxRect::brBottomLeft
                                   : (x >= r - 4 ? TBoxRect::brBottomRight : TBoxRect::brBottom);
         } else {
-            zone = m_enabledMove || !m_enabledSize ? TBoxRect::brMain : TBoxRect::brNone;
+            zone =
+                m_props.enabledMove || !m_props.enabledSize ? TBoxRect::brMain : TBoxRect::brNone;
         }
     }
     DoDetectBoxRect(zone);
@@ -195,75 +196,75 @@ void TCustomBoxToolEx::dragTo(int x, int y)
     TRect bound = chartBounds();
     DoBounding(bound);
     if (m_dragState == TBoxDragState::Moving) {
-        m_left = std::max(bound.Left, x + m_dragOffsetX);
-        m_top = std::max(bound.Top, y + m_dragOffsetY);
+        m_props.left = std::max(bound.Left, x + m_dragOffsetX);
+        m_props.top = std::max(bound.Top, y + m_dragOffsetY);
         // Pushed back inside: the right and bottom edges win over left and top.
-        if (m_left + m_width > bound.Right)
-            m_left = bound.Right - m_width;
-        if (m_top + m_height > bound.Bottom)
-            m_top = bound.Bottom - m_height;
+        if (m_props.left + m_props.width > bound.Right)
+            m_props.left = bound.Right - m_props.width;
+        if (m_props.top + m_props.height > bound.Bottom)
+            m_props.top = bound.Bottom - m_props.height;
         m_chartRectSnap = m_boundsSnap = m_rectSnap = 0;
-        if (m_snapToRect && !m_snapRect.isEmpty())
-            m_rectSnap = snapOutside(m_snapRect);
-        if (m_snapToChartRect)
+        if (m_props.snapToRect && !m_props.snapRect.isEmpty())
+            m_rectSnap = snapOutside(m_props.snapRect);
+        if (m_props.snapToChartRect)
             m_chartRectSnap = snapInside(chartPlotRect());
-        if (m_snapToBounds)
+        if (m_props.snapToBounds)
             m_boundsSnap = snapInside(chartBounds());
         DoMove();
         return;
     }
     int px = std::clamp(x + m_dragOffsetX, bound.Left, std::max(bound.Left, bound.Right));
     int py = std::clamp(y + m_dragOffsetY, bound.Top, std::max(bound.Top, bound.Bottom));
-    if (m_snapToRect && !m_snapRect.isEmpty()) {
-        if (std::abs(px - m_snapRect.Left) <= m_snapTolerance)
-            px = m_snapRect.Left;
-        else if (std::abs(px - m_snapRect.Right) <= m_snapTolerance)
-            px = m_snapRect.Right;
-        if (std::abs(py - m_snapRect.Top) <= m_snapTolerance)
-            py = m_snapRect.Top;
-        else if (std::abs(py - m_snapRect.Bottom) <= m_snapTolerance)
-            py = m_snapRect.Bottom;
+    if (m_props.snapToRect && !m_props.snapRect.isEmpty()) {
+        if (std::abs(px - m_props.snapRect.Left) <= m_props.snapTolerance)
+            px = m_props.snapRect.Left;
+        else if (std::abs(px - m_props.snapRect.Right) <= m_props.snapTolerance)
+            px = m_props.snapRect.Right;
+        if (std::abs(py - m_props.snapRect.Top) <= m_props.snapTolerance)
+            py = m_props.snapRect.Top;
+        else if (std::abs(py - m_props.snapRect.Bottom) <= m_props.snapTolerance)
+            py = m_props.snapRect.Bottom;
     }
-    m_prevWidth = m_width;
-    m_prevHeight = m_height;
+    m_prevWidth = m_props.width;
+    m_prevHeight = m_props.height;
     if (m_dragEdges & snapLeft) {
-        const int right = m_left + m_width;
-        int w = right - px, h = m_height;
+        const int right = m_props.left + m_props.width;
+        int w = right - px, h = m_props.height;
         ConstrainSize(w, h);
-        m_width = w;
-        m_left = right - w; // the right edge stays where it was
+        m_props.width = w;
+        m_props.left = right - w; // the right edge stays where it was
     }
     if (m_dragEdges & snapTop) {
-        const int bottom = m_top + m_height;
-        int w = m_width, h = bottom - py;
+        const int bottom = m_props.top + m_props.height;
+        int w = m_props.width, h = bottom - py;
         ConstrainSize(w, h);
-        m_height = h;
-        m_top = bottom - h;
+        m_props.height = h;
+        m_props.top = bottom - h;
     }
     if (m_dragEdges & snapRight)
-        m_width = px - m_boxRect.Left;
+        m_props.width = px - m_boxRect.Left;
     if (m_dragEdges & snapBottom)
-        m_height = py - m_boxRect.Top;
-    ConstrainSize(m_width, m_height);
+        m_props.height = py - m_boxRect.Top;
+    ConstrainSize(m_props.width, m_props.height);
     DoSize();
 }
 
 uint8_t TCustomBoxToolEx::snapInside(const TRect& rect)
 {
-    const int tol = m_snapTolerance;
+    const int tol = m_props.snapTolerance;
     uint8_t bits = 0;
-    if (std::abs(m_left - rect.Left) <= tol) {
-        m_left = rect.Left;
+    if (std::abs(m_props.left - rect.Left) <= tol) {
+        m_props.left = rect.Left;
         bits |= snapLeft;
-    } else if (std::abs(m_left + m_width - rect.Right) <= tol) {
-        m_left = rect.Right - m_width;
+    } else if (std::abs(m_props.left + m_props.width - rect.Right) <= tol) {
+        m_props.left = rect.Right - m_props.width;
         bits |= snapRight;
     }
-    if (std::abs(m_top - rect.Top) <= tol) {
-        m_top = rect.Top;
+    if (std::abs(m_props.top - rect.Top) <= tol) {
+        m_props.top = rect.Top;
         bits |= snapTop;
-    } else if (std::abs(m_top + m_height - rect.Bottom) <= tol) {
-        m_top = rect.Bottom - m_height;
+    } else if (std::abs(m_props.top + m_props.height - rect.Bottom) <= tol) {
+        m_props.top = rect.Bottom - m_props.height;
         bits |= snapBottom;
     }
     return bits;
@@ -271,49 +272,49 @@ uint8_t TCustomBoxToolEx::snapInside(const TRect& rect)
 
 uint8_t TCustomBoxToolEx::snapOutside(const TRect& rect)
 {
-    const int tol = m_snapTolerance;
+    const int tol = m_props.snapTolerance;
     const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
-    const int w = m_width, h = m_height;
+    const int w = m_props.width, h = m_props.height;
     uint8_t bits = 0;
     // Beside the neighbour: edge to edge horizontally.
-    if (m_top < b && t < m_top + h) {
-        if (std::abs(m_left + w - l) <= tol) {
-            m_left = l - w;
+    if (m_props.top < b && t < m_props.top + h) {
+        if (std::abs(m_props.left + w - l) <= tol) {
+            m_props.left = l - w;
             bits |= snapLeft;
-        } else if (std::abs(m_left - r) <= tol) {
-            m_left = r;
+        } else if (std::abs(m_props.left - r) <= tol) {
+            m_props.left = r;
             bits |= snapRight;
         }
     }
     // Just below or above it: line the sides up.
-    if ((m_top >= b - tol + 1 && m_top <= b + tol) ||
-        (m_top + h >= t - tol && m_top + h <= t + tol - 1)) {
-        if (std::abs(m_left - l) <= tol) {
-            m_left = l;
+    if ((m_props.top >= b - tol + 1 && m_props.top <= b + tol) ||
+        (m_props.top + h >= t - tol && m_props.top + h <= t + tol - 1)) {
+        if (std::abs(m_props.left - l) <= tol) {
+            m_props.left = l;
             bits |= snapLeft;
-        } else if (std::abs(m_left + w - r) <= tol) {
-            m_left = r - w;
+        } else if (std::abs(m_props.left + w - r) <= tol) {
+            m_props.left = r - w;
             bits |= snapRight;
         }
     }
     // Above or below it: edge to edge vertically.
-    if (m_left < r && l < m_left + w) {
-        if (std::abs(m_top + h - t) <= tol) {
-            m_top = t - h;
+    if (m_props.left < r && l < m_props.left + w) {
+        if (std::abs(m_props.top + h - t) <= tol) {
+            m_props.top = t - h;
             bits |= snapTop;
-        } else if (std::abs(m_top - b) <= tol) {
-            m_top = b;
+        } else if (std::abs(m_props.top - b) <= tol) {
+            m_props.top = b;
             bits |= snapBottom;
         }
     }
     // Just right or left of it: line the tops or bottoms up.
-    if ((m_left >= r - tol + 1 && m_left <= r + tol) ||
-        (m_left + w >= l - tol && m_left + w <= l + tol - 1)) {
-        if (std::abs(m_top - t) <= tol) {
-            m_top = t;
+    if ((m_props.left >= r - tol + 1 && m_props.left <= r + tol) ||
+        (m_props.left + w >= l - tol && m_props.left + w <= l + tol - 1)) {
+        if (std::abs(m_props.top - t) <= tol) {
+            m_props.top = t;
             bits |= snapTop;
-        } else if (std::abs(m_top + h - b) <= tol) {
-            m_top = b - h;
+        } else if (std::abs(m_props.top + h - b) <= tol) {
+            m_props.top = b - h;
             bits |= snapBottom;
         }
     }
@@ -323,20 +324,20 @@ uint8_t TCustomBoxToolEx::snapOutside(const TRect& rect)
 void TCustomBoxToolEx::reapplyInsideSnap(const TRect& rect, uint8_t bits)
 {
     if (bits & snapLeft)
-        m_left = rect.Left;
+        m_props.left = rect.Left;
     else if (bits & snapRight)
-        m_left = rect.Right - m_width;
+        m_props.left = rect.Right - m_props.width;
     if (bits & snapTop)
-        m_top = rect.Top;
+        m_props.top = rect.Top;
     else if (bits & snapBottom)
-        m_top = rect.Bottom - m_height;
+        m_props.top = rect.Bottom - m_props.height;
 }
 
 void TCustomBoxToolEx::clampIntoChart()
 {
     const TRect bounds = chartBounds();
-    m_left = std::max(0, std::min(m_left, bounds.Right - m_width));
-    m_top = std::max(0, std::min(m_top, bounds.Bottom - m_height));
+    m_props.left = std::max(0, std::min(m_props.left, bounds.Right - m_props.width));
+    m_props.top = std::max(0, std::min(m_props.top, bounds.Bottom - m_props.height));
 }
 
 } // namespace rizud

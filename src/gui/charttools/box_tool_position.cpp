@@ -24,21 +24,23 @@ bool TCustomBoxToolEx::FollowSnapPoint()
     TSnapPoint now = old;
     OnGetSnapPoint(this, now);
     m_snapPoint = now;
-    if (!m_snapToPoint || m_dragState != TBoxDragState::Idle || !old.Active)
+    if (!m_props.snapToPoint || m_dragState != TBoxDragState::Idle || !old.Active)
         return false;
-    const int oldLeft = m_left, oldTop = m_top;
+    const int oldLeft = m_props.left, oldTop = m_props.top;
     m_chartRectSnap = m_boundsSnap = 0;
     const bool sameSide = now.Side == old.Side;
     if (now.Side == 0 || now.Side == 2) {
-        m_top += now.Y - old.Y;
+        m_props.top += now.Y - old.Y;
         // A point that changed sides puts the box on the other side of it, mirrored.
-        m_left = sameSide ? m_left + now.X - old.X : now.X - (m_left + m_width - old.X);
+        m_props.left = sameSide ? m_props.left + now.X - old.X
+                                : now.X - (m_props.left + m_props.width - old.X);
     } else {
-        m_left += now.X - old.X;
-        m_top = sameSide ? m_top + now.Y - old.Y : now.Y - (m_top + m_height - old.Y);
+        m_props.left += now.X - old.X;
+        m_props.top =
+            sameSide ? m_props.top + now.Y - old.Y : now.Y - (m_props.top + m_props.height - old.Y);
     }
     clampIntoChart();
-    return m_left != oldLeft || m_top != oldTop;
+    return m_props.left != oldLeft || m_props.top != oldTop;
 }
 
 void TCustomBoxToolEx::UpdatePosition(QPainter& canvas)
@@ -52,44 +54,49 @@ void TCustomBoxToolEx::UpdatePosition(QPainter& canvas)
         if (!m_positionRestored && m_dragState == TBoxDragState::Idle &&
             !m_savedChartRect.isEmpty() && !m_savedBounds.isEmpty() && !FollowSnapPoint()) {
             const TRect& saved = m_savedChartRect;
-            TAnchors anchors = m_anchors;
-            if (m_autoAnchors) {
-                const bool left = m_left + m_width / 2 < (saved.Left + saved.Right) / 2;
-                const bool above = m_top + m_height / 2 < (saved.Top + saved.Bottom) / 2;
+            TAnchors anchors = m_props.anchors;
+            if (m_props.autoAnchors) {
+                const bool left = m_props.left + m_props.width / 2 < (saved.Left + saved.Right) / 2;
+                const bool above =
+                    m_props.top + m_props.height / 2 < (saved.Top + saved.Bottom) / 2;
                 anchors = (left ? akLeft : akRight) | (above ? akTop : akBottom);
             }
             const bool l = anchors & akLeft, r = anchors & akRight;
             if (l != r) {
-                m_left += l ? plot.Left - saved.Left : plot.Right - saved.Right;
+                m_props.left += l ? plot.Left - saved.Left : plot.Right - saved.Right;
             } else {
                 if (!m_relativeXValid) {
-                    const int free = saved.width() - m_width;
-                    m_relativeX = free > 0 ? static_cast<double>(m_left - saved.Left) / free : 0;
+                    const int free = saved.width() - m_props.width;
+                    m_relativeX =
+                        free > 0 ? static_cast<double>(m_props.left - saved.Left) / free : 0;
                     m_relativeXValid = true;
                 }
-                if (plot.width() - m_width > 0) {
-                    m_left = roundEven(m_relativeX * (plot.width() - m_width) + plot.Left);
+                if (plot.width() - m_props.width > 0) {
+                    m_props.left =
+                        roundEven(m_relativeX * (plot.width() - m_props.width) + plot.Left);
                     proportionalX = true;
                 }
             }
             const bool t = anchors & akTop, b = anchors & akBottom;
             if (t != b) {
-                m_top += t ? plot.Top - saved.Top : plot.Bottom - saved.Bottom;
+                m_props.top += t ? plot.Top - saved.Top : plot.Bottom - saved.Bottom;
             } else {
                 if (!m_relativeYValid) {
-                    const int free = saved.height() - m_height;
-                    m_relativeY = free > 0 ? static_cast<double>(m_top - saved.Top) / free : 0;
+                    const int free = saved.height() - m_props.height;
+                    m_relativeY =
+                        free > 0 ? static_cast<double>(m_props.top - saved.Top) / free : 0;
                     m_relativeYValid = true;
                 }
-                if (plot.height() - m_height > 0) {
-                    m_top = roundEven(m_relativeY * (plot.height() - m_height) + plot.Top);
+                if (plot.height() - m_props.height > 0) {
+                    m_props.top =
+                        roundEven(m_relativeY * (plot.height() - m_props.height) + plot.Top);
                     proportionalY = true;
                 }
             }
             clampIntoChart();
-            if (m_snapToBounds)
+            if (m_props.snapToBounds)
                 reapplyInsideSnap(bounds, m_boundsSnap);
-            if (m_snapToChartRect)
+            if (m_props.snapToChartRect)
                 reapplyInsideSnap(plot, m_chartRectSnap);
         }
         m_savedChartRect = plot;
@@ -103,15 +110,18 @@ void TCustomBoxToolEx::UpdatePosition(QPainter& canvas)
         if (OnGetSnapPoint)
             OnGetSnapPoint(this, m_snapPoint);
     }
-    if (!proportionalX && plot.width() - m_width > 0) {
-        m_relativeX = static_cast<double>(m_left - plot.Left) / (plot.width() - m_width);
+    if (!proportionalX && plot.width() - m_props.width > 0) {
+        m_relativeX =
+            static_cast<double>(m_props.left - plot.Left) / (plot.width() - m_props.width);
         m_relativeXValid = true;
     }
-    if (!proportionalY && plot.height() - m_height > 0) {
-        m_relativeY = static_cast<double>(m_top - plot.Top) / (plot.height() - m_height);
+    if (!proportionalY && plot.height() - m_props.height > 0) {
+        m_relativeY =
+            static_cast<double>(m_props.top - plot.Top) / (plot.height() - m_props.height);
         m_relativeYValid = true;
     }
-    m_boxRect = TRect{m_left, m_top, m_left + m_width, m_top + m_height};
+    m_boxRect = TRect{m_props.left, m_props.top, m_props.left + m_props.width,
+                      m_props.top + m_props.height};
     DoBeforeDraw(canvas, m_boxRect);
 }
 
