@@ -177,17 +177,22 @@ std::string FormatDegrees(const std::string& flags, double value, const std::str
     return text;
 }
 
-std::string formatGrouped(double value, int extraDecimals, const NumberSeparators& seps)
+namespace {
+
+// value with between minDecimals and maxDecimals decimals (trailing zeros beyond the minimum
+// dropped), the integer part grouped by thousands when grouped.
+std::string formatDecimals(double value, int minDecimals, int maxDecimals, bool grouped,
+                           const NumberSeparators& seps)
 {
     if (std::isnan(value))
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    int decimals = 3 + std::max(extraDecimals, 0);
     const double a = std::fabs(value);
     // Beyond 18 significant digits a double only shows noise.
     const int intDigits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 0;
-    decimals = std::clamp(18 - intDigits, 0, decimals);
+    const int decimals = std::clamp(18 - intDigits, 0, std::max(maxDecimals, 0));
+    minDecimals = std::clamp(minDecimals, 0, decimals);
 
     const std::string digits = fixedText(a, decimals);
     std::string intPart = digits;
@@ -195,24 +200,51 @@ std::string formatGrouped(double value, int extraDecimals, const NumberSeparator
     if (const auto dot = digits.find('.'); dot != std::string::npos) {
         intPart = digits.substr(0, dot);
         fracPart = digits.substr(dot + 1);
-        while (!fracPart.empty() && fracPart.back() == '0')
+        while (fracPart.size() > size_t(minDecimals) && fracPart.back() == '0')
             fracPart.pop_back();
     }
-    std::string grouped;
+    std::string text;
     const size_t n = intPart.size();
     for (size_t i = 0; i < n; ++i) {
-        grouped += intPart[i];
+        text += intPart[i];
         const size_t left = n - 1 - i;
-        if (left > 0 && left % 3 == 0)
-            grouped += seps.thousands;
+        if (grouped && left > 0 && left % 3 == 0)
+            text += seps.thousands;
     }
-    std::string text = grouped;
     if (!fracPart.empty())
         text += seps.decimal + fracPart;
-    const bool zero = intPart.find_first_not_of('0') == std::string::npos && fracPart.empty();
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
     if (value < 0 && !zero)
         text = "-" + text;
     return text;
+}
+
+} // namespace
+
+std::string formatGrouped(double value, int extraDecimals, const NumberSeparators& seps)
+{
+    return formatDecimals(value, 0, 3 + std::max(extraDecimals, 0), true, seps);
+}
+
+std::string formatNumberPattern(double value, const std::string& pattern,
+                                const NumberSeparators& seps)
+{
+    const auto dot = pattern.find('.');
+    const std::string intPart = pattern.substr(0, dot);
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    if (dot != std::string::npos) {
+        for (size_t i = dot + 1; i < pattern.size(); ++i) {
+            if (pattern[i] == '0')
+                minDecimals = ++maxDecimals;
+            else if (pattern[i] == '#')
+                ++maxDecimals;
+            else
+                break;
+        }
+    }
+    return formatDecimals(value, minDecimals, maxDecimals, intPart.find(',') != std::string::npos,
+                          seps);
 }
 
 } // namespace rizud

@@ -42,4 +42,9 @@ std::string FormatDegrees(const std::string& flags, double value,
 // up to 3 + extraDecimals decimals without trailing zeros.
 std::string formatGrouped(double value, int extraDecimals, const NumberSeparators& seps);
 
+// A number by a pattern of the "#,##0.###" kind: a ',' in the integer part groups thousands,
+// each '0' after the point is a decimal always written, each '#' one written when not zero.
+std::string formatNumberPattern(double value, const std::string& pattern,
+                                const NumberSeparators& seps = userNumberSeparators());
+
 } // namespace rizud

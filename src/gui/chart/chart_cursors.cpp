@@ -11,11 +11,19 @@ std::map<int, QCursor>& registry()
     return cursors;
 }
 
+std::map<QString, int>& names()
+{
+    static std::map<QString, int> ids;
+    return ids;
+}
+
 } // namespace
 
-void registerChartCursor(int id, const QCursor& cursor)
+void registerChartCursor(int id, const QCursor& cursor, const QString& name)
 {
     registry()[id] = cursor;
+    if (!name.isEmpty())
+        names()[name] = id;
 }
 
 QCursor chartCursorFor(int id)
@@ -27,6 +35,14 @@ QCursor chartCursorFor(int id)
 bool chartCursorRegistered(int id)
 {
     return registry().count(id) != 0;
+}
+
+QCursor chartCursorNamed(const QString& name)
+{
+    if (name == QLatin1String("NONE"))
+        return QCursor(Qt::BlankCursor);
+    const auto it = names().find(name);
+    return it != names().end() ? chartCursorFor(it->second) : QCursor(Qt::ArrowCursor);
 }
 
 } // namespace rizud

@@ -95,6 +95,31 @@ TEST(FormatGrouped, PatternWithOptionalDecimals)
     EXPECT_EQ(formatGrouped(1234.5, 0, ru), "1\u00a0234,5");
 }
 
+TEST(FormatNumberPattern, GroupingAndDecimalsFollowThePattern)
+{
+    const NumberSeparators dot;
+    const NumberSeparators ru{",", "\u00a0"};
+    struct Case {
+        double value;
+        const char* pattern;
+        const NumberSeparators& seps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1234.5678, "#,##0.###", dot, "1,234.568"},
+        {1234.5678, "0.###", dot, "1234.568"},
+        {1234.5678, "#,##0.###", ru, "1\u00a0234,568"},
+        {-0.5, "0.00", ru, "-0,50"},
+        {2, "0.0#", dot, "2.0"},
+        {2.345, "0", dot, "2"},
+        {-0.0001, "0.00", dot, "0.00"}, // no "-0.00"
+        {1e6, "#,##0", dot, "1,000,000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumberPattern(c.value, c.pattern, c.seps), c.expected)
+            << c.value << " " << c.pattern;
+}
+
 TEST(NumberSeparators, FollowTheLocaleNamed)
 {
     struct Case {
