@@ -243,8 +243,7 @@ void TMarkerToolEx::SetRemarkValueFormat(const QString& value)
     if (value != m_remarkValueFormat) {
         m_remarkValueFormat = value;
         if (m_options & moValueInRemark)
-            SetRemark(QString::fromStdString(
-                formatNumberPattern(m_value, m_remarkValueFormat.toStdString())));
+            writeValueRemark();
     }
 }
 
@@ -282,13 +281,18 @@ double TMarkerToolEx::relativeFromPixel(int pixel) const
     return size > 0 ? static_cast<double>(pixel - m_axis->startPixel()) / size : m_relativePos;
 }
 
+void TMarkerToolEx::writeValueRemark()
+{
+    SetRemark(
+        QString::fromStdString(formatNumberPattern(m_value, m_remarkValueFormat.toStdString())));
+}
+
 void TMarkerToolEx::changed()
 {
     if (OnChange)
         OnChange(this);
     if (m_options & moValueInRemark)
-        SetRemark(QString::fromStdString(
-            formatNumberPattern(m_value, m_remarkValueFormat.toStdString())));
+        writeValueRemark();
 }
 
 void TMarkerToolEx::applyInitialPosition()
@@ -343,8 +347,7 @@ void TMarkerToolEx::UpdatePosition()
         m_pixel = pixelFromValue(m_value);
         // An owner's value shows in the label as a dragged one does.
         if (m_options & moValueInRemark)
-            SetRemark(QString::fromStdString(
-                formatNumberPattern(m_value, m_remarkValueFormat.toStdString())));
+            writeValueRemark();
         return;
     }
     const bool toScreen = m_attach == TMarkerAttach::maToScreen;

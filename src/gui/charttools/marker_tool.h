@@ -139,6 +139,7 @@ private:
     void plotExtent(int& low, int& high) const;
     void applyInitialPosition();
     void changed();
+    void writeValueRemark();
     bool onIcon(int x, int y) const { return m_iconRect.contains(x, y); }
     bool remarkShown() const;
     void repaintIfRemarkShown();
