@@ -1,7 +1,7 @@
 #!/bin/sh
-# A simulated engine recorded, analysed and drawn through rizud-cli: the injected misfires are
-# counted on their cylinder only, a bad firing order is refused with status 2, and the picture
-# is written.  Usage: cli_analysis_test.sh path/to/rizud-cli
+# A simulated engine recorded, analysed and drawn through rizud-cli: the analysis agrees with
+# the ground truth file the recording was made with, a bad firing order is refused with status
+# 2, and the picture is written.  Usage: cli_analysis_test.sh path/to/rizud-cli
 set -u
 cli=${1:?usage: $0 path/to/rizud-cli}
 work=$(mktemp -d)
@@ -26,14 +26,58 @@ check "ground truth written" $?
 
 "$cli" analyze "$work/eng.qx" --order 1-3-4-2 --json >"$work/a.json" 2>"$work/a.err"
 check "analyze runs ($(head -c 200 "$work/a.err"))" $?
-# Slots follow the firing order 1-3-4-2: only the second slot (cylinder 3) misfires.
-misfires=$(grep -o '"misfires": *[0-9]*' "$work/a.json" | grep -o '[0-9]*$' | tr '\n' ' ')
-set -- $misfires
-[ "$#" -eq 4 ] && [ "$1" -eq 0 ] && [ "$2" -ge 3 ] && [ "$3" -eq 0 ] && [ "$4" -eq 0 ]
-check "misfires on cylinder 3 only (got: $misfires)" $?
-grep -q '"speed": 1500' "$work/a.json"
-check "engine speed found" $?
-
+# Compared with the ground truth the recording was made from: every spark found, every cycle's
+# speed right, and per slot exactly the injected misfires from the slot's fourth working spark
+# on (the first three are judged against absolute levels that an open lead passes), which
+# puts them all on the second slot (cylinder 3) and bounds the count from above.
+python3 - "$work/truth.json" "$work/a.json" 3.0 >"$work/compare.out" 2>&1 <<'PY'
+import json, sys
+truth = json.load(open(sys.argv[1]))
+result = json.load(open(sys.argv[2]))
+seconds = float(sys.argv[3])
+problems = []
+sparks = [s["time"] for s in result["sparks"]["negative"]]
+def nearest(t):
+    best = min(range(len(sparks)), key=lambda i: abs(sparks[i] - t)) if sparks else -1
+    return best if best >= 0 and abs(sparks[best] - t) <= 0.4e-3 else -1
+owed = [s for s in truth["sparks"] if 0.02 <= s["time"] <= seconds - 0.02]
+missed = [s["time"] for s in owed if nearest(s["time"]) < 0]
+if missed:
+    problems.append("truth sparks not found at %s" % missed[:5])
+found = set(nearest(s["time"]) for s in owed)
+extra = len([t for t in sparks if 0.02 <= t <= seconds - 0.02]) - len(found)
+if extra:
+    problems.append("%d sparks found that the engine did not make" % extra)
+cycles = result["cycles"]
+if len(cycles) < 25:
+    problems.append("only %d cycles" % len(cycles))
+bad = [c["speed"] for c in cycles if abs(c["speed"] - 1500.0) > 15.0]
+if bad:
+    problems.append("speeds off 1500 rpm: %s" % bad[:5])
+misfire_at = {}
+for s in truth["sparks"]:
+    if s["working"]:
+        misfire_at[round(s["time"], 4)] = s["misfire"]
+for slot in result["slots"]:
+    k = slot["slot"]
+    placed = [c["working"][k] for c in cycles if c["working"][k] >= 0]
+    expected = 0
+    for n, idx in enumerate(placed):
+        t = sparks[idx]
+        hits = [m for tt, m in misfire_at.items() if abs(tt - t) <= 0.4e-3]
+        if n >= 3 and hits and hits[0]:
+            expected += 1
+    if slot["misfires"] != expected:
+        problems.append("slot %d: %d misfires counted, %d injected" % (k, slot["misfires"], expected))
+    if slot["cylinder"] == 3 and expected < 3:
+        problems.append("too few misfires injected on cylinder 3 to judge: %d" % expected)
+total = sum(1 for s in truth["sparks"] if s["working"] and s["misfire"] and s["time"] <= seconds)
+if sum(slot["misfires"] for slot in result["slots"]) > total:
+    problems.append("more misfires counted than the %d injected" % total)
+print("; ".join(problems))
+sys.exit(1 if problems else 0)
+PY
+check "analysis matches the ground truth ($(cat "$work/compare.out"))" $?
 "$cli" analyze "$work/eng.qx" --order 1-3-3-2 >"$work/bad.out" 2>&1
 [ $? -eq 2 ] && grep -q '^(!) ' "$work/bad.out"
 check "a repeated cylinder in the order is refused with status 2" $?
