@@ -50,6 +50,18 @@ sigrok-cli -i "$work/rec.sr" -O analog >"$work/analog.txt" 2>/dev/null
 python3 "$peer" analog "$work/rec.csv" "$work/analog.txt"
 check "sigrok-cli's analog output prints the same values" $?
 
+# A frame recording gives one session per frame, or the chosen one.
+"$cli" record --simulate --mode frame --channels 1,2 --rate 10000 --length 500 --frames 3 \
+    --out "$work/fr.qx" >/dev/null 2>&1
+"$cli" export "$work/fr.qx" --format sr --out "$work/fr.sr" &&
+    [ -s "$work/fr_1.sr" ] && [ -s "$work/fr_3.sr" ] && [ ! -e "$work/fr_4.sr" ]
+check "one session per frame" $?
+"$cli" export "$work/fr.qx" --format csv --frame 2 --out "$work/f2.csv" &&
+    [ "$(wc -l <"$work/f2.csv")" -eq 501 ]
+check "the chosen frame as CSV: a header and 500 rows" $?
+sigrok-cli -i "$work/fr_2.sr" --show 2>/dev/null | grep -q '^Analog sample count: 500$'
+check "sigrok-cli reads a frame's 500 samples" $?
+
 # --- in: a session written by sigrok-cli's demo driver -----------------------------------
 sigrok-cli -d demo --samples 30000 -o "$work/demo.sr" 2>/dev/null
 check "sigrok-cli demo capture" $?
