@@ -1,0 +1,549 @@
+#include "navbar/scroll_control_bar.h"
+
+#include "chart/key_codes.h"
+#include "charttools/chart_tools.h"
+#include "controls/popup_menu.h"
+#include "navbar/nav_texts.h"
+
+#include <QActionGroup>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rizud {
+
+namespace {
+
+constexpr int kScrollRange = 1000000000;
+
+// Virtual-key codes of the bar's keys.
+constexpr TShortCut vkEnter = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24,
+                    vkLeft = 0x25, vkRight = 0x27, vkAdd = 0x6B, vkSubtract = 0x6D, vkDivide = 0x6F,
+                    vkOemPlus = 0xBB, vkOemMinus = 0xBD, vkOemBackslash = 0xDC;
+
+constexpr TShortCut kShortCuts[] = {scCtrl | vkSubtract,
+                                    scCtrl | vkOemMinus,
+                                    scCtrl | vkAdd,
+                                    scCtrl | vkOemPlus,
+                                    scCtrl | vkDivide,
+                                    scCtrl | vkOemBackslash,
+                                    vkLeft,
+                                    vkRight,
+                                    vkPrior,
+                                    vkNext,
+                                    scCtrl | vkPrior,
+                                    scCtrl | vkNext,
+                                    scCtrl | vkHome,
+                                    vkHome,
+                                    vkEnd,
+                                    scCtrl | vkEnd,
+                                    scCtrl | 'M',
+                                    scCtrl | scShift | 'Z',
+                                    scCtrl | scShift | 'W',
+                                    scCtrl | scShift | 'C',
+                                    scCtrl | scShift | 'X',
+                                    scCtrl | scShift | 'T',
+                                    scCtrl | scAlt | 'C',
+                                    scCtrl | scAlt | 'X',
+                                    scCtrl | scAlt | 'T',
+                                    scCtrl | scShift | 'R',
+                                    scCtrl | scShift | 'B',
+                                    scCtrl | scShift | 'E',
+                                    scCtrl | scShift | 'S',
+                                    scCtrl | scShift | 'P',
+                                    scCtrl | vkEnter};
+static_assert(std::size(kShortCuts) == 31);
+
+QToolButton* makeButton(QWidget* parent, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QString withKey(const char* text, TShortCut key)
+{
+    return QString::fromUtf8(text) + " (" + shortCutText(key) + ")";
+}
+
+} // namespace
+
+const TShortCut* TChartScrollControlBar::ShortCuts(int* count)
+{
+    if (count)
+        *count = static_cast<int>(std::size(kShortCuts));
+    return kShortCuts;
+}
+
+TChartScrollControlBar::TChartScrollControlBar(QWidget* parent)
+    : QWidget(parent), m_sink(std::make_unique<TEventToolEx>())
+{
+    resize(424, 18);
+    setFocusPolicy(Qt::StrongFocus);
+    m_sink->OnMouseEvent = [this](TToolMouseEvent kind, TMouseButton button, bool& handled,
+                                  int wheel, int x, int y, TShiftState shift) {
+        chartMouse(kind, button, handled, wheel, x, y, shift);
+    };
+    m_sink->OnPaintTools = [this](QPainter& canvas) { paintOnChart(canvas); };
+    createControls();
+    applyStep(m_step, WindowMode::Centre, 0.5);
+}
+
+TChartScrollControlBar::~TChartScrollControlBar()
+{
+    SetChart(nullptr);
+}
+
+void TChartScrollControlBar::createControls()
+{
+    m_zoomOut = makeButton(this, "-");
+    m_scaleButton = makeButton(this, zoomCaption(m_step));
+    m_zoomIn = makeButton(this, "+");
+    m_scrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_first = makeButton(this, "|<");
+    m_prev = makeButton(this, "<");
+    m_framePanel = new QLabel(this);
+    m_framePanel->setObjectName("SubFramePanel");
+    m_framePanel->setAlignment(Qt::AlignCenter);
+    m_next = makeButton(this, ">");
+    m_last = makeButton(this, ">|");
+    m_play = makeButton(this, ">>");
+    m_play->setCheckable(true);
+    m_scaleMenu = new QMenu(this);
+
+    connect(m_zoomOut, &QToolButton::clicked, this, &TChartScrollControlBar::ZoomOut);
+    connect(m_zoomIn, &QToolButton::clicked, this, &TChartScrollControlBar::ZoomIn);
+    connect(m_scaleButton, &QToolButton::clicked, this, &TChartScrollControlBar::showScaleMenu);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_updatingScrollBar)
+            applyWindow({static_cast<double>(value) / kScrollRange, m_view.width});
+    });
+    connect(m_first, &QToolButton::clicked, this, [this] { SetCurrentFrame(1); });
+    connect(m_prev, &QToolButton::clicked, this,
+            [this] { SetCurrentFrame(m_currentFrame > 1 ? m_currentFrame - 1 : 1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { SetCurrentFrame(m_currentFrame + 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] { SetCurrentFrame(m_frameCount); });
+    updateHints();
+}
+
+void TChartScrollControlBar::updateHints()
+{
+    m_zoomOut->setToolTip(withKey(navtext::kZoomOut, scCtrl | vkSubtract));
+    m_scaleButton->setToolTip(QString::fromUtf8(navtext::kScale));
+    m_zoomIn->setToolTip(withKey(navtext::kZoomIn, scCtrl | vkAdd));
+    m_scrollBar->setToolTip(QString::fromUtf8(navtext::kScroll)
+                                .arg(shortCutText(vkLeft), shortCutText(vkPrior),
+                                     shortCutText(scCtrl | vkPrior), shortCutText(vkRight),
+                                     shortCutText(vkNext), shortCutText(scCtrl | vkNext)));
+    m_first->setToolTip(withKey(navtext::kFirst, scCtrl | vkHome));
+    m_prev->setToolTip(withKey(navtext::kPrev, vkHome));
+    m_next->setToolTip(withKey(navtext::kNext, vkEnd));
+    m_last->setToolTip(withKey(navtext::kLast, scCtrl | vkEnd));
+    m_play->setToolTip(QString::fromUtf8(m_play->isChecked() ? navtext::kPause : navtext::kPlay));
+    m_framePanel->setToolTip(QString::fromUtf8(navtext::kFramePanel));
+}
+
+// ---- layout and control states
+
+void TChartScrollControlBar::layoutControls()
+{
+    const int h = height();
+    const QFontMetrics fm(m_framePanel->font());
+    const int numbers = std::max(fm.horizontalAdvance(QString::number(m_currentFrame)),
+                                 fm.horizontalAdvance(QString::number(m_frameCount)));
+    int panel = 2 * numbers + fm.horizontalAdvance("/") + 8;
+    panel = std::max(40, panel + panel % 4);
+    struct Slot {
+        QWidget* widget;
+        int member;
+        int width;
+    };
+    const Slot left[] = {{m_zoomOut, vcZoomButtonOut, 20},
+                         {m_scaleButton, vcZoomButton, 40},
+                         {m_zoomIn, vcZoomButtonIn, 20}};
+    const Slot right[] = {
+        {m_first, vcFrameButtonFirst, 22},        {m_prev, vcFrameButtonPrev, 20},
+        {m_framePanel, vcFramePanelNumer, panel}, {m_next, vcFrameButtonNext, 20},
+        {m_last, vcFrameButtonEnd, 22},           {m_play, vcFrameButtonPlay, 20}};
+    int x = 0;
+    for (const auto& s : left) {
+        const bool shown = m_visible & controlBit(s.member);
+        s.widget->setVisible(shown);
+        if (shown) {
+            s.widget->setGeometry(x, 0, s.width, h);
+            x += s.width;
+        }
+    }
+    int rightWidth = 0;
+    for (const auto& s : right)
+        if (m_visible & controlBit(s.member))
+            rightWidth += s.width;
+    m_scrollBar->setGeometry(x, 0, std::max(0, width() - x - rightWidth), h);
+    x = width() - rightWidth;
+    for (const auto& s : right) {
+        const bool shown = m_visible & controlBit(s.member);
+        s.widget->setVisible(shown);
+        if (shown) {
+            s.widget->setGeometry(x, 0, s.width, h);
+            x += s.width;
+        }
+    }
+}
+
+bool TChartScrollControlBar::usable(int enabledMember, int visibleMember) const
+{
+    if (!isEnabled() || !(m_enabled & controlBit(enabledMember)))
+        return false;
+    return visibleMember < 0 || (m_visible & controlBit(visibleMember));
+}
+
+void TChartScrollControlBar::updateControls()
+{
+    const bool zoom = m_enabled & controlBit(ecZoomButton);
+    m_zoomIn->setEnabled(zoom && (m_enabled & controlBit(ecZoomButtonIn)) && m_step > 0);
+    m_zoomOut->setEnabled(zoom && (m_enabled & controlBit(ecZoomButtonOut)) &&
+                          m_step + 1 < usableZoomSteps(m_scale.type));
+    m_scaleButton->setEnabled(zoom);
+    m_scaleButton->setText(zoomCaption(m_step));
+    m_scrollBar->setEnabled(m_enabled & controlBit(ecScrollBar));
+    const bool frames =
+        (m_enabled & controlBit(ecFramePanelNumer)) && m_frameCount > 0 && m_currentFrame > 0;
+    const auto frameButton = [&](QToolButton* b, int member, bool allowed) {
+        b->setEnabled((m_enabled & controlBit(member)) && frames && allowed);
+    };
+    frameButton(m_first, ecFrameButtonFirst, m_currentFrame > 1);
+    frameButton(m_prev, ecFrameButtonPrev, m_currentFrame > 1);
+    frameButton(m_next, ecFrameButtonNext, m_currentFrame < m_frameCount);
+    frameButton(m_last, ecFrameButtonEnd, m_currentFrame < m_frameCount);
+    frameButton(m_play, ecFrameButtonPlay, m_frameCount >= 2);
+    m_framePanel->setEnabled(m_enabled & controlBit(ecFramePanelNumer));
+    m_framePanel->setText(m_frameCount > 0 ? QString("%1/%2").arg(m_currentFrame).arg(m_frameCount)
+                                           : QString());
+}
+
+void TChartScrollControlBar::updateScrollBar()
+{
+    m_updatingScrollBar = true;
+    const int page = static_cast<int>(std::lround(std::min(m_view.width, 1.0) * kScrollRange));
+    m_scrollBar->setRange(0, kScrollRange - page);
+    m_scrollBar->setPageStep(std::max(page, 1));
+    m_scrollBar->setSingleStep(std::max(page / 10, 1));
+    if (m_view.width < 1)
+        m_scrollBar->setValue(static_cast<int>(std::lround(m_view.pos * kScrollRange)));
+    m_updatingScrollBar = false;
+}
+
+void TChartScrollControlBar::SetVisibleControls(TControlSet value)
+{
+    m_visible = value & kAllVisibleControls;
+    layoutControls();
+}
+
+void TChartScrollControlBar::SetEnabledControls(TControlSet value)
+{
+    m_enabled = value;
+    updateControls();
+}
+
+void TChartScrollControlBar::SetZoomRectColors(TColor brush, TColor pen, int transparency)
+{
+    m_zoomBrush = brush;
+    m_zoomPen = pen;
+    m_zoomTransparency = std::clamp(transparency, 0, 100);
+}
+
+void TChartScrollControlBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void TChartScrollControlBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        // Disabling keeps the enabled set, to be restored as it was.
+        if (!isEnabled())
+            m_enabledBeforeDisable = m_enabled;
+        else
+            m_enabled = m_enabledBeforeDisable;
+        updateControls();
+    }
+    QWidget::changeEvent(event);
+}
+
+// ---- range, window and zoom
+
+void TChartScrollControlBar::SetAxisType(TAxisType value)
+{
+    if (m_scale.type == value)
+        return;
+    m_scale.type = value;
+    applyStep(std::min(m_step, usableZoomSteps(value) - 1), WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::SetEnableRecZoomOut(bool value)
+{
+    if (m_scale.enableRecZoomOut == value)
+        return;
+    m_scale.enableRecZoomOut = value;
+    applyStep(m_step, WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::SetRange(WindowMode mode, double rangeMin, double rangeMax)
+{
+    SetRangeSpan(mode, m_scale.rangeSpan, rangeMin, rangeMax);
+}
+
+void TChartScrollControlBar::SetRangeSpan(WindowMode mode, double span, double rangeMin,
+                                          double rangeMax)
+{
+    if (!std::isfinite(rangeMin) || !std::isfinite(rangeMax))
+        return;
+    if (rangeMin > rangeMax)
+        std::swap(rangeMin, rangeMax);
+    const bool changed = rangeMin != m_scale.rangeMin || rangeMax != m_scale.rangeMax ||
+                         (m_scale.type == atRec && span != m_scale.rangeSpan);
+    m_scale.rangeMin = rangeMin;
+    m_scale.rangeMax = rangeMax;
+    m_scale.rangeSpan = std::isfinite(span) ? span : 0;
+    if (changed)
+        applyStep(m_step, mode, 0.5);
+}
+
+void TChartScrollControlBar::SetViewWindow(double pos, double width)
+{
+    if (!std::isfinite(pos) || !std::isfinite(width) || !(width > 0))
+        return;
+    ViewWindow w{pos, width};
+    const bool wider = m_scale.type == atRec && width > 1 &&
+                       (m_scale.enableRecZoomOut || m_scale.spanFraction() > 1);
+    if (wider) {
+        w.pos = 0;
+    } else {
+        w.width = std::min(width, 1.0);
+        w.pos = std::clamp(pos, 0.0, 1 - w.width);
+    }
+    applyWindow(w);
+}
+
+void TChartScrollControlBar::SetZoomStep(int step)
+{
+    applyStep(std::clamp(step, 0, usableZoomSteps(m_scale.type) - 1), WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::applyStep(int step, WindowMode mode, double anchor)
+{
+    m_step = std::clamp(step, 0, usableZoomSteps(m_scale.type) - 1);
+    applyWindow(computeWindow(m_scale, m_step, mode, anchor, m_view, m_rescale));
+}
+
+void TChartScrollControlBar::applyWindow(ViewWindow window)
+{
+    const bool changed = window.pos != m_view.pos || window.width != m_view.width;
+    m_view = window;
+    if (m_chart) {
+        const double range = m_scale.rangeMax - m_scale.rangeMin;
+        const double lo = m_scale.rangeMin + range * m_view.pos;
+        const double hi = m_scale.rangeMin + range * (m_view.pos + m_view.width);
+        if (hi > lo)
+            m_chart->bottomAxis()->setMinMax(lo, hi);
+    }
+    updateScrollBar();
+    updateControls();
+    if (changed)
+        emit viewChanged(m_view.pos, m_view.pos + m_view.width);
+}
+
+void TChartScrollControlBar::ZoomIn()
+{
+    if (m_step <= 0 || !usable(ecZoomButton) || !usable(ecZoomButtonIn))
+        return;
+    applyStep(zoomInStep(m_scale, m_step, m_view.width), WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::ZoomOut()
+{
+    if (m_step + 1 >= usableZoomSteps(m_scale.type) || !usable(ecZoomButton) ||
+        !usable(ecZoomButtonOut))
+        return;
+    applyStep(m_step + 1, WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::ZoomOneToOne()
+{
+    if (usable(ecZoomButton))
+        applyStep(kZoomOneToOne, WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::ScrollLines(int lines)
+{
+    if (usable(ecScrollBar))
+        applyWindow(scrolledWindow(m_view, lines * m_view.width / 10));
+}
+
+void TChartScrollControlBar::ScrollPages(int pages)
+{
+    if (usable(ecScrollBar))
+        applyWindow(scrolledWindow(m_view, pages * m_view.width));
+}
+
+void TChartScrollControlBar::ScrollToStart()
+{
+    if (usable(ecScrollBar))
+        applyWindow(scrolledWindow(m_view, -1));
+}
+
+void TChartScrollControlBar::ScrollToEnd()
+{
+    if (usable(ecScrollBar))
+        applyWindow(scrolledWindow(m_view, 1));
+}
+
+void TChartScrollControlBar::showScaleMenu()
+{
+    m_scaleMenu->clear();
+    auto* group = new QActionGroup(m_scaleMenu);
+    for (int step = 0; step < usableZoomSteps(m_scale.type); ++step) {
+        QAction* action = m_scaleMenu->addAction(zoomCaption(step));
+        action->setCheckable(true);
+        action->setChecked(step == m_step);
+        action->setStatusTip(zoomHint(step));
+        action->setToolTip(zoomHint(step));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, step] { applyStep(step, WindowMode::KeepPoint, 0.5); });
+    }
+    // Above the button, below it when there is no room above.
+    const QRect global(m_scaleButton->mapToGlobal(QPoint(0, 0)), m_scaleButton->size());
+    const QSize size = m_scaleMenu->sizeHint();
+    const QRect above(global.left(), global.top() - size.height(), size.width(), size.height());
+    QScreen* screen = m_scaleButton->screen();
+    const QRect available = screen ? screen->availableGeometry() : above;
+    m_scaleMenu->popup(available.contains(above) ? above.topLeft()
+                                                 : popupPlace(global, size, available));
+}
+
+// ---- frames
+
+void TChartScrollControlBar::SetFrames(uint32_t current, uint32_t count)
+{
+    m_frameCount = count;
+    m_currentFrame = count == 0 ? 0 : std::clamp<uint32_t>(current, 1, count);
+    layoutControls();
+    updateControls();
+}
+
+void TChartScrollControlBar::SetCurrentFrame(uint32_t value)
+{
+    if (m_frameCount == 0)
+        return;
+    value = std::clamp<uint32_t>(value, 1, m_frameCount);
+    if (value == m_currentFrame)
+        return;
+    m_currentFrame = value;
+    updateControls();
+    if ((m_visible & controlBit(vcFramePanelNumer)) && usable(ecFramePanelNumer))
+        emit frameChanged();
+}
+
+// ---- keys and wheel
+
+bool TChartScrollControlBar::HandleShortCut(TShortCut key)
+{
+    if (!m_enabledShortCut || !isEnabled())
+        return false;
+    const bool frames = m_frameCount > 0 && m_currentFrame > 0;
+    const auto frameKey = [&](int enabled, int visible, uint32_t target) {
+        if (frames && usable(enabled, visible) && usable(ecFramePanelNumer))
+            SetCurrentFrame(target);
+        return true;
+    };
+    switch (key) {
+    case scCtrl | vkSubtract:
+    case scCtrl | vkOemMinus:
+        if (usable(ecZoomButtonOut, vcZoomButtonOut))
+            ZoomOut();
+        return true;
+    case scCtrl | vkAdd:
+    case scCtrl | vkOemPlus:
+        if (usable(ecZoomButtonIn, vcZoomButtonIn))
+            ZoomIn();
+        return true;
+    case scCtrl | vkDivide:
+    case scCtrl | vkOemBackslash:
+        if (usable(ecZoomButton, vcZoomButton))
+            ZoomOneToOne();
+        return true;
+    case vkLeft:
+        ScrollLines(-1);
+        return true;
+    case vkRight:
+        ScrollLines(1);
+        return true;
+    case vkPrior:
+        ScrollPages(-1);
+        return true;
+    case vkNext:
+        ScrollPages(1);
+        return true;
+    case scCtrl | vkPrior:
+        ScrollToStart();
+        return true;
+    case scCtrl | vkNext:
+        ScrollToEnd();
+        return true;
+    case scCtrl | vkHome:
+        return frameKey(ecFrameButtonFirst, vcFrameButtonFirst, 1);
+    case vkHome:
+        return frameKey(ecFrameButtonPrev, vcFrameButtonPrev,
+                        m_currentFrame > 1 ? m_currentFrame - 1 : 1);
+    case vkEnd:
+        return frameKey(ecFrameButtonNext, vcFrameButtonNext, m_currentFrame + 1);
+    case scCtrl | vkEnd:
+        return frameKey(ecFrameButtonEnd, vcFrameButtonEnd, m_frameCount);
+    case scCtrl | vkEnter:
+        return true;
+    default:
+        // The context-menu keys wait for the bar's menu.
+        return false;
+    }
+}
+
+void TChartScrollControlBar::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleShortCut(shortCutOf(*event))) {
+        event->accept();
+        return;
+    }
+    if (m_chart && TChartToolsEx::of(m_chart)->DispatchKey(shortCutOf(*event))) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TChartScrollControlBar::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    // Away from the user scrolls right.
+    if (event->modifiers() & Qt::ControlModifier)
+        ScrollPages(steps);
+    else
+        ScrollLines(steps);
+}
+
+} // namespace rizud

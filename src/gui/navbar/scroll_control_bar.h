@@ -1,0 +1,223 @@
+#pragma once
+// TChartScrollControlBar: the thin bar under a chart that owns the chart's time axis. It
+// keeps the full data range and a view window on it (fractions of the range), and zooms and
+// scrolls that window with its buttons, scale menu, scroll bar, keys, the wheel and the mouse
+// on the chart.
+//
+// How a panel uses it:
+//   bar->SetChart(chart);                         // drives chart->bottomAxis()
+//   bar->SetAxisType(atOsc);                      // atRec: RangeSpan units visible at 1:1
+//   bar->SetRange(WindowMode::Centre, 0, 0.02);   // or SetRangeSpan(mode, span, min, max)
+//   connect(bar, &TChartScrollControlBar::viewChanged, ...);   // (start, end) fractions
+//   bar->SetViewWindow(pos, width); bar->ViewPos(); bar->ViewWidth(); bar->SetZoomStep(i);
+
+#include "base/color.h"
+#include "chart/chart_events.h"
+#include "chart/chart_panel.h"
+#include "navbar/nav_window.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QToolButton;
+
+namespace rizud {
+
+struct TEventToolEx;
+
+enum TVisibleControlComponent {
+    vcZoomButtonOut,
+    vcZoomButton,
+    vcZoomButtonIn,
+    vcFrameButtonFirst,
+    vcFrameButtonPrev,
+    vcFramePanelNumer,
+    vcFrameButtonNext,
+    vcFrameButtonEnd,
+    vcFrameButtonPlay,
+};
+enum TEnabledControlComponent {
+    ecZoomButtonOut,
+    ecZoomButton,
+    ecZoomButtonIn,
+    ecScrollBar,
+    ecFrameButtonFirst,
+    ecFrameButtonPrev,
+    ecFramePanelNumer,
+    ecFrameButtonNext,
+    ecFrameButtonEnd,
+    ecFrameButtonPlay,
+};
+// Sets of the components above, one bit per member.
+using TControlSet = uint32_t;
+constexpr TControlSet controlBit(int member)
+{
+    return 1u << member;
+}
+constexpr TControlSet kAllVisibleControls = (1u << 9) - 1;
+constexpr TControlSet kDefaultEnabledControls =
+    controlBit(ecZoomButtonOut) | controlBit(ecZoomButton) | controlBit(ecZoomButtonIn) |
+    controlBit(ecScrollBar);
+
+// The bar's cursors on the chart.
+enum NavCursor {
+    crHandAxis = 620,
+    crHandAxisMove,
+    crZoomAxisStart,
+    crZoomAxisIn,
+    crZoomAxisOut,
+    crHollowCross,
+    crNoCursor,
+};
+
+class TChartScrollControlBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChartScrollControlBar(QWidget* parent = nullptr);
+    ~TChartScrollControlBar() override;
+
+    ChartPanel* Chart() const { return m_chart; }
+    void SetChart(ChartPanel* chart);
+
+    TAxisType AxisType() const { return m_scale.type; }
+    void SetAxisType(TAxisType value);
+    bool EnableRecZoomOut() const { return m_scale.enableRecZoomOut; }
+    void SetEnableRecZoomOut(bool value);
+    bool EnabledActionChart() const { return m_enabledActionChart; }
+    void SetEnabledActionChart(bool value) { m_enabledActionChart = value; }
+    bool EnabledShortCut() const { return m_enabledShortCut; }
+    void SetEnabledShortCut(bool value) { m_enabledShortCut = value; }
+    TControlSet VisibleControls() const { return m_visible; }
+    void SetVisibleControls(TControlSet value);
+    TControlSet EnabledControls() const { return m_enabled; }
+    void SetEnabledControls(TControlSet value);
+    TColor ZoomRectBrusColor() const { return m_zoomBrush; }
+    TColor ZoomRectPenColor() const { return m_zoomPen; }
+    int ZoomRectTransparency() const { return m_zoomTransparency; }
+    void SetZoomRectColors(TColor brush, TColor pen, int transparency);
+
+    // Range and window.
+    double RangeMin() const { return m_scale.rangeMin; }
+    double RangeMax() const { return m_scale.rangeMax; }
+    double RangeSpan() const { return m_scale.rangeSpan; }
+    void SetRange(WindowMode mode, double rangeMin, double rangeMax);
+    void SetRangeSpan(WindowMode mode, double span, double rangeMin, double rangeMax);
+    // The factor a Rescale placement multiplies the present window by.
+    void SetRescaleFactor(double value) { m_rescale = value; }
+    double ViewPos() const { return m_view.pos; }
+    double ViewWidth() const { return m_view.width; }
+    void SetViewWindow(double pos, double width);
+    int ZoomStep() const { return m_step; }
+    void SetZoomStep(int step);
+    bool DataPresent() const { return m_dataPresent; }
+    void SetDataPresent(bool value) { m_dataPresent = value; }
+
+    // Zoom and scroll commands (they check that their control is usable).
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomOneToOne();
+    void ScrollLines(int lines);
+    void ScrollPages(int pages);
+    void ScrollToStart();
+    void ScrollToEnd();
+
+    // Frames (0: none).
+    uint32_t CurrentFrame() const { return m_currentFrame; }
+    uint32_t FrameCount() const { return m_frameCount; }
+    void SetFrames(uint32_t current, uint32_t count);
+    void SetCurrentFrame(uint32_t value);
+
+    bool HollowCross() const { return m_hollowCross; }
+    void SetHollowCross(bool value);
+    bool Viewfinder() const { return m_viewfinder; }
+    void SetViewfinder(bool value);
+
+    // Handles one of the bar's shortcuts; false when the key is not the bar's.
+    bool HandleShortCut(TShortCut shortCut);
+    // The bar's shortcuts as registered in the chart's tool list.
+    static const TShortCut* ShortCuts(int* count);
+
+    QMenu* scaleMenu() const { return m_scaleMenu; }
+    // The zoom band being dragged (plot pixels), empty when none.
+    QRect zoomBand() const;
+
+signals:
+    // The view window changed: its two ends as fractions of the full range.
+    void viewChanged(double newMin, double newMax);
+    void frameChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class MouseAction { None, Pan, ZoomClick, ZoomRect };
+
+    void createControls();
+    void layoutControls();
+    void updateControls();
+    void updateScrollBar();
+    void updateHints();
+    void showScaleMenu();
+    void applyStep(int step, WindowMode mode, double anchor);
+    void applyWindow(ViewWindow window);
+    bool usable(int enabledMember, int visibleMember = -1) const;
+
+    // Mouse on the chart, painted feedback on its tool layer.
+    void chartMouse(TToolMouseEvent kind, TMouseButton button, bool handled, int wheelDelta, int x,
+                    int y, TShiftState shift);
+    void paintOnChart(QPainter& canvas);
+    void finishZoom(TMouseButton button, int x);
+    void setCursorOnChart(int id);
+
+    QPointer<ChartPanel> m_chart;
+    std::unique_ptr<TEventToolEx> m_sink;
+    NavScale m_scale;
+    ViewWindow m_view;
+    int m_step = kZoomOneToOne;
+    double m_rescale = 0;
+    bool m_dataPresent = false;
+    bool m_enabledActionChart = true;
+    bool m_enabledShortCut = true;
+    TControlSet m_visible = kAllVisibleControls;
+    TControlSet m_enabled = kDefaultEnabledControls;
+    TControlSet m_enabledBeforeDisable = kDefaultEnabledControls;
+    TColor m_zoomBrush = 13349287;
+    TColor m_zoomPen = 6956042;
+    int m_zoomTransparency = 70;
+    uint32_t m_currentFrame = 0;
+    uint32_t m_frameCount = 0;
+    bool m_hollowCross = false;
+    bool m_viewfinder = false;
+    QPoint m_mouse{-1, -1};
+
+    MouseAction m_action = MouseAction::None;
+    TMouseButton m_actionButton = TMouseButton::mbLeft;
+    int m_actionX = 0;
+    int m_actionNowX = 0;
+    double m_actionPos = 0;
+
+    QToolButton* m_zoomOut = nullptr;
+    QToolButton* m_scaleButton = nullptr;
+    QToolButton* m_zoomIn = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
+    QToolButton* m_first = nullptr;
+    QToolButton* m_prev = nullptr;
+    QLabel* m_framePanel = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_last = nullptr;
+    QToolButton* m_play = nullptr;
+    QMenu* m_scaleMenu = nullptr;
+    bool m_updatingScrollBar = false;
+};
+
+} // namespace rizud
