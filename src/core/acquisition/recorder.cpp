@@ -47,7 +47,7 @@ Recorder::~Recorder()
 {
     // The ending posted to the interface thread checks this token and does nothing.
     m_alive.reset();
-    m_drawRunning = false;
+    m_drawState.running = false;
     stopWorkers();
     joinAll();
 }
@@ -70,28 +70,12 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
 
     m_writerSetup = m_setup;
     m_cacheAtStart = configCache();
-    m_commandSent = false;
     m_transfer = std::clamp(uint32_t(m_setup.TransferBytes), 256u, 65536u);
     m_writerBlock = m_ring.size() / 16;
     m_needTrigger = m_setup.TriggerType != 0;
-    m_writePos = 0;
-    m_received = 0;
+    m_readerState.reset();
+    m_writerState.reset(m_needTrigger);
     m_unwritten = 0;
-    m_peakBacklog = 0;
-    m_readPos = 0;
-    m_written = 0;
-    m_triggerOffset = 0;
-    m_searchFloor = 0;
-    m_triggerFound = false;
-    m_triggerTaken = false;
-    m_searching = m_needTrigger;
-    m_readerError = 0;
-    m_writerError = RecorderStartError::None;
-    m_dataRequest = 0;
-    m_dataRequested = false;
-    m_ringFullWaits = 0;
-    m_ringWaitedUs = 0;
-    m_ringLongestWaitUs = 0;
     m_writerThrottleStart = -1;
     m_availableBytes = 0;
     m_availableSamples = 0;
@@ -110,14 +94,11 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
 
     m_done = std::move(done);
     m_draw = std::move(draw);
-    m_readerRunning = true;
-    m_readerFinished = false;
-    m_writerRunning = true;
-    m_writerFinished = false;
-    m_drawRunning = true;
-    m_drawAllowed = !m_needTrigger;
-    m_drawTimerElapsed = true;
-    m_drawTimerStart = -1;
+    m_readerState.running = true;
+    m_readerState.finished = false;
+    m_writerState.running = true;
+    m_writerState.finished = false;
+    m_drawState.reset(m_needTrigger);
     m_active = true;
     try {
         m_reader = std::thread([this] { readerBody(); });
@@ -125,11 +106,11 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
         m_drawer = std::thread([this, alive = std::weak_ptr<int>(m_alive)] { drawBody(alive); });
     } catch (...) {
         // The system refused a thread: undo the ones that did start.
-        m_drawRunning = false;
+        m_drawState.running = false;
         if (m_reader.joinable() && !m_writer.joinable())
-            m_writerFinished = true;
+            m_writerState.finished = true;
         if (!m_reader.joinable())
-            m_readerFinished = m_writerFinished = true;
+            m_readerState.finished = m_writerState.finished = true;
         stopWorkers();
         joinAll();
         m_ring.unmap();
@@ -141,9 +122,9 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
 
 void Recorder::StopRecorder()
 {
-    if (!m_drawRunning)
+    if (!m_drawState.running)
         sleepMs(10);
-    m_drawRunning = false;
+    m_drawState.running = false;
 }
 
 // Times the reader's hold-backs on a full ring; a hold-back still open at the end counts too.
@@ -157,7 +138,7 @@ public:
             return;
         m_holding = true;
         m_since = std::chrono::steady_clock::now();
-        ++m_rec.m_ringFullWaits;
+        ++m_rec.m_readerState.ringFullWaits;
     }
     void released()
     {
@@ -167,9 +148,9 @@ public:
         const auto us = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                                      std::chrono::steady_clock::now() - m_since)
                                      .count());
-        m_rec.m_ringWaitedUs += us;
-        if (us > m_rec.m_ringLongestWaitUs)
-            m_rec.m_ringLongestWaitUs = us;
+        m_rec.m_readerState.ringWaitedUs += us;
+        if (us > m_rec.m_readerState.ringLongestWaitUs)
+            m_rec.m_readerState.ringLongestWaitUs = us;
     }
 
 private:
@@ -181,76 +162,78 @@ private:
 void Recorder::readerBody()
 {
     raiseThreadPriority();
-    m_startTick = tickCount();
+    m_readerState.startTick = tickCount();
     uint8_t* ring = m_ring.data();
     const uint64_t ringSize = m_ring.size();
     if (!m_link.send(m_command, 25)) {
-        if (m_readerRunning)
-            m_readerError = failureStatus(m_link);
+        if (m_readerState.running)
+            m_readerState.error = failureStatus(m_link);
     } else {
         noteCommandSent(m_command);
         m_cacheSent = configCache();
-        m_commandSent = true;
+        m_readerState.commandSent = true;
         RingWaitClock wait(*this);
-        while (m_readerRunning) {
+        while (m_readerState.running) {
             takeTrigger();
             // Never overwrite bytes the writer still has to search or spool: a full ring holds
             // the reader back instead of corrupting the recording, and the wait is reported.
-            const bool spooling = !m_needTrigger || m_triggerTaken;
+            const bool spooling = !m_needTrigger || m_readerState.triggerTaken;
             const int64_t backlog =
-                spooling ? int64_t(m_unwritten) : int64_t(m_received - m_searchFloor);
+                spooling ? int64_t(m_unwritten)
+                         : int64_t(m_readerState.received - m_writerState.searchFloor);
             if (backlog + int64_t(m_transfer) > int64_t(ringSize)) {
                 wait.holding();
                 sleepMs(1);
                 continue;
             }
             wait.released();
-            const uint64_t pos = m_writePos;
+            const uint64_t pos = m_readerState.writePos;
             size_t got = 0;
             const bool ok = m_link.readBulk(ring + pos, m_transfer, 2000, got);
             // Bytes that arrived before a transfer failed (an unplug, a timeout) are recorded too.
             got = std::min<size_t>(got, m_transfer);
-            m_writePos = (pos + got) % ringSize;
-            m_received += got;
+            m_readerState.writePos = (pos + got) % ringSize;
+            m_readerState.received += got;
             m_unwritten += int64_t(got);
             if (!ok) {
-                if (m_readerRunning)
-                    m_readerError = failureStatus(m_link);
+                if (m_readerState.running)
+                    m_readerState.error = failureStatus(m_link);
                 break;
             }
             takeTrigger();
             // The backlog peaks right after a read; the writer may not write before the end.
             const int64_t unwritten = m_unwritten;
-            if ((!m_needTrigger || m_triggerTaken) && unwritten > int64_t(m_peakBacklog))
-                m_peakBacklog = uint64_t(unwritten);
+            if ((!m_needTrigger || m_readerState.triggerTaken) &&
+                unwritten > int64_t(m_readerState.peakBacklog))
+                m_readerState.peakBacklog = uint64_t(unwritten);
         }
     }
     m_link.resetInstrument(10);
-    m_readerRunning = false;
-    m_readerFinished = true;
-    m_endTick = tickCount();
+    m_readerState.running = false;
+    m_readerState.finished = true;
+    m_readerState.endTick = tickCount();
 }
 
 // Reader side of the trigger handshake: from here on, counts start at the recording start.
 void Recorder::takeTrigger()
 {
-    if (!m_triggerFound)
+    if (!m_writerState.triggerFound)
         return;
-    const uint64_t offset = m_triggerOffset;
-    m_received -= offset;
+    const uint64_t offset = m_writerState.triggerOffset;
+    m_readerState.received -= offset;
     m_unwritten -= int64_t(offset);
-    m_triggerFound = false;
-    m_triggerTaken = true;
+    m_writerState.triggerFound = false;
+    m_readerState.triggerTaken = true;
 }
 
 bool Recorder::writeBlock(size_t size)
 {
-    const uint64_t pos = m_readPos;
-    const size_t done = m_swapWrite.writeAt(m_written, m_ring.data() + pos, size);
+    const uint64_t pos = m_writerState.readPos;
+    const size_t done = m_swapWrite.writeAt(m_writerState.written, m_ring.data() + pos, size);
     if (done != size)
         return false;
-    m_readPos = (pos + size) % m_ring.size();
-    m_written += size;
+    m_writerState.readPos = (pos + size) % m_ring.size();
+    m_writerState.written += size;
     m_unwritten -= int64_t(size);
     return true;
 }
@@ -261,39 +244,39 @@ void Recorder::writerBody()
     uint64_t first = 0;
     if (m_needTrigger) {
         TriggerSearch search(m_writerSetup, m_ring.data(), ringSize);
-        while (m_writerRunning) {
-            const uint64_t received = m_received;
+        while (m_writerState.running) {
+            const uint64_t received = m_readerState.received;
             const bool fired = search.advance(received);
-            m_searchFloor = search.neededFrom();
+            m_writerState.searchFloor = search.neededFrom();
             if (fired)
                 break;
             if (search.caughtUp(received))
                 sleepMs(5);
         }
         if (search.fired()) {
-            m_triggerOffset = search.offset();
-            m_triggerFound = true;
-            while (m_writerRunning && !m_triggerTaken)
+            m_writerState.triggerOffset = search.offset();
+            m_writerState.triggerFound = true;
+            while (m_writerState.running && !m_readerState.triggerTaken)
                 sleepMs(5);
         }
-        if (m_triggerTaken) {
-            const uint64_t offset = m_triggerOffset;
-            m_readPos = offset % ringSize;
-            m_searching = false;
-            m_drawAllowed = true;
+        if (m_readerState.triggerTaken) {
+            const uint64_t offset = m_writerState.triggerOffset;
+            m_writerState.readPos = offset % ringSize;
+            m_writerState.searching = false;
+            m_drawState.allowed = true;
             // Shortened so that later writes start on transfer boundaries.
             first = m_transfer - offset % m_transfer;
         }
     }
-    while (m_writerRunning && (!m_needTrigger || m_triggerTaken)) {
+    while (m_writerState.running && (!m_needTrigger || m_readerState.triggerTaken)) {
         uint64_t t;
         if (first != 0)
             t = first;
-        else if (m_dataRequested && m_written < m_dataRequest)
+        else if (m_writerState.dataRequested && m_writerState.written < m_writerState.dataRequest)
             t = m_transfer;
         else
-            t = m_writerBlock - m_readPos % m_writerBlock;
-        t = std::min<uint64_t>(t, kSwapFileLimit - m_written);
+            t = m_writerBlock - m_writerState.readPos % m_writerBlock;
+        t = std::min<uint64_t>(t, kSwapFileLimit - m_writerState.written);
         const int64_t backlog = m_unwritten;
         if (backlog < int64_t(t)) {
             sleepMs(5);
@@ -302,17 +285,17 @@ void Recorder::writerBody()
         if (throttled(t))
             continue;
         if (!writeBlock(size_t(t))) {
-            m_writerError = RecorderStartError::SwapWriteFailed;
+            m_writerState.error = RecorderStartError::SwapWriteFailed;
             break;
         }
         first = 0;
-        if (m_written >= kSwapFileLimit) {
-            m_writerError = RecorderStartError::SwapWriteFailed;
+        if (m_writerState.written >= kSwapFileLimit) {
+            m_writerState.error = RecorderStartError::SwapWriteFailed;
             break;
         }
     }
-    m_writerRunning = false;
-    m_writerFinished = true;
+    m_writerState.running = false;
+    m_writerState.finished = true;
 }
 
 // A limited writer waits (in short steps, so that a stop is seen) until its byte rate allows
@@ -324,9 +307,9 @@ bool Recorder::throttled(uint64_t blockBytes)
         return false;
     const int64_t now = nowMs();
     if (m_writerThrottleStart < 0)
-        m_writerThrottleStart = now - int64_t(double(m_written) / rate * 1000);
+        m_writerThrottleStart = now - int64_t(double(m_writerState.written) / rate * 1000);
     const int64_t due =
-        m_writerThrottleStart + int64_t(double(m_written + blockBytes) / rate * 1000);
+        m_writerThrottleStart + int64_t(double(m_writerState.written + blockBytes) / rate * 1000);
     if (now >= due)
         return false;
     sleepMs(int(std::min<int64_t>(due - now, 5)));
@@ -336,18 +319,19 @@ bool Recorder::throttled(uint64_t blockBytes)
 void Recorder::drawBody(std::weak_ptr<int> alive)
 {
     uint64_t lastReceived = 0;
-    while (m_drawRunning && m_readerError == 0 && m_writerError == RecorderStartError::None &&
-           !m_readerFinished && !m_writerFinished) {
-        const int64_t started = m_drawTimerStart;
+    while (m_drawState.running && m_readerState.error == 0 &&
+           m_writerState.error == RecorderStartError::None && !m_readerState.finished &&
+           !m_writerState.finished) {
+        const int64_t started = m_drawState.timerStart;
         if (started >= 0 && nowMs() - started >= 25) {
-            m_drawTimerStart = -1;
-            m_drawTimerElapsed = true;
+            m_drawState.timerStart = -1;
+            m_drawState.timerElapsed = true;
         }
-        const uint64_t received = m_received;
-        if (m_drawAllowed && m_drawTimerElapsed && received != lastReceived &&
-            (!m_needTrigger || m_triggerTaken)) {
-            m_drawAllowed = false;
-            m_drawTimerElapsed = false;
+        const uint64_t received = m_readerState.received;
+        if (m_drawState.allowed && m_drawState.timerElapsed && received != lastReceived &&
+            (!m_needTrigger || m_readerState.triggerTaken)) {
+            m_drawState.allowed = false;
+            m_drawState.timerElapsed = false;
             lastReceived = received;
             postIfAlive(m_ui, alive, [this, received] {
                 m_availableBytes = received;
@@ -355,25 +339,25 @@ void Recorder::drawBody(std::weak_ptr<int> alive)
                 if (m_draw)
                     m_draw(m_availableBytes, m_availableSamples);
                 // The 25 ms pause starts once the interface has drawn.
-                m_drawTimerStart = nowMs();
+                m_drawState.timerStart = nowMs();
             });
         }
         sleepMs(5);
     }
-    m_drawRunning = false;
+    m_drawState.running = false;
     postIfAlive(m_ui, alive, [this] { finishOnUi(); });
 }
 
 void Recorder::stopWorkers()
 {
-    if (m_readerFinished && m_writerFinished)
+    if (m_readerState.finished && m_writerState.finished)
         return;
-    m_readerRunning = false;
-    m_writerRunning = false;
+    m_readerState.running = false;
+    m_writerState.running = false;
     int waited = 0;
-    while (!m_readerFinished || !m_writerFinished) {
+    while (!m_readerState.finished || !m_writerState.finished) {
         // Cancel the pending transfer; repeat now and then in case the read had not begun.
-        if (!m_readerFinished && waited % 100 == 0) {
+        if (!m_readerState.finished && waited % 100 == 0) {
             m_link.cancelBulkRead();
         }
         sleepMs(10);
@@ -392,41 +376,42 @@ void Recorder::finishOnUi()
 {
     stopWorkers();
     joinAll();
-    setConfigCache(m_commandSent ? m_cacheSent : m_cacheAtStart);
+    setConfigCache(m_readerState.commandSent ? m_cacheSent : m_cacheAtStart);
 
     // The writer found the trigger but the reader ended before taking it: take it here.
-    if (m_triggerFound) {
+    if (m_writerState.triggerFound) {
         takeTrigger();
-        m_readPos = m_triggerOffset % m_ring.size();
-        if (m_unwritten > int64_t(m_peakBacklog))
-            m_peakBacklog = uint64_t(int64_t(m_unwritten));
+        m_writerState.readPos = m_writerState.triggerOffset % m_ring.size();
+        if (m_unwritten > int64_t(m_readerState.peakBacklog))
+            m_readerState.peakBacklog = uint64_t(int64_t(m_unwritten));
     }
-    const bool recorded = m_received > 0 && (!m_needTrigger || m_triggerTaken);
+    const bool recorded =
+        m_readerState.received > 0 && (!m_needTrigger || m_readerState.triggerTaken);
     // Anything received: the writer's error, else the reader's, names the failure; a device
     // that failed during the trigger search is reported as such, not as "nothing received".
-    if (m_writerError != RecorderStartError::None)
-        m_startError = m_writerError;
-    else if (m_received > 0 && m_readerError != 0)
+    if (m_writerState.error != RecorderStartError::None)
+        m_startError = m_writerState.error;
+    else if (m_readerState.received > 0 && m_readerState.error != 0)
         m_startError = RecorderStartError::DeviceReadFailed;
     else
         m_startError = recorded ? RecorderStartError::None : RecorderStartError::NothingReceived;
     if (recorded) {
-        if (m_writerError == RecorderStartError::None) {
-            while (m_unwritten > 0 && m_written < kSwapFileLimit) {
-                uint64_t t = m_transfer - m_readPos % m_transfer;
+        if (m_writerState.error == RecorderStartError::None) {
+            while (m_unwritten > 0 && m_writerState.written < kSwapFileLimit) {
+                uint64_t t = m_transfer - m_writerState.readPos % m_transfer;
                 t = std::min<uint64_t>(
-                    {t, uint64_t(int64_t(m_unwritten)), kSwapFileLimit - m_written});
+                    {t, uint64_t(int64_t(m_unwritten)), kSwapFileLimit - m_writerState.written});
                 if (!writeBlock(size_t(t))) {
-                    m_writerError = RecorderStartError::SwapWriteFailed;
+                    m_writerState.error = RecorderStartError::SwapWriteFailed;
                     m_startError = RecorderStartError::SwapWriteFailed;
                     break;
                 }
             }
         }
-        if (m_writerError == RecorderStartError::None)
+        if (m_writerState.error == RecorderStartError::None)
             m_swapWrite.flush();
-        m_setup.StreamBytes = static_cast<uint32_t>(m_written);
-        m_setup.SampleCount = SamplesForBytes(m_setup, m_written);
+        m_setup.StreamBytes = static_cast<uint32_t>(m_writerState.written);
+        m_setup.SampleCount = SamplesForBytes(m_setup, m_writerState.written);
     } else {
         m_setup.StreamBytes = 0;
         m_setup.SampleCount = 0;
@@ -445,17 +430,17 @@ void Recorder::finishOnUi()
 RingPressure Recorder::ringPressure() const
 {
     RingPressure p;
-    p.fullWaits = m_ringFullWaits;
-    p.waitedSeconds = double(m_ringWaitedUs) / 1e6;
-    p.longestWaitSeconds = double(m_ringLongestWaitUs) / 1e6;
-    p.peakBacklog = m_peakBacklog;
+    p.fullWaits = m_readerState.ringFullWaits;
+    p.waitedSeconds = double(m_readerState.ringWaitedUs) / 1e6;
+    p.longestWaitSeconds = double(m_readerState.ringLongestWaitUs) / 1e6;
+    p.peakBacklog = m_readerState.peakBacklog;
     p.ringBytes = m_ring.size() != 0 ? m_ring.size() : m_ringSize;
     return p;
 }
 
 std::string Recorder::startErrorText() const
 {
-    return recorderErrorText(m_startError, m_readerError, m_swapPath);
+    return recorderErrorText(m_startError, m_readerState.error, m_swapPath);
 }
 
 void Recorder::fillSwapRequest(TStreamReadRequest& request) const
@@ -463,20 +448,21 @@ void Recorder::fillSwapRequest(TStreamReadRequest& request) const
     request.SourceKind = m_active ? StreamSource::GrowingFile : StreamSource::File;
     request.FileHandle = m_swapRead.fd();
     request.DataOffset = 0;
-    request.FileBytes = static_cast<uint32_t>(m_active ? m_availableBytes : m_written.load());
+    request.FileBytes =
+        static_cast<uint32_t>(m_active ? m_availableBytes : m_writerState.written.load());
     request.Waiter = const_cast<Recorder*>(this);
 }
 
 bool Recorder::waitForBytes(uint64_t bytes)
 {
-    if (m_written >= bytes)
+    if (m_writerState.written >= bytes)
         return true;
-    m_dataRequest = bytes;
-    m_dataRequested = true;
-    for (int i = 0; i < 25 && m_written < bytes && !m_writerFinished; ++i)
+    m_writerState.dataRequest = bytes;
+    m_writerState.dataRequested = true;
+    for (int i = 0; i < 25 && m_writerState.written < bytes && !m_writerState.finished; ++i)
         sleepMs(10);
-    m_dataRequested = false;
-    return m_written >= bytes;
+    m_writerState.dataRequested = false;
+    return m_writerState.written >= bytes;
 }
 
 } // namespace rizud

@@ -5,6 +5,7 @@
 
 #include "acquisition/acquisition_link.h"
 #include "acquisition/recorder_errors.h"
+#include "acquisition/recorder_state.h"
 #include "acquisition/ring_pressure.h"
 #include "acquisition/shared_ring.h"
 #include "acquisition/stream_decode.h"
@@ -44,27 +45,27 @@ public:
     // Asks the draw thread to end; the ending (on the interface thread) stops the others.
     void StopRecorder();
     // The draw handler calls this once it has drawn.
-    void allowNextRedraw() { m_drawAllowed = true; }
+    void allowNextRedraw() { m_drawState.allowed = true; }
 
     // From a successful start until the completion handler has run.
     bool active() const { return m_active; }
     RecorderStartError startError() const { return m_startError; }
     // The link status of the reader's failed transfer (0 = none).
-    int readerError() const { return m_readerError; }
-    RecorderStartError writerError() const { return m_writerError; }
+    int readerError() const { return m_readerState.error; }
+    RecorderStartError writerError() const { return m_writerState.error; }
     // The user's text for the start error (empty when there is none).
     std::string startErrorText() const;
-    uint64_t received() const { return m_received; }
-    uint64_t written() const { return m_written; }
+    uint64_t received() const { return m_readerState.received; }
+    uint64_t written() const { return m_writerState.written; }
     // How far the writer fell behind (so far, or in the recording that ended).
     RingPressure ringPressure() const;
     // Limits the writer to this many bytes per second (0: no limit), standing in for a slow
     // disk in tests and benchmarks. Set before the start.
     void setWriterThrottle(double bytesPerSecond) { m_writerThrottle = bytesPerSecond; }
-    bool triggerTaken() const { return m_triggerTaken; }
+    bool triggerTaken() const { return m_readerState.triggerTaken; }
     // The writer has found the trigger (taken by the reader or not yet).
-    bool triggerFired() const { return m_triggerFound || m_triggerTaken; }
-    uint64_t triggerOffset() const { return m_triggerOffset; }
+    bool triggerFired() const { return m_writerState.triggerFound || m_readerState.triggerTaken; }
+    uint64_t triggerOffset() const { return m_writerState.triggerOffset; }
     uint64_t availableBytes() const { return m_availableBytes; }
     uint32_t availableSamples() const { return m_availableSamples; }
 
@@ -101,7 +102,6 @@ private:
     std::vector<uint8_t> m_command;
     ConfigCache m_cacheAtStart;
     ConfigCache m_cacheSent;
-    std::atomic<bool> m_commandSent{false};
     uint32_t m_transfer = 256;
     size_t m_writerBlock = 0;
     bool m_needTrigger = false;
@@ -112,37 +112,14 @@ private:
     RecorderDoneHandler m_done;
     RecorderDrawHandler m_draw;
 
-    std::atomic<uint64_t> m_writePos{0};
-    std::atomic<uint64_t> m_received{0};
+    RecorderReaderState m_readerState;
+    RecorderWriterState m_writerState;
+    RecorderDrawState m_drawState;
+    // The ring's unspooled bytes: the reader adds, the writer takes away.
     std::atomic<int64_t> m_unwritten{0};
-    std::atomic<uint64_t> m_peakBacklog{0};
-    std::atomic<uint64_t> m_readPos{0};
-    std::atomic<uint64_t> m_written{0};
-    std::atomic<uint64_t> m_triggerOffset{0};
-    std::atomic<uint64_t> m_searchFloor{0}; // bytes before it are no longer searched
-    std::atomic<bool> m_triggerFound{false};
-    std::atomic<bool> m_triggerTaken{false};
-    std::atomic<bool> m_searching{false};
-    std::atomic<bool> m_readerRunning{false};
-    std::atomic<bool> m_readerFinished{true};
-    std::atomic<bool> m_writerRunning{false};
-    std::atomic<bool> m_writerFinished{true};
-    std::atomic<bool> m_drawRunning{false};
-    std::atomic<int> m_readerError{0};
-    std::atomic<RecorderStartError> m_writerError{RecorderStartError::None};
-    std::atomic<uint64_t> m_dataRequest{0};
-    std::atomic<bool> m_dataRequested{false};
-    std::atomic<bool> m_drawAllowed{false};
-    std::atomic<bool> m_drawTimerElapsed{true};
-    std::atomic<int64_t> m_drawTimerStart{-1};
-    std::atomic<uint64_t> m_ringFullWaits{0};
-    std::atomic<uint64_t> m_ringWaitedUs{0};
-    std::atomic<uint64_t> m_ringLongestWaitUs{0};
     std::atomic<double> m_writerThrottle{0};
     int64_t m_writerThrottleStart = -1; // writer thread only
     std::atomic<bool> m_active{false};
-    std::atomic<uint32_t> m_startTick{0};
-    std::atomic<uint32_t> m_endTick{0};
 
     RecorderStartError m_startError = RecorderStartError::None;
     uint64_t m_availableBytes = 0;
