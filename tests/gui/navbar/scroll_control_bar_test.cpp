@@ -6,6 +6,7 @@
 #include "navbar/scroll_control_bar.h"
 #include "qt_test_app.h"
 
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,6 +195,31 @@ TEST_F(BarFixture, ViewfinderIsDrawnOnTheToolLayer)
         black += frame.pixel(x, at.y()) == qRgb(0, 0, 0);
     EXPECT_GT(black, plot.width() * 9 / 10);
     EXPECT_EQ(chart->chartCursor(), crNoCursor);
+}
+
+TEST_F(BarFixture, ScaleMenuOffersTheUsableStepsAndSetsOne)
+{
+    auto* scaleButton = bar->findChildren<QToolButton*>().at(1);
+    EXPECT_EQ(scaleButton->text(), "1:1");
+    struct Case {
+        TAxisType type;
+        int items;
+    };
+    for (const Case c : {Case{atOsc, 11}, Case{atRec, 21}}) {
+        bar->SetAxisType(c.type);
+        QTest::mouseClick(scaleButton, Qt::LeftButton);
+        const auto actions = bar->scaleMenu()->actions();
+        ASSERT_EQ(actions.size(), c.items);
+        EXPECT_TRUE(actions.at(kZoomOneToOne)->isChecked());
+        EXPECT_EQ(actions.at(kZoomOneToOne)->statusTip(), "Установить масштаб 1:1");
+        bar->scaleMenu()->close();
+    }
+    bar->SetAxisType(atOsc);
+    QTest::mouseClick(scaleButton, Qt::LeftButton);
+    bar->scaleMenu()->actions().at(7)->trigger(); // 10:1
+    EXPECT_EQ(bar->ZoomStep(), 7);
+    EXPECT_EQ(scaleButton->text(), "10:1");
+    expectWindow(0.45, 0.1);
 }
 
 } // namespace
