@@ -104,6 +104,9 @@ bool CsvCaptureReader::nextLine(std::string& line)
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
+    // Spreadsheet programs start their CSV files with a UTF-8 byte order mark.
+    if (m_line == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+        line.erase(0, 3);
     return true;
 }
 

@@ -33,6 +33,14 @@ TEST(CsvCaptureReader, TakesHeadersTimeColumnsAndRates)
         {"1\t2\n3\t4\r\n\n", 10, {"1", "2"}, 10, 0, {1, 3}},
         {"0,7\n0.25,8\n", 0, {"2"}, 4, 0, {7, 8}},
         {"t,\"x, y\" (V)\n0,+1\n1,2\n", 0, {"x, y"}, 1, 0, {1, 2}},
+        {"\xEF\xBB\xBFtime,a\n0,1\n1,2\n", 0, {"a"}, 1, 0, {1, 2}},
+        {"\xEF\xBB\xBF"
+         "a\n1\n2\n",
+         5,
+         {"a"},
+         5,
+         0,
+         {1, 2}},
     };
     for (const auto& c : cases) {
         CsvCaptureReader csv;
