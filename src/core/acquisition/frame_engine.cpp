@@ -34,7 +34,7 @@ bool FrameEngine::StartFrameAcquisition(bool compare, std::function<void(bool)> 
     FrameReadPlan plan;
     plan.command = m_command;
     plan.replyBytes = 3;
-    plan.triggered = m_working.TriggerType != 0;
+    plan.triggered = m_working.TriggerType != uint8_t(AdcTrigger::None);
     plan.frameBytes = std::min(uint32_t(m_working.FrameBytes), uint32_t(524288));
     plan.triggeredMode = MemoryReadMode::TriggeredMultiPage;
     plan.freeMode = MemoryReadMode::PageWise;

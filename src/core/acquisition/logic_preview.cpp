@@ -35,7 +35,7 @@ bool LogicPreview::start(bool compare, std::function<void(bool)> done)
     plan.command = m_link.logicCommand(m_setup, compare);
     m_expected = expectedFrameDuration(m_setup.Length, m_setup.Rate, m_setup.FrameBytes);
     plan.replyBytes = 2;
-    plan.triggered = m_setup.TriggerType != 0;
+    plan.triggered = m_setup.TriggerType != uint8_t(AdcTrigger::None);
     plan.frameBytes = std::min(uint32_t(m_setup.FrameBytes), uint32_t(65536));
     plan.triggeredMode = MemoryReadMode::Simple;
     plan.freeMode = MemoryReadMode::WithinPage;

@@ -72,7 +72,7 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
     m_cacheAtStart = configCache();
     m_transfer = std::clamp(uint32_t(m_setup.TransferBytes), 256u, 65536u);
     m_writerBlock = m_ring.size() / 16;
-    m_needTrigger = m_setup.TriggerType != 0;
+    m_needTrigger = m_setup.TriggerType != uint8_t(AdcTrigger::None);
     m_readerState.reset();
     m_writerState.reset(m_needTrigger);
     m_unwritten = 0;

@@ -243,7 +243,7 @@ Command encodeLogicCommand(TAdcLogicSetup& s, bool compare, const CalibrationTab
                            const ConfigCache& cache)
 {
     Command c(19, 0);
-    const bool trigger = s.TriggerType != 0;
+    const bool trigger = s.TriggerType != uint8_t(AdcTrigger::None);
     c[0] = 0x07;
     putBE16(c, 1, 2);
     c[4] = 0x0A;
@@ -310,7 +310,7 @@ Command encodeStreamCommand(TAdcStreamSetup& s, bool compare, const CalibrationT
     s.Rate = P / (n / 2.0);
 
     s.WindowLength = std::clamp<uint16_t>(uint16_t(s.WindowLength), 500, 10000);
-    s.PreTrigger = s.TriggerType == 0 ? 0 : (s.PreTrigger & ~1u);
+    s.PreTrigger = s.TriggerType == uint8_t(AdcTrigger::None) ? 0 : (s.PreTrigger & ~1u);
 
     s.StepBytes = 3 * n;
     s.StepBytesPlus = s.StepBytes + 2;

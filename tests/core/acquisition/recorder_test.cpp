@@ -60,7 +60,9 @@ TAdcStreamSetup userSetup(int n, double rate, uint8_t triggerType, uint32_t preT
     s.WindowLength = 1000;
     s.TriggerType = triggerType;
     s.Edge = 1;
-    s.TriggerChannel = triggerType == 0 ? 255 : (triggerType == 3 ? 8 : 0);
+    s.TriggerChannel = triggerType == uint8_t(AdcTrigger::None)    ? 255
+                       : triggerType == uint8_t(AdcTrigger::Logic) ? 8
+                                                                   : 0;
     s.PreTrigger = preTrigger;
     s.LevelA = s.LevelB = 0x8000;
     return s;

@@ -37,7 +37,7 @@ protected:
         if (!SendCommand(command) || !ReadPipe(reply, 3, 1000))
             return false;
         bytes.assign(s.FrameBytes, 0);
-        if (s.TriggerType == 0)
+        if (s.TriggerType == uint8_t(AdcTrigger::None))
             return ReadDeviceMemory(bytes.data(), s.FrameBytes, 0, MemoryReadMode::PageWise);
         const uint16_t address = triggerAddress(reply);
         const uint16_t start = static_cast<uint16_t>((address - s.TriggerOffset) & s.AddressMask);
