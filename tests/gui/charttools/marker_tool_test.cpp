@@ -278,6 +278,41 @@ TEST_F(MarkerToolTest, HintNamesTheRemarkWhileTheLabelIsNotDrawn)
     }
 }
 
+TEST_F(MarkerToolTest, RightClickAndDoubleClickOnTheIconOnly)
+{
+    QPoint clicked(-1, -1);
+    int doubles = 0;
+    const QPoint icon = iconCentre();
+    struct Case {
+        QPoint press, release;
+        bool assigned;
+        bool fires;
+    };
+    const Case cases[] = {
+        {icon, icon, true, true},
+        {icon, icon + QPoint(0, 60), true, false}, // released away from the icon
+        {icon + QPoint(0, 60), icon, true, false}, // pressed away from it
+        {icon, icon, false, false},                // nobody listens: left to the chart
+    };
+    for (const Case& c : cases) {
+        clicked = QPoint(-1, -1);
+        marker->OnRightClick = nullptr;
+        if (c.assigned)
+            marker->OnRightClick = [&](TMarkerToolEx*, TShiftState, int x, int y) {
+                clicked = QPoint(x, y);
+            };
+        mouse(TToolMouseEvent::meDown, c.press.x(), c.press.y(), TMouseButton::mbRight);
+        EXPECT_EQ(mouse(TToolMouseEvent::meUp, c.release.x(), c.release.y(), TMouseButton::mbRight),
+                  c.fires);
+        EXPECT_EQ(clicked, c.fires ? c.release : QPoint(-1, -1));
+        EXPECT_FALSE(marker->Dragging());
+    }
+    marker->OnDblClick = [&](TMarkerToolEx*) { ++doubles; };
+    EXPECT_TRUE(mouse(TToolMouseEvent::meDblClick, icon.x(), icon.y()));
+    EXPECT_FALSE(mouse(TToolMouseEvent::meDblClick, icon.x(), icon.y() + 60));
+    EXPECT_EQ(doubles, 1);
+}
+
 TEST(MarkerIcon, TrianglesNarrowTowardsTheApexAndSymbolsContrast)
 {
     // 15 x 8 pointing down: column k from either end reaches round(8 k / 7.5) rows.
