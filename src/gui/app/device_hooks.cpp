@@ -4,6 +4,7 @@
 #include "device/calibration.h"
 #include "device/device_link.h"
 #include "events/window_events.h"
+#include "sim/demo_signals.h"
 #include "sim/instrument.h"
 
 namespace rizud {
@@ -16,7 +17,10 @@ DeviceHooks makeDeviceHooks(const QStringList& arguments)
         const IniFile* store = WindowEvents::instance().settingsStore();
         const IniFile empty;
         const DeviceSettings settings = readDeviceSettings(store ? *store : empty, simulate);
-        return openInstrument(settings, errorText);
+        const bool opened = openInstrument(settings, errorText);
+        if (auto simulator = installedSimulator())
+            sim::installPanelDemoSignals(*simulator);
+        return opened;
     };
     hooks.usesDefaultCalibration = [] { return calibrationDefaultsUsed(); };
     hooks.reset = [] { ResetDevice(10); };

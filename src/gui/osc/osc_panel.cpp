@@ -1,14 +1,93 @@
 #include "osc/osc_panel.h"
 
+#include "acquisition/device_acquisition_link.h"
+#include "base/program_folder.h"
+#include "dispatch/qt_dispatcher.h"
+#include "osc/channel_tabs.h"
+#include "osc/chart_view.h"
+#include "osc/osc_catalogs.h"
+#include "osc/osc_model.h"
+#include "osc/run_control.h"
+#include "osc/time_base_panel.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
 namespace rizud {
 
-TfmOsc::TfmOsc(QWidget* parent) : QWidget(parent)
+TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
 {
     setObjectName(QStringLiteral("fmOsc"));
     setMinimumSize(320, 240);
+    if (!services.link)
+        services.link = &deviceAcquisitionLink();
+    if (!services.ui)
+        services.ui = qtUiDispatcher();
+    if (services.catalogFolder.empty())
+        services.catalogFolder = programFolder();
+
+    m_model = std::make_unique<OscModel>();
+    m_catalogs = std::make_unique<OscCatalogs>([this](int slot) { catalogChanged(slot); });
+    m_catalogs->load(services.catalogFolder);
+
+    m_controls = new QWidget(this);
+    m_controls->setObjectName(QStringLiteral("pnControl"));
+    m_controls->setFixedWidth(230);
+    m_tabs = new ChannelTabs(*m_model, *m_catalogs, m_controls);
+    m_timeBase = new TimeBasePanel(*m_model, m_controls);
+    m_run = new RunControl(*m_model, *services.link, std::move(services.ui), m_controls);
+    auto* left = new QVBoxLayout(m_controls);
+    left->setContentsMargins(2, 2, 2, 2);
+    left->addWidget(m_tabs);
+    left->addWidget(m_timeBase);
+    left->addWidget(m_run);
+    left->addStretch(1);
+
+    m_chart = new OscChartView(*m_model, this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_controls);
+    layout->addWidget(m_chart, 1);
+
+    connect(m_run, &RunControl::frameShown, this, [this] {
+        m_chart->ShowFrame(m_run->displayedSetup(), m_run->displayedSamples());
+        m_tabs->setShowingRecording(true);
+    });
+    connect(m_run, &RunControl::cleared, this, [this] {
+        m_chart->clear();
+        m_tabs->setShowingRecording(false);
+    });
+    connect(m_model.get(), &OscModel::modeChanged, m_run, &RunControl::modeChanged);
+    connect(m_model.get(), &OscModel::channelSwitched, this,
+            [] { NotifyAllWindows(WindowEvent::ChannelsChanged2); });
+    connect(m_model.get(), &OscModel::captionChanged, this,
+            [] { NotifyAllWindows(WindowEvent::ChannelsChanged); });
+    for (int slot = 0; slot < kOscSlots; ++slot)
+        catalogChanged(slot);
 }
 
-TfmOsc::~TfmOsc() = default;
+TfmOsc::~TfmOsc()
+{
+    // The run controls stop their engine before the catalogs and the model go.
+    delete m_run;
+    m_run = nullptr;
+    m_catalogs->save();
+}
+
+void TfmOsc::catalogChanged(int slot)
+{
+    if (!m_model)
+        return;
+    if (slot == kLogicInput) {
+        const TSlogicData& item = m_catalogs->slogic().record();
+        m_model->setKnob(kLogicInput, item.Range);
+        m_model->setLogicThreshold(item.Threshold);
+        return;
+    }
+    m_model->applySensor(slot, m_catalogs->sensor(slot).record());
+}
 
 bool TfmOsc::openDataFile(const QString& fileName)
 {
@@ -21,7 +100,10 @@ bool TfmOsc::openDataFile(const QString& fileName)
 
 void TfmOsc::fileNew()
 {
+    if (m_run && !m_run->runDown() && !m_run->active())
+        m_run->ClearRecording();
 }
+
 void TfmOsc::fileOpen()
 {
 }
@@ -37,8 +119,76 @@ void TfmOsc::loadSettings(IniFile&, int)
 void TfmOsc::writeWorkspace(IniFile&)
 {
 }
-void TfmOsc::windowEvent(int)
+
+void TfmOsc::windowEvent(int code)
 {
+    if (!m_run)
+        return;
+    switch (code) {
+    case WindowEvent::AcquisitionStarted:
+    case WindowEvent::AcquisitionStopped:
+        m_timeBase->setModesEnabled(code == WindowEvent::AcquisitionStopped);
+        break;
+    case WindowEvent::ApplyTexts:
+        // Captions the user left alone follow the texts.
+        for (int slot = 0; slot < kOscSlots; ++slot)
+            if (m_model->channel(slot).defaultCaption)
+                m_model->setCaption(slot, m_model->defaultCaption(slot));
+        break;
+    default:
+        break;
+    }
+}
+
+bool TfmOsc::panelKeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((mods == Qt::ControlModifier || mods == Qt::AltModifier) && key >= Qt::Key_0 &&
+        key <= Qt::Key_9) {
+        const int digit = key - Qt::Key_0;
+        const int slot = digit == 0 ? kEtalonSlot : digit - 1;
+        if (mods == Qt::ControlModifier)
+            m_tabs->selectSlot(slot);
+        else
+            m_tabs->toggleSlot(slot);
+        m_chart->setFocus();
+        return true;
+    }
+    if (mods != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_F2:
+        fileNew();
+        return true;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+        if (!m_run->active())
+            m_model->setMode(TMetMode(key - Qt::Key_F5));
+        return true;
+    case Qt::Key_F8:
+        m_controls->setVisible(!m_controls->isVisible());
+        return true;
+    case Qt::Key_F9:
+        m_run->pressRun();
+        return true;
+    case Qt::Key_F10:
+        m_run->pressSingle();
+        return true;
+    case Qt::Key_F11:
+        m_run->releaseRun();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfmOsc::keyPressEvent(QKeyEvent* event)
+{
+    if (!panelKeyDown(event))
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace rizud

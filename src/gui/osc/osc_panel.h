@@ -1,16 +1,28 @@
 #pragma once
-// The oscilloscope panel, docked in the main window. For now only the surface the main
-// window drives: file commands, settings files and window events.
+// The oscilloscope panel, docked in the main window: the channel tabs, the time base and the
+// run controls on the left, the chart on the right. The parts share the model and the core;
+// none of them reaches into another's widgets.
 
+#include "base/ui_dispatcher.h"
 #include "events/window_events.h"
 #include "osc/shell_panel.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <string>
+
 namespace rizud {
 
+class AcquisitionLink;
+class ChannelTabs;
 class IniFile;
+class OscCatalogs;
+class OscChartView;
+class OscModel;
+class RunControl;
+class TimeBasePanel;
 
 // What a settings file loaded from the Tools menu provides.
 namespace SettingsKind {
@@ -19,10 +31,18 @@ inline constexpr int ViewOptions = 2;
 inline constexpr int AxisPositions = 5;
 } // namespace SettingsKind
 
+// Where the panel reaches the instrument, the interface thread and its catalog files; the
+// defaults are the program's own.
+struct OscServices {
+    AcquisitionLink* link = nullptr;
+    UiDispatcher ui;
+    std::string catalogFolder;
+};
+
 class TfmOsc : public QWidget, public ShellPanel, public WindowEventListener {
     Q_OBJECT
 public:
-    explicit TfmOsc(QWidget* parent = nullptr);
+    explicit TfmOsc(QWidget* parent = nullptr, OscServices services = {});
     ~TfmOsc() override;
 
     // Opens a data file by name; false with errorText when it cannot be opened.
@@ -41,9 +61,29 @@ public:
     void writeWorkspace(IniFile& store);
 
     void windowEvent(int code) override;
+    bool panelKeyDown(QKeyEvent* event) override;
+
+    OscModel& model() const { return *m_model; }
+    ChannelTabs* channelTabs() const { return m_tabs; }
+    TimeBasePanel* timeBase() const { return m_timeBase; }
+    RunControl* runControl() const { return m_run; }
+    OscChartView* chartView() const { return m_chart; }
+    QWidget* controlPanel() const { return m_controls; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void catalogChanged(int slot);
+
     ScopedWindowListener m_listener{WindowSlot::Osc, this};
+    std::unique_ptr<OscModel> m_model;
+    std::unique_ptr<OscCatalogs> m_catalogs;
+    QWidget* m_controls = nullptr;
+    ChannelTabs* m_tabs = nullptr;
+    TimeBasePanel* m_timeBase = nullptr;
+    RunControl* m_run = nullptr;
+    OscChartView* m_chart = nullptr;
     QString m_errorText;
 };
 

@@ -1,0 +1,167 @@
+#pragma once
+// TAxisControlToolEx: one channel's vertical axis as an object of its own. It holds the band
+// the axis takes, the nominal range with its movable zero, drift and magnification, the
+// colour shared by axis, grid and series, and arranges the chart's axes. The handles, menus
+// and the parameter boxes' painting build on this model.
+
+#include "base/color.h"
+#include "charttools/chart_tool.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+namespace rizud {
+
+class ChartAxis;
+class ChartSeries;
+
+enum TAxisLayout : uint8_t { alLeft, alRight };
+
+// What an owned parameter box keeps until its painting arrives.
+struct TAxisBoxData {
+    bool visible = false;
+    QString caption;
+};
+
+class TAxisControlToolEx : public TChartCustomToolEx {
+    Q_OBJECT
+public:
+    explicit TAxisControlToolEx(QObject* owner = nullptr);
+    ~TAxisControlToolEx() override;
+
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool value) { m_enabled = value; }
+    uint8_t InitOrder() const { return m_initOrder; }
+    void SetInitOrder(uint8_t value) { m_initOrder = value; }
+
+    // The chart's name of the bound axis ("Custom Axis 3"); an unknown or horizontal axis
+    // leaves the tool where it is.
+    const QString& AxisVName() const { return m_axisName; }
+    void SetAxisVName(const QString& name);
+    ChartAxis* Axis() const { return m_axis; }
+    void BindAxis(ChartAxis* axis);
+
+    const QString& Caption() const { return m_caption; }
+    void SetCaption(const QString& value);
+    ChartSeries* Series() const { return m_series; }
+    void SetSeries(ChartSeries* series);
+
+    double StartPosition() const { return m_start; }
+    double EndPosition() const { return m_end; }
+    // Clamped to 0..100; ignored unless start lies below end.
+    void SetPositionRange(double start, double end);
+    void SetAxisPositions(double start, double end);
+
+    double Maximum() const { return m_maximum; }
+    double Minimum() const { return m_minimum; }
+    // Ignored unless minimum lies below maximum.
+    void SetRange(double maximum, double minimum);
+    double Shift() const { return m_shift; }
+    double Drift() const { return m_drift; }
+    double Scale() const { return m_scale; }
+    // Shift is kept within 0..1, scale within 0.1..1.
+    void SetZero(double shift, double drift, double scale);
+    double AxisMax() const { return m_axisMax; }
+    double AxisMin() const { return m_axisMin; }
+    bool inverted() const;
+    void setInverted(bool value);
+
+    TColor Color() const { return m_color; }
+    void SetColor(TColor value);
+    int SeriesWidth() const { return m_seriesWidth; }
+    void SetSeriesWidth(int value);
+    TAxisLayout AxisLayout() const { return m_layout; }
+    void SetAxisLayout(TAxisLayout value);
+    int GridTransparency() const { return m_gridTransparency; }
+    void SetGridTransparency(int value);
+    // The grid in the tool's colour faded towards the chart's.
+    TColor gridColor() const;
+    bool VisibleGrid() const { return m_visibleGrid; }
+    void SetVisibleGrid(bool value);
+    bool VisibleLabel() const { return m_visibleLabel; }
+    void SetVisibleLabel(bool value);
+    bool VisibleFrame() const { return m_visibleFrame; }
+    void SetVisibleFrame(bool value);
+    bool VisibleMarker() const { return m_visibleMarker; }
+    void SetVisibleMarker(bool value);
+    bool VisibleZoomViewfinder() const { return m_visibleViewfinder; }
+    void SetVisibleZoomViewfinder(bool value) { m_visibleViewfinder = value; }
+
+    const TAxisBoxData& CaptionBox() const { return m_captionBox; }
+    const TAxisBoxData& SignalBox() const { return m_signalBox; }
+    const TAxisBoxData& MarkerBox() const { return m_markerBox; }
+    bool VisibleCaptionBox() const { return m_visibleCaptionBox; }
+    bool VisibleSignalBox() const { return m_visibleSignalBox; }
+    bool VisibleMarkerBox() const { return m_visibleMarkerBox; }
+    void SetVisibleCaptionBox(bool value);
+    void SetVisibleSignalBox(bool value);
+    void SetVisibleMarkerBox(bool value);
+
+    // 0 full height (toggle), 1 minimised (toggle), 2 the owner's original arrangement,
+    // 3 stretch this axis, 4 centres together, 5 even on one side, 6 even on both sides.
+    void AlignAxes(int mode);
+    void ApplyColors();
+
+    void SetVisible(bool value) override;
+    void SetParentChart(ChartPanel* value) override;
+    void ChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage* image) override;
+    // Also puts the axis on top of the others.
+    void BringToFront() override;
+
+signals:
+    void colorChanged();
+    void alignOriginal();
+    void broughtToTop();
+
+private:
+    void UpdateAxisRange();
+    void applyRange();
+    void applyBoxVisibility();
+    void applySeriesLook();
+    void setBand(double start, double end); // clears the toggles too
+    std::vector<TAxisControlToolEx*> alignableTools() const;
+
+    bool m_enabled = true;
+    uint8_t m_initOrder = 0;
+    QString m_axisName;
+    ChartAxis* m_axis = nullptr;
+    QString m_caption;
+    ChartSeries* m_series = nullptr;
+
+    double m_start = 0;
+    double m_end = 100;
+    double m_maximum = 100;
+    double m_minimum = -100;
+    double m_shift = 0.5;
+    double m_drift = 0;
+    double m_scale = 1;
+    double m_axisMax = 100;
+    double m_axisMin = -100;
+    bool m_inverted = false;
+
+    TColor m_color = rgbColor(255, 0, 0);
+    int m_seriesWidth = 1;
+    TAxisLayout m_layout = alLeft;
+    int m_gridTransparency = 50;
+    bool m_visibleGrid = true;
+    bool m_visibleLabel = false;
+    bool m_visibleFrame = false;
+    bool m_visibleMarker = true;
+    bool m_visibleViewfinder = true;
+    bool m_visibleCaptionBox = false;
+    bool m_visibleSignalBox = false;
+    bool m_visibleMarkerBox = false;
+    TAxisBoxData m_captionBox;
+    TAxisBoxData m_signalBox;
+    TAxisBoxData m_markerBox;
+
+    // The full-height and minimised toggles remember the band they replaced.
+    bool m_fullHeight = false;
+    bool m_minimised = false;
+    double m_savedStart = 0;
+    double m_savedEnd = 100;
+};
+
+} // namespace rizud

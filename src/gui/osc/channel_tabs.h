@@ -1,0 +1,61 @@
+#pragma once
+// The channel tabs "1".."8", "L", "E": caption, on/off, invert, the range knob and the
+// sensor or logic-channel choice of each slot. Edits go to the model and the catalog
+// bindings; the tabs redraw from the model.
+
+#include "catalogs/channel_span.h"
+
+#include <QTabWidget>
+
+#include <array>
+
+class QDoubleSpinBox;
+class QLineEdit;
+class QToolButton;
+
+namespace rizud {
+
+class OscCatalogs;
+class OscModel;
+class TKnob;
+
+class ChannelTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    ChannelTabs(OscModel& model, OscCatalogs& catalogs, QWidget* parent);
+
+    QToolButton* onOffButton(int slot) const { return m_slots[size_t(slot)].onOff; }
+    QToolButton* sensorButton(int slot) const { return m_slots[size_t(slot)].sensor; }
+    TKnob* rangeKnob(int slot) const { return m_slots[size_t(slot)].knob; }
+    QLineEdit* captionEdit(int slot) const { return m_slots[size_t(slot)].caption; }
+
+    // Ctrl+digit: the tab; Alt+digit: the channel's on/off when it may switch.
+    void selectSlot(int slot);
+    void toggleSlot(int slot);
+    // A recording on the chart: the on/off buttons only show or hide graphs.
+    void setShowingRecording(bool value);
+
+private:
+    struct Slot {
+        QLineEdit* caption = nullptr;
+        QToolButton* onOff = nullptr;
+        QToolButton* invert = nullptr;
+        QToolButton* calc = nullptr;
+        TKnob* knob = nullptr;
+        QToolButton* sensor = nullptr;
+    };
+    QWidget* makeSlot(int slot);
+    void buildSensorMenu(int slot);
+    void applySensorToKnob(int slot);
+    void refresh(int slot);
+    void refreshTabHint(int slot);
+
+    OscModel& m_model;
+    OscCatalogs& m_catalogs;
+    std::array<Slot, 10> m_slots;
+    std::array<ChannelSpan, 10> m_applied; // what each knob was last set up from
+    QDoubleSpinBox* m_threshold = nullptr;
+    bool m_showingRecording = false;
+};
+
+} // namespace rizud

@@ -1,0 +1,106 @@
+#include "osc/chart_view.h"
+
+#include "acquisition/frame_view.h"
+#include "catalogs/sensor_scaling.h"
+#include "chart/chart_axis.h"
+#include "chart/chart_panel.h"
+#include "chart/chart_series.h"
+#include "charttools/axis_control_tool.h"
+#include "charttools/chart_tools.h"
+#include "files/channel_colors.h"
+#include "osc/osc_model.h"
+
+#include <QVBoxLayout>
+
+namespace rizud {
+
+OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+{
+    m_chart = new ChartPanel(this);
+    m_chart->setObjectName(QStringLiteral("chMain"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_chart);
+    m_chart->bottomAxis()->setTitle(QStringLiteral("Время, с"));
+    m_chart->leftAxis()->setVisible(false);
+    TChartToolsEx::of(m_chart);
+    for (int slot = 0; slot < kOscSlots; ++slot) {
+        ChartAxis* axis = m_chart->addCustomAxis();
+        ChartSeries* series = m_chart->addSeries();
+        series->setName(QStringLiteral("srCh%1").arg(slot));
+        auto* tool = new TAxisControlToolEx(this);
+        tool->setObjectName(QStringLiteral("actxCh%1").arg(slot));
+        tool->SetInitOrder(uint8_t(slot));
+        tool->SetColor(channelColor(slot));
+        tool->SetVisibleLabel(true);
+        tool->SetParentChart(m_chart);
+        tool->BindAxis(axis);
+        tool->SetSeries(series);
+        m_series[size_t(slot)] = series;
+        m_tools[size_t(slot)] = tool;
+        syncChannel(slot);
+    }
+    arrangeAxes();
+    connect(&m_model, &OscModel::channelChanged, this, &OscChartView::syncChannel);
+    connect(&m_model, &OscModel::channelSwitched, this, [this] { arrangeAxes(); });
+}
+
+OscChartView::~OscChartView() = default;
+
+void OscChartView::syncChannel(int slot)
+{
+    const OscChannel& c = m_model.channel(slot);
+    TAxisControlToolEx* tool = m_tools[size_t(slot)];
+    tool->SetCaption(c.caption);
+    tool->SetRange(c.axis.maximum, c.axis.minimum);
+    tool->setInverted(c.inverted);
+    // The reference slot has no data of its own yet.
+    tool->SetVisible(c.on && slot != kEtalonSlot);
+}
+
+void OscChartView::arrangeAxes()
+{
+    for (TAxisControlToolEx* tool : m_tools)
+        if (tool->Visible()) {
+            tool->AlignAxes(5);
+            break;
+        }
+    m_chart->invalidateChart();
+}
+
+void OscChartView::clear()
+{
+    for (ChartSeries* s : m_series)
+        s->clear();
+    m_chart->invalidateChart();
+}
+
+void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint8_t>& samples)
+{
+    SensorFold folds[kAnalogChannels];
+    double shifts[kAnalogChannels] = {};
+    for (int ch = 0; ch < kAnalogChannels; ++ch) {
+        const TSensorData& sensor = m_model.channel(ch).sensor;
+        if (hasLinearConversion(sensor)) {
+            const SensorScale scale = sensorScale(sensor);
+            folds[ch] = {true, scale.c, scale.d};
+        }
+        shifts[ch] = sensor.XShift;
+    }
+    std::vector<FrameSeries> frame = frameToSeries(setup, samples.data(), samples.size(), folds);
+    if (frame.size() > 1 && setup.Rate > 0)
+        ApplyTimeShifts(frame, 1 / setup.Rate, shifts);
+    for (ChartSeries* s : m_series)
+        s->clear();
+    for (FrameSeries& f : frame)
+        if (f.channel >= 0 && f.channel < kAnalogChannels)
+            m_series[size_t(f.channel)]->setData(std::move(f.x), std::move(f.y));
+    if (setup.Rate > 0 && setup.Length > 0) {
+        const double first = -double(setup.PreTrigger) / setup.Rate;
+        const double last = (double(setup.Length) - 1 - setup.PreTrigger) / setup.Rate;
+        m_chart->bottomAxis()->setMinMax(first, last > first ? last : first + 1 / setup.Rate);
+    }
+    m_chart->invalidateChart();
+}
+
+} // namespace rizud

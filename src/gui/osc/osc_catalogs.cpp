@@ -1,0 +1,53 @@
+#include "osc/osc_catalogs.h"
+
+#include "osc/osc_model.h"
+
+#include <algorithm>
+
+namespace rizud {
+
+OscCatalogs::OscCatalogs(std::function<void(int)> changed)
+{
+    for (int i = 0; i < 9; ++i) {
+        SensorBinding& item = m_sensorItems[size_t(i)];
+        item.setSensorOrder(uint32_t(i + 1));
+        item.setSensorBox(&m_sensors);
+        const int slot = i < kAnalogChannels ? i : kEtalonSlot;
+        item.addChangeListener([changed, slot] { changed(slot); });
+    }
+    m_slogic.setSlogicOrder(1);
+    m_slogic.setSlogicBox(&m_slogics);
+    m_slogic.addChangeListener([changed] { changed(kLogicInput); });
+}
+
+OscCatalogs::~OscCatalogs()
+{
+    save();
+}
+
+void OscCatalogs::load(const std::string& folder)
+{
+    m_sensors.setFolder(folder);
+    m_slogics.setFolder(folder);
+    m_sensors.load();
+    m_slogics.load();
+}
+
+void OscCatalogs::save()
+{
+    // A catalog that never loaded has nothing of the user's to keep.
+    if (m_saved)
+        return;
+    m_saved = true;
+    if (m_sensors.isLoaded())
+        m_sensors.save();
+    if (m_slogics.isLoaded())
+        m_slogics.save();
+}
+
+SensorBinding& OscCatalogs::sensor(int slot)
+{
+    return m_sensorItems[size_t(slot == kEtalonSlot ? 8 : std::clamp(slot, 0, 7))];
+}
+
+} // namespace rizud

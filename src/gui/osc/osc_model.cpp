@@ -1,0 +1,259 @@
+#include "osc/osc_model.h"
+
+#include "device/command_encoding.h"
+#include "osc/osc_texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rizud {
+
+namespace {
+
+bool isAnalog(int slot)
+{
+    return slot >= 0 && slot < kAnalogChannels;
+}
+
+} // namespace
+
+OscModel::OscModel(QObject* parent) : QObject(parent)
+{
+    for (int slot = 0; slot < kOscSlots; ++slot) {
+        OscChannel& c = m_channels[size_t(slot)];
+        c.caption = defaultCaption(slot);
+        c.span = sensorChannelSpan(c.sensor);
+        c.axis = knobAxisSpan(c.span, c.knob, 0);
+    }
+    // A fresh panel shows the first four inputs.
+    for (int slot = 0; slot < 4; ++slot)
+        m_channels[size_t(slot)].on = true;
+    OscChannel& logic = m_channels[kLogicInput];
+    logic.knob = 5;
+    logic.axis = {-2, 3};
+}
+
+const OscChannel& OscModel::channel(int slot) const
+{
+    return m_channels[size_t(std::clamp(slot, 0, kOscSlots - 1))];
+}
+
+QString OscModel::defaultCaption(int slot) const
+{
+    if (slot == kLogicInput)
+        return QString::fromUtf8(osc_text::LogicCaption);
+    if (slot == kEtalonSlot)
+        return QString::fromUtf8(osc_text::EtalonCaption);
+    return QString::fromUtf8(osc_text::AnalogCaption).arg(slot + 1);
+}
+
+int OscModel::analogOn() const
+{
+    return int(std::count_if(m_channels.begin(), m_channels.begin() + kAnalogChannels,
+                             [](const OscChannel& c) { return c.on; }));
+}
+
+bool OscModel::canSwitch(int slot, bool on) const
+{
+    if (slot < 0 || slot >= kOscSlots)
+        return false;
+    if (on || !isAnalog(slot))
+        return true;
+    return !(m_channels[size_t(slot)].on && analogOn() == 1);
+}
+
+bool OscModel::setChannelOn(int slot, bool on)
+{
+    if (!canSwitch(slot, on))
+        return false;
+    OscChannel& c = m_channels[size_t(slot)];
+    if (c.on == on)
+        return true;
+    c.on = on;
+    emit channelChanged(slot);
+    emit channelSwitched(slot);
+    if (isAnalog(slot)) {
+        // Fewer or more slots change the rate and length limits.
+        clampTimeBase();
+        emit timeBaseChanged();
+    }
+    return true;
+}
+
+void OscModel::setInverted(int slot, bool value)
+{
+    if (slot < 0 || slot >= kOscSlots || m_channels[size_t(slot)].inverted == value)
+        return;
+    m_channels[size_t(slot)].inverted = value;
+    emit channelChanged(slot);
+}
+
+void OscModel::setCaption(int slot, const QString& caption)
+{
+    if (slot < 0 || slot >= kOscSlots || m_channels[size_t(slot)].caption == caption)
+        return;
+    m_channels[size_t(slot)].caption = caption;
+    m_channels[size_t(slot)].defaultCaption = caption == defaultCaption(slot);
+    emit captionChanged(slot);
+    emit channelChanged(slot);
+}
+
+void OscModel::setKnob(int slot, double value, double halfStep)
+{
+    if (slot < 0 || slot >= kOscSlots || !std::isfinite(value))
+        return;
+    OscChannel& c = m_channels[size_t(slot)];
+    c.knob = value;
+    c.knobHalfStep = halfStep;
+    if (slot == kLogicInput) {
+        // The logic axis shows the 0/1 states; the knob limits the threshold.
+        setLogicThreshold(m_threshold);
+    } else {
+        c.axis = knobAxisSpan(c.span, value, halfStep);
+    }
+    emit channelChanged(slot);
+}
+
+void OscModel::applySensor(int slot, const TSensorData& sensor)
+{
+    if (slot < 0 || slot >= kOscSlots || slot == kLogicInput)
+        return;
+    OscChannel& c = m_channels[size_t(slot)];
+    c.sensor = sensor;
+    c.span = sensorChannelSpan(sensor);
+    c.inverted = c.span.reversed;
+    c.knob = std::clamp(std::fabs(c.knob), c.span.knobDown, c.span.knobUp);
+    c.axis = knobAxisSpan(c.span, c.knob, c.knobHalfStep);
+    emit channelChanged(slot);
+}
+
+void OscModel::setMode(TMetMode mode)
+{
+    if (mode == m_mode)
+        return;
+    const bool toRec = mode == mmRec;
+    OscChannel& logic = m_channels[kLogicInput];
+    if (toRec) {
+        logic.on = m_logicWasOn;
+    } else if (m_mode == mmRec) {
+        m_logicWasOn = logic.on;
+        logic.on = false;
+    }
+    m_mode = mode;
+    clampTimeBase();
+    emit modeChanged();
+    emit channelChanged(kLogicInput);
+    emit timeBaseChanged();
+}
+
+void OscModel::setRate(double rate)
+{
+    if (!std::isfinite(rate) || !(rate > 0))
+        return;
+    rate = std::min(rate, maxRate());
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    emit timeBaseChanged();
+}
+
+TimeBaseLimits OscModel::limits() const
+{
+    return timeBaseLimits(m_mode, analogOn(), length());
+}
+
+int64_t OscModel::length() const
+{
+    return m_mode == mmRec ? m_recWindow : m_frameLength;
+}
+
+int64_t OscModel::preTrigger() const
+{
+    return m_mode == mmRec ? m_recPre : m_framePre;
+}
+
+void OscModel::setLength(int64_t value)
+{
+    (m_mode == mmRec ? m_recWindow : m_frameLength) = value;
+}
+
+void OscModel::setPreTrigger(int64_t value)
+{
+    (m_mode == mmRec ? m_recPre : m_framePre) = value;
+}
+
+void OscModel::clampTimeBase()
+{
+    m_rate = std::min(m_rate, maxRate());
+    setLength(limits().length.clamp(length()));
+    setPreTrigger(limits().preTrigger.clamp(preTrigger()));
+}
+
+CheckedValue OscModel::typeLength(const QString& text)
+{
+    const CheckedValue v = checkTypedValue(text.toStdString(), limits().length, length());
+    setLength(v.value);
+    setPreTrigger(limits().preTrigger.clamp(preTrigger()));
+    emit timeBaseChanged();
+    return v;
+}
+
+CheckedValue OscModel::typePreTrigger(const QString& text)
+{
+    const CheckedValue v = checkTypedValue(text.toStdString(), limits().preTrigger, preTrigger());
+    setPreTrigger(v.value);
+    emit timeBaseChanged();
+    return v;
+}
+
+void OscModel::stepLength(int steps)
+{
+    setLength(limits().length.clamp(length() + steps * integerSpinStep(length())));
+    setPreTrigger(limits().preTrigger.clamp(preTrigger()));
+    emit timeBaseChanged();
+}
+
+void OscModel::stepPreTrigger(int steps)
+{
+    setPreTrigger(limits().preTrigger.clamp(preTrigger() + steps * integerSpinStep(preTrigger())));
+    emit timeBaseChanged();
+}
+
+void OscModel::setLogicThreshold(double volts)
+{
+    if (!std::isfinite(volts))
+        return;
+    const double range = std::fabs(m_channels[kLogicInput].knob);
+    volts = std::clamp(volts, -range, range);
+    if (std::fabs(volts) < range / 1000)
+        volts = 0;
+    m_threshold = volts;
+}
+
+std::array<uint8_t, kAnalogChannels + 1> OscModel::ChannelRanges() const
+{
+    std::array<uint8_t, kAnalogChannels + 1> ranges{};
+    for (int slot = 0; slot <= kLogicInput; ++slot) {
+        const OscChannel& c = m_channels[size_t(slot)];
+        const double span =
+            slot == kLogicInput ? std::fabs(c.knob) : channelInputSpan(c.sensor, c.knob, c.axis);
+        ranges[size_t(slot)] = uint8_t(RangeIndexFor(span));
+    }
+    return ranges;
+}
+
+AcquisitionParams OscModel::acquisitionParams() const
+{
+    AcquisitionParams p;
+    for (int ch = 0; ch < kAnalogChannels; ++ch)
+        p.enabled[ch] = m_channels[size_t(ch)].on ? 1 : 0;
+    const auto ranges = ChannelRanges();
+    std::copy(ranges.begin(), ranges.end(), p.range);
+    p.rate = m_rate;
+    p.length = uint32_t(length());
+    p.preTrigger = uint32_t(preTrigger());
+    p.logicThreshold = m_threshold;
+    return p;
+}
+
+} // namespace rizud

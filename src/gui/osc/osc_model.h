@@ -1,0 +1,97 @@
+#pragma once
+// The oscilloscope panel's model: the ten channel slots, the time base and the measurement
+// mode. The panel's parts change it and listen to it; none of them reads another's widgets.
+
+#include "acquisition/acquisition_params.h"
+#include "acquisition/time_base.h"
+#include "catalogs/catalog_records.h"
+#include "catalogs/channel_span.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace rizud {
+
+inline constexpr int kOscSlots = 10; // analog 0..7, the logic input 8, the reference 9
+inline constexpr int kEtalonSlot = 9;
+
+struct OscChannel {
+    bool on = false;
+    bool inverted = false;
+    QString caption;
+    bool defaultCaption = true; // replaced by the new default when the texts change
+    double knob = 30;           // the range knob's value, in the sensor's unit
+    double knobHalfStep = 0;    // half the distance to the knob's next value
+    TSensorData sensor = untitledSensor();
+    ChannelSpan span;
+    AxisSpan axis{-30, 30};
+};
+
+class OscModel : public QObject {
+    Q_OBJECT
+public:
+    explicit OscModel(QObject* parent = nullptr);
+
+    const OscChannel& channel(int slot) const;
+    int analogOn() const;
+    // The last analog channel on cannot be switched off: false then.
+    bool canSwitch(int slot, bool on) const;
+    bool setChannelOn(int slot, bool on);
+    void setInverted(int slot, bool value);
+    void setCaption(int slot, const QString& caption);
+    // Range change: the axis follows the knob.
+    void setKnob(int slot, double value, double halfStep = 0);
+    // The sensor's limits shape the knob and the axis.
+    void applySensor(int slot, const TSensorData& sensor);
+    QString defaultCaption(int slot) const;
+
+    TMetMode mode() const { return m_mode; }
+    void setMode(TMetMode mode);
+    double rate() const { return m_rate; }
+    void setRate(double rate);
+    double maxRate() const { return maxRateFor(m_mode, analogOn()); }
+    TimeBaseLimits limits() const;
+    // Record length (the recorder's window) and pre-trigger of the current mode.
+    int64_t length() const;
+    int64_t preTrigger() const;
+    // Typed text: accepted inside the limits, otherwise clamped and refused.
+    CheckedValue typeLength(const QString& text);
+    CheckedValue typePreTrigger(const QString& text);
+    void stepLength(int steps);
+    void stepPreTrigger(int steps);
+
+    double logicThreshold() const { return m_threshold; }
+    // Kept within the logic knob's ±range; tiny values become 0.
+    void setLogicThreshold(double volts);
+
+    // The instrument's range index per input (`ChannelRanges`).
+    std::array<uint8_t, kAnalogChannels + 1> ChannelRanges() const;
+    // What the next acquisition asks of the instrument (no trigger in this panel yet).
+    AcquisitionParams acquisitionParams() const;
+
+signals:
+    void channelChanged(int slot);
+    void channelSwitched(int slot); // window event 10
+    void captionChanged(int slot);  // window event 9
+    void timeBaseChanged();
+    void modeChanged();
+
+private:
+    void setLength(int64_t value);
+    void setPreTrigger(int64_t value);
+    void clampTimeBase();
+
+    std::array<OscChannel, kOscSlots> m_channels;
+    TMetMode m_mode = mmOsc;
+    double m_rate = 100000;
+    int64_t m_frameLength = kDefaultRecordLength;
+    int64_t m_framePre = kDefaultPreTrigger;
+    int64_t m_recWindow = kDefaultRecordLength;
+    int64_t m_recPre = kDefaultPreTrigger;
+    double m_threshold = kDefaultLogicThreshold;
+    bool m_logicWasOn = false; // the logic channel's state outside the frame modes
+};
+
+} // namespace rizud

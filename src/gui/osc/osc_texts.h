@@ -1,0 +1,82 @@
+#pragma once
+// The oscilloscope panel's interface texts, in one table. Texts with "%1" take their values
+// through QString::arg; "\r\n" line breaks are shown as "\n" by the prompt service.
+
+namespace rizud::osc_text {
+
+// Channel slots.
+inline constexpr const char* AnalogCaption = "Аналоговый канал %1";
+inline constexpr const char* LogicCaption = "Логический канал";
+inline constexpr const char* EtalonCaption = "Эталон";
+inline constexpr const char* LogicTab = "L";
+inline constexpr const char* EtalonTab = "E";
+inline constexpr const char* Threshold = "Порог";
+inline constexpr const char* OnOffHint = "Включить / выключить канал (Alt+%1)";
+inline constexpr const char* ShowHint = "Показать / скрыть график канала (Alt+%1)";
+inline constexpr const char* ShowEtalonHint = "Показать / скрыть график эталона (Alt+0)";
+inline constexpr const char* TabHint = "Выберете \"%1\" в качестве активного канала (Ctrl+%2)";
+inline constexpr const char* TabHintNamed = "Выберете \"%1\" в качестве активного (Ctrl+%2)";
+inline constexpr const char* KnobHintAnalog = "Выберете входной диапазон канала %s";
+inline constexpr const char* KnobHintLogic = "Выберете диапазон входа логического канала %s";
+inline constexpr const char* KnobHintEtalon = "Выберете размах графика эталона %s";
+inline constexpr const char* CaptionHintAnalog = "Задайте название аналогового канала %1";
+inline constexpr const char* CaptionHintLogic = "Задайте название логического канала";
+inline constexpr const char* CaptionHintEtalon = "Задайте название графика эталона";
+inline constexpr const char* InvertHint = "Включить / выключить инверсию данных канала";
+inline constexpr const char* CalcHint = "Открыть окно математической обработки данных канала…";
+inline constexpr const char* SensorHint =
+    "Для выбора / смены настройки щелкните по стрелке и выберете из выпадающего меню "
+    "требуемую настройку канала";
+inline constexpr const char* ThresholdHint =
+    "Задайте значение порога, с которым сравнивается амплитуда входного сигнала (амплитуда "
+    "выше порога соответствует \"1\", ниже \"0\")";
+inline constexpr const char* OpenEtalon = "Открыть файл с данными эталонов…";
+
+// Time base.
+inline constexpr const char* TimeBaseGroup = "Развертка";
+inline constexpr const char* ModeOsc = "Режим осциллографа (F5)";
+inline constexpr const char* ModeFrame = "Покадровый режим (F6)";
+inline constexpr const char* ModeRec = "Режим самописца (F7)";
+inline constexpr const char* RateHint = "Выберете частоту дискретизации %s";
+inline constexpr const char* PreTriggerHint = "Задайте длину пре-триггера (%1…%2)";
+inline constexpr const char* LengthHint = "Задайте длину выборки (%1…%2)";
+inline constexpr const char* WindowHint = "Задайте длину окна самописца (%1…%2)";
+inline constexpr const char* PreTriggerLabelHint =
+    "Длительность пре-триггера (интервал времени от начала развертки до момента "
+    "синхронизации)";
+inline constexpr const char* LengthLabelHint = "Длительность выборки";
+inline constexpr const char* WindowLabelHint = "Длительность окна самописца";
+
+// Run controls.
+inline constexpr const char* ControlGroup = "Управление";
+inline constexpr const char* Run = "Пуск";
+inline constexpr const char* RunHint = "Запустить процесс регистрации сигнала (F9)";
+inline constexpr const char* RunSingle = "Однокр.";
+inline constexpr const char* RunSingleHint =
+    "Однократный запуск процесса регистрации сигнала (F10)";
+inline constexpr const char* Stop = "Стоп";
+inline constexpr const char* StopHint = "Остановить процесс регистрации (F11)";
+inline constexpr const char* RunTimeHint = "Общая длительность регистрации сигнала";
+inline constexpr const char* RunTimeZero = "[ 00:00:00:000 ]";
+
+// Error boxes.
+inline constexpr const char* StartFailedCaption = "Не удалось запустить процесс регистрации";
+inline constexpr const char* AbortCaption = "Аварийное завершение процесса регистрации";
+inline constexpr const char* SwapCreateFailed =
+    "Не удалось создать файл для временного хранения результатов:\r\n";
+inline constexpr const char* SwapWriteFailed =
+    "Не удалось произвести запись во временный файл:\r\n";
+inline constexpr const char* DiskSpace =
+    "Возможно, недостаточно свободного пространства на диске, на котором установлено "
+    "приложение.\r\nПожалуйста, увеличьте свободное пространство на диске или перенесите "
+    "приложение на другой диск.";
+inline constexpr const char* KernelObjectFailed =
+    "Не удалось создать объект ядра (код ошибки %1).\r\nВозможно, операционной системе не "
+    "хватает ресурсов.\r\nПожалуйста, закройте другие приложения или перегрузите операционную "
+    "систему.";
+inline constexpr const char* DeviceReadFailed =
+    "Не удалось произвести чтение данных из устройства.\r\nВозможно, нарушен канал связи или "
+    "устройство \"зависло\".\r\nПожалуйста, выключите / включите устройство и перегрузите "
+    "приложение.";
+
+} // namespace rizud::osc_text

@@ -1,0 +1,26 @@
+#pragma once
+// Every message box of the windows goes through one replaceable service, so tests read the
+// exact texts and answer in place of the user.
+
+#include <QString>
+
+class QWidget;
+
+namespace rizud {
+
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    // An error box over parent; text lines may be joined by "\r\n".
+    virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
+};
+
+// The service in use: message boxes unless replaced.
+PromptService& prompts();
+// Replaces the service (null restores the message boxes); the caller keeps ownership.
+void setPrompts(PromptService* service);
+
+// "\r\n" becomes "\n" for display.
+QString promptText(const QString& text);
+
+} // namespace rizud

@@ -1,0 +1,85 @@
+#pragma once
+// The run controls of the oscilloscope panel: "Пуск" and "Однокр.", the timers that pace the
+// frame acquisitions and finish a stop the engine does not confirm, and the current frame.
+// It fills the acquisition from the model and announces what it shows; the chart view draws.
+
+#include "acquisition/frame_engine.h"
+#include "base/ui_dispatcher.h"
+#include "files/data_file_model.h"
+
+#include <QGroupBox>
+#include <QTimer>
+
+class QLabel;
+class QToolButton;
+
+namespace rizud {
+
+class AcquisitionLink;
+class OscModel;
+
+class RunControl : public QGroupBox {
+    Q_OBJECT
+public:
+    RunControl(OscModel& model, AcquisitionLink& link, UiDispatcher ui, QWidget* parent);
+    ~RunControl() override;
+
+    QToolButton* runButton() const { return m_btRun; }
+    QToolButton* runSingleButton() const { return m_btRunSingle; }
+
+    // The keys: F9 presses Run, F10 presses Single, F11 releases whichever is down.
+    void pressRun();
+    void pressSingle();
+    void releaseRun();
+    bool runDown() const;
+    // A run is active from its first acquisition to FinishRecording.
+    bool active() const { return m_active; }
+    // An engine still has to report back; no new acquisition may start meanwhile.
+    bool engineBusy() const { return m_engineBusy; }
+
+    TDataSource dataSource() const { return m_source; }
+    const TAdcFrameSetup& displayedSetup() { return m_engine.displayedSetup(); }
+    const std::vector<uint8_t>& displayedSamples() { return m_engine.displayedSamples(); }
+    // Frames shown since the panel was created (a rate statistic).
+    int framesShown() const { return m_framesShown; }
+
+    // New: forgets the recording shown.
+    void ClearRecording();
+    // A mode change stops a run; the frame and recorder flows start in their own modes.
+    void modeChanged();
+
+signals:
+    void frameShown();
+    void cleared();
+
+private:
+    void buttonClicked(QToolButton* button, bool down);
+    void StartRecording(QToolButton* button);
+    void StopRecording();
+    void FinishRecording();
+    void runTick();
+    void frameCompleted(bool failed);
+    void updateRunControls();
+    void error(const char* caption, const QString& text);
+
+    OscModel& m_model;
+    AcquisitionLink& m_link;
+    FrameEngine m_engine;
+    QToolButton* m_btRun = nullptr;
+    QToolButton* m_btRunSingle = nullptr;
+    QLabel* m_lbRunTime = nullptr;
+    QTimer m_tmRun;
+    QTimer m_tmReRun;
+    QTimer m_tmNoTrigger;
+    QTimer m_tmAutoStop;
+
+    TDataSource m_source = dsNone;
+    bool m_active = false;
+    bool m_restart = false;
+    bool m_engineBusy = false;
+    bool m_stopping = false; // the user stopped: the engine's report is no device failure
+    int m_framesShown = 0;
+    int m_runFrames = 0;
+};
+
+} // namespace rizud

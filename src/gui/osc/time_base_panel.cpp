@@ -1,0 +1,184 @@
+#include "osc/time_base_panel.h"
+
+#include "controls/knob.h"
+#include "files/eng_format.h"
+#include "osc/osc_model.h"
+#include "osc/osc_texts.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+namespace rizud {
+
+namespace {
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const char* const kGreyFrame = "QLineEdit { border: 1px solid #9f9f9f; color: %1; }";
+const char* const kRedFrame = "QLineEdit { border: 1px solid #ff0000; color: %1; }";
+
+QString grouped(int64_t v)
+{
+    return QLocale().toString(qlonglong(v));
+}
+
+// A duration with its decimal prefix, "10 мс".
+QString duration(double seconds)
+{
+    const std::string decimal = QLocale().decimalPoint().toStdString();
+    return QString::fromStdString(FormatEngValue(seconds, 0, -3, 1e-12, " ", nullptr, decimal))
+               .trimmed() +
+           QStringLiteral("с");
+}
+
+} // namespace
+
+TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
+    : QGroupBox(text(osc_text::TimeBaseGroup), parent), m_model(model)
+{
+    setObjectName(QStringLiteral("gbTimeBase"));
+    auto* grid = new QGridLayout(this);
+    auto* group = new QButtonGroup(this);
+    const char* names[] = {"btOsc", "btFrame", "btRec"};
+    const char* hints[] = {osc_text::ModeOsc, osc_text::ModeFrame, osc_text::ModeRec};
+    const char* captions[] = {"Осц.", "Кадр.", "Сам."};
+    for (int m = 0; m < 3; ++m) {
+        m_modes[m] = new QToolButton(this);
+        m_modes[m]->setObjectName(QString::fromLatin1(names[m]));
+        m_modes[m]->setText(text(captions[m]));
+        m_modes[m]->setToolTip(text(hints[m]));
+        m_modes[m]->setCheckable(true);
+        group->addButton(m_modes[m], m);
+        grid->addWidget(m_modes[m], 0, m);
+    }
+    connect(group, &QButtonGroup::idClicked, this,
+            [this](int id) { m_model.setMode(TMetMode(id)); });
+
+    m_knFrec = new TKnob(this);
+    m_knFrec->setObjectName(QStringLiteral("knFrec"));
+    m_knFrec->SetSeriesStep(ssAuto);
+    m_knFrec->SetSeriesValueDown(10);
+    m_knFrec->SetSeriesValueUp(2000000);
+    m_knFrec->SetSeriesSign(ssNatural);
+    m_knFrec->SetSeriesDimension("Гц");
+    m_knFrec->SetHintMain(osc_text::RateHint);
+    connect(m_knFrec, &TKnob::valueChanged, this, [this](double v) { m_model.setRate(v); });
+    grid->addWidget(m_knFrec, 1, 0, 1, 3);
+
+    m_lbPreTrigger = new QLabel(this);
+    m_edPreTrigger = new QLineEdit(this);
+    m_edPreTrigger->setObjectName(QStringLiteral("sePreTriggerSmpl"));
+    m_lbPreTriggerTime = new QLabel(this);
+    m_lbPreTriggerTime->setObjectName(QStringLiteral("lbPreTriggerSmpl"));
+    m_lbPreTriggerTime->setToolTip(text(osc_text::PreTriggerLabelHint));
+    m_edLength = new QLineEdit(this);
+    m_edLength->setObjectName(QStringLiteral("edRecordSmpl"));
+    m_lbLengthTime = new QLabel(this);
+    m_lbLengthTime->setObjectName(QStringLiteral("lbRecordSmpl"));
+    for (QLineEdit* e : {m_edPreTrigger, m_edLength}) {
+        e->installEventFilter(this);
+        e->setStyleSheet(QString::fromLatin1(kGreyFrame).arg(QStringLiteral("black")));
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { typed(e); });
+    }
+    // Without a trigger nothing precedes time zero: the pre-trigger field waits for one.
+    m_edPreTrigger->setVisible(false);
+    m_lbPreTriggerTime->setVisible(false);
+    grid->addWidget(m_edPreTrigger, 2, 0);
+    grid->addWidget(m_lbPreTriggerTime, 3, 0);
+    grid->addWidget(m_edLength, 2, 1, 1, 2);
+    grid->addWidget(m_lbLengthTime, 3, 1, 1, 2);
+    m_imScheme = new QLabel(this);
+    m_imScheme->setObjectName(QStringLiteral("imSchemTime"));
+    grid->addWidget(m_imScheme, 4, 0, 1, 3);
+
+    connect(&m_model, &OscModel::timeBaseChanged, this, &TimeBasePanel::UpdateTimeBase);
+    connect(&m_model, &OscModel::modeChanged, this, &TimeBasePanel::UpdateTimeBase);
+    UpdateTimeBase();
+}
+
+QToolButton* TimeBasePanel::modeButton(int mode) const
+{
+    return m_modes[std::clamp(mode, 0, 2)];
+}
+
+bool TimeBasePanel::frameIsRed(const QLineEdit* edit)
+{
+    return edit->styleSheet().contains(QStringLiteral("#ff0000"));
+}
+
+void TimeBasePanel::setModesEnabled(bool enabled)
+{
+    for (QToolButton* b : m_modes)
+        b->setEnabled(enabled || b->isChecked());
+}
+
+void TimeBasePanel::typed(QLineEdit* edit)
+{
+    const CheckedValue v = edit == m_edLength ? m_model.typeLength(edit->text())
+                                              : m_model.typePreTrigger(edit->text());
+    const QString colour = edit == m_edLength && m_model.mode() == mmRec ? QStringLiteral("maroon")
+                           : edit == m_edLength                          ? QStringLiteral("red")
+                                                                         : QStringLiteral("black");
+    edit->setStyleSheet(QString::fromLatin1(v.accepted ? kGreyFrame : kRedFrame).arg(colour));
+    edit->setText(QString::number(v.value));
+}
+
+bool TimeBasePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_edLength || watched == m_edPreTrigger)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int steps = key == Qt::Key_Up         ? 1
+                          : key == Qt::Key_Down     ? -1
+                          : key == Qt::Key_PageUp   ? 10
+                          : key == Qt::Key_PageDown ? -10
+                                                    : 0;
+        if (steps != 0) {
+            if (watched == m_edLength)
+                m_model.stepLength(steps);
+            else
+                m_model.stepPreTrigger(steps);
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void TimeBasePanel::UpdateTimeBase()
+{
+    const TMetMode mode = m_model.mode();
+    m_modes[mode]->setChecked(true);
+    m_knFrec->SetSeriesEnableMax(m_model.maxRate());
+    if (m_knFrec->SeriesValue() != m_model.rate())
+        m_knFrec->SetSeriesValueNow(m_model.rate());
+    const TimeBaseLimits l = m_model.limits();
+    const double period = quantisedPeriod(m_model.rate());
+    if (!m_edLength->hasFocus())
+        m_edLength->setText(QString::number(m_model.length()));
+    if (!m_edPreTrigger->hasFocus())
+        m_edPreTrigger->setText(QString::number(m_model.preTrigger()));
+    const bool rec = mode == mmRec;
+    m_edLength->setToolTip(text(rec ? osc_text::WindowHint : osc_text::LengthHint)
+                               .arg(grouped(l.length.min), grouped(l.length.max)));
+    m_edPreTrigger->setToolTip(
+        text(osc_text::PreTriggerHint).arg(grouped(l.preTrigger.min), grouped(l.preTrigger.max)));
+    m_lbLengthTime->setToolTip(text(rec ? osc_text::WindowLabelHint : osc_text::LengthLabelHint));
+    m_lbLengthTime->setText(duration(double(m_model.length()) * period));
+    m_lbPreTriggerTime->setText(duration(double(m_model.preTrigger()) * period));
+    const QString scheme = QStringLiteral("TIME") +
+                           (rec ? QStringLiteral("_REC") : QStringLiteral("_OSC")) +
+                           QStringLiteral("_NO_TRIGGER");
+    if (scheme != m_scheme) {
+        m_scheme = scheme;
+        m_imScheme->setText(m_scheme);
+    }
+}
+
+} // namespace rizud

@@ -1,0 +1,273 @@
+#include "osc_test_support.h"
+
+#include "app/gui_test_env.h"
+
+#include "chart/chart_panel.h"
+#include "chart/chart_series.h"
+#include "controls/knob.h"
+#include "device/calibration.h"
+#include "device/command_encoding.h"
+#include "files/channel_colors.h"
+#include "osc/channel_tabs.h"
+#include "osc/chart_view.h"
+#include "osc/osc_model.h"
+#include "osc/osc_panel.h"
+#include "osc/run_control.h"
+#include "osc/time_base_panel.h"
+#include "sim/signal_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace rizud {
+namespace {
+
+using test::EventCounter;
+
+class OscPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim = test::openSimulator(); }
+    void TearDown() override { test::closeSimulator(); }
+
+    // Presses a key on the panel as the main window forwards it.
+    static void key(TfmOsc& panel, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        panel.panelKeyDown(&press);
+    }
+
+    static bool waitFor(const std::function<bool()>& done, int ms = 5000)
+    {
+        return QTest::qWaitFor(done, ms);
+    }
+
+    std::shared_ptr<sim::SimTransport> sim;
+};
+
+TEST_F(OscPanelTest, SingleShowsOneFrameAtItsRateWithTimeZeroAtThePreTrigger)
+{
+    sim->setSource(0, std::make_shared<sim::DcSource>(1.25));
+    sim->setSource(1, std::make_shared<sim::SineSource>(10.0, 1000.0));
+    auto panel = test::makePanel("osc_single");
+    test::useChannels(*panel, {0, 1});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    EventCounter events;
+
+    key(*panel, Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
+
+    const TAdcFrameSetup& setup = panel->runControl()->displayedSetup();
+    const double rate = setup.Rate;
+    ASSERT_GT(rate, 0);
+    const ChartSeries* dc = panel->chartView()->series(0);
+    ASSERT_EQ(dc->count(), 1000u);
+    EXPECT_NEAR(dc->xValue(setup.PreTrigger), 0.0, 1e-12);
+    for (size_t i = 1; i < dc->count(); ++i)
+        ASSERT_NEAR(dc->xValue(i) - dc->xValue(i - 1), 1 / rate, 1e-12) << i;
+    // One count of the channel's converter at its range.
+    const int range = setup.Range[0];
+    const double count = std::fabs(workingCalibration().GainA[range][0]);
+    for (size_t i = 0; i < dc->count(); ++i)
+        ASSERT_NEAR(dc->yValue(i), 1.25, count) << i;
+    const ChartSeries* sine = panel->chartView()->series(1);
+    ASSERT_EQ(sine->count(), 1000u);
+    double lo = 0, hi = 0;
+    sine->extremes(0, sine->count(), lo, hi);
+    EXPECT_GT(hi - lo, 15.0) << "a 10 V sine over ten of its periods";
+
+    EXPECT_EQ(events.counts[WindowEvent::AcquisitionStarted], 1);
+    EXPECT_EQ(events.counts[WindowEvent::NewData], 1);
+    EXPECT_EQ(events.counts[WindowEvent::AcquisitionStopped], 1);
+    EXPECT_EQ(panel->runControl()->runSingleButton()->text(), QStringLiteral("Однокр."));
+    EXPECT_FALSE(panel->runControl()->runSingleButton()->isChecked());
+}
+
+TEST_F(OscPanelTest, RateAndLengthLimitsFollowTheChannelsSwitchedOn)
+{
+    auto panel = test::makePanel("osc_limits");
+    struct Row {
+        int on;
+        double rate;
+        int length;
+    };
+    const Row rows[] = {{1, 2000000, 262144}, {2, 1000000, 131072}, {3, 250000, 65536},
+                        {4, 250000, 65536},   {5, 125000, 32768},   {6, 125000, 32768},
+                        {7, 125000, 32768},   {8, 125000, 32768}};
+    QLineEdit* length = panel->timeBase()->lengthEdit();
+    for (const Row& r : rows) {
+        for (int ch = 0; ch < r.on; ++ch)
+            panel->model().setChannelOn(ch, true);
+        for (int ch = r.on; ch < kAnalogChannels; ++ch)
+            panel->model().setChannelOn(ch, false);
+        SCOPED_TRACE(r.on);
+        EXPECT_DOUBLE_EQ(panel->timeBase()->rateKnob()->SeriesEnableMax(), r.rate);
+        length->setText(QString::number(r.length));
+        emit length->editingFinished();
+        EXPECT_FALSE(TimeBasePanel::frameIsRed(length));
+        length->setText(QString::number(r.length + 1));
+        emit length->editingFinished();
+        EXPECT_TRUE(TimeBasePanel::frameIsRed(length));
+        EXPECT_EQ(length->text(), QString::number(r.length));
+    }
+}
+
+TEST_F(OscPanelTest, TypedValuesOutOfRangeAreClampedWithARedFrame)
+{
+    auto panel = test::makePanel("osc_typed");
+    test::useChannels(*panel, {0, 1, 2});
+    QLineEdit* length = panel->timeBase()->lengthEdit();
+    QLineEdit* pre = panel->timeBase()->preTriggerEdit();
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        const char* shown;
+        bool red;
+    };
+    const Case cases[] = {
+        {length, "70000", "65536", true}, {length, "2000", "2000", false},
+        {length, "12x", "2000", true},    {length, "-1", "100", true},
+        {length, "1000", "1000", false},  {pre, "5", "10", true},
+        {pre, "995", "990", true},        {pre, "200", "200", false},
+    };
+    for (const Case& c : cases) {
+        c.edit->setText(QString::fromUtf8(c.typed));
+        emit c.edit->editingFinished();
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(TimeBasePanel::frameIsRed(c.edit), c.red) << c.typed;
+    }
+    EXPECT_EQ(panel->model().length(), 1000);
+    EXPECT_EQ(panel->model().preTrigger(), 200);
+}
+
+TEST_F(OscPanelTest, TheLastAnalogChannelCannotBeSwitchedOff)
+{
+    auto panel = test::makePanel("osc_last");
+    test::useChannels(*panel, {2, 5});
+    ChannelTabs* tabs = panel->channelTabs();
+    EventCounter events;
+    tabs->onOffButton(2)->click();
+    EXPECT_FALSE(panel->model().channel(2).on);
+    EXPECT_EQ(events.counts[WindowEvent::ChannelsChanged2], 1);
+    EXPECT_FALSE(tabs->onOffButton(5)->isEnabled());
+    key(*panel, Qt::Key_6, Qt::AltModifier); // Alt+6 is channel 5's own key
+    tabs->onOffButton(5)->click();
+    EXPECT_TRUE(panel->model().channel(5).on);
+    EXPECT_TRUE(tabs->onOffButton(5)->isChecked());
+    EXPECT_EQ(panel->model().analogOn(), 1);
+    key(*panel, Qt::Key_1, Qt::AltModifier);
+    EXPECT_TRUE(panel->model().channel(0).on);
+    EXPECT_TRUE(tabs->onOffButton(5)->isEnabled());
+}
+
+TEST_F(OscPanelTest, StalledInstrumentStopsThroughTheAutoStopAndRefusesANewRunUntilReported)
+{
+    sim->setFault(sim::SimFault::Stall);
+    test::HeldDispatcher held;
+    test::RecordedPrompts prompts;
+    auto panel = test::makePanel("osc_stall", held.dispatcher());
+    RunControl* run = panel->runControl();
+    EventCounter events;
+
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return run->engineBusy(); }));
+    QElapsedTimer clock;
+    clock.start();
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    EXPECT_LE(clock.elapsed(), 1100);
+    EXPECT_GE(clock.elapsed(), 900) << "finished by the auto-stop, not by the engine";
+    EXPECT_FALSE(run->runDown());
+
+    // The engine has not reported yet: a second acquisition must not start.
+    key(*panel, Qt::Key_F9);
+    EXPECT_FALSE(run->runButton()->isChecked());
+    EXPECT_TRUE(run->engineBusy());
+    EXPECT_EQ(held.release(), 1);
+    EXPECT_FALSE(run->engineBusy());
+    EXPECT_TRUE(prompts.texts.isEmpty()) << "a user stop is no device failure";
+
+    key(*panel, Qt::Key_F9);
+    EXPECT_TRUE(run->runButton()->isChecked());
+    key(*panel, Qt::Key_F11);
+    waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 2; });
+    held.release();
+}
+
+TEST_F(OscPanelTest, AnInstrumentThatFailsShowsTheDeviceBoxAndEndsTheRun)
+{
+    sim->setFault(sim::SimFault::FailSend);
+    test::RecordedPrompts prompts;
+    auto panel = test::makePanel("osc_failed");
+    EventCounter events;
+    key(*panel, Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    ASSERT_EQ(prompts.captions.size(), 1);
+    EXPECT_EQ(prompts.captions[0], QStringLiteral("Аварийное завершение процесса регистрации"));
+    EXPECT_EQ(prompts.texts[0],
+              QStringLiteral("Не удалось произвести чтение данных из устройства.\r\nВозможно, "
+                             "нарушен канал связи или устройство \"зависло\".\r\nПожалуйста, "
+                             "выключите / включите устройство и перегрузите приложение."));
+    EXPECT_FALSE(panel->runControl()->runDown());
+    EXPECT_EQ(panel->runControl()->dataSource(), dsNone);
+}
+
+TEST_F(OscPanelTest, ASineFrameDrawsItsTraceAcrossThePlot)
+{
+    sim->setSource(0, std::make_shared<sim::SineSource>(20.0, 500.0));
+    auto panel = test::makePanel("osc_grab");
+    test::useChannels(*panel, {0});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    EventCounter events;
+    panel->show();
+    key(*panel, Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
+    ASSERT_EQ(panel->chartView()->series(0)->count(), 1000u);
+
+    ChartPanel* chart = panel->chartView()->chart();
+    const QImage image = chart->renderImage();
+    const QRect plot = chart->plotRect();
+    ASSERT_GT(plot.width(), 100);
+    const TColor trace = channelColor(0);
+    const QRgb want = qRgb(redOf(trace), greenOf(trace), blueOf(trace));
+    int columns = 0;
+    for (int x = plot.left() + 1; x < plot.right(); ++x)
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            if (image.pixel(x, y) == want) {
+                ++columns;
+                break;
+            }
+    EXPECT_GE(columns, (plot.width() - 2) * 9 / 10);
+}
+
+TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
+{
+    test::RecordedPrompts prompts;
+    OscServices services;
+    services.catalogFolder = test::freshProgramFolder("osc_damaged_files").toStdString();
+    for (const char* name : {"Sensors.sns", "Slogics.slg"}) {
+        FILE* f = std::fopen((services.catalogFolder + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a catalog at all", f);
+        std::fclose(f);
+    }
+    TfmOsc panel(nullptr, services);
+    for (int slot = 0; slot < kOscSlots; ++slot)
+        EXPECT_TRUE(panel.channelTabs()->sensorButton(slot)->text().isEmpty()) << slot;
+    EXPECT_TRUE(panel.model().channel(0).span.untitled);
+    EventCounter events;
+    panel.runControl()->pressSingle();
+    EXPECT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
+    EXPECT_EQ(panel.chartView()->series(0)->count(), size_t(panel.model().length()));
+    EXPECT_TRUE(prompts.texts.isEmpty());
+}
+
+} // namespace
+} // namespace rizud

@@ -1,0 +1,68 @@
+#pragma once
+// The panel on the simulated instrument, with a window-event counter and a prompt recorder.
+
+#include "base/ui_dispatcher.h"
+#include "osc/osc_panel.h"
+#include "osc/prompt_service.h"
+#include "events/window_events.h"
+#include "sim/sim_transport.h"
+
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace rizud::test {
+
+class EventCounter : public WindowEventListener {
+public:
+    void windowEvent(int code) override
+    {
+        if (code >= 0 && code < int(counts.size()))
+            ++counts[size_t(code)];
+    }
+    std::array<int, 11> counts{};
+
+private:
+    ScopedWindowListener m_listener{WindowSlot::Options, this};
+};
+
+class RecordedPrompts : public PromptService {
+public:
+    RecordedPrompts() { setPrompts(this); }
+    ~RecordedPrompts() override { setPrompts(nullptr); }
+    void showError(QWidget*, const QString& caption, const QString& text) override
+    {
+        captions << caption;
+        texts << text;
+    }
+    QStringList captions;
+    QStringList texts;
+};
+
+// Completion handlers wait here until the test lets them run.
+class HeldDispatcher {
+public:
+    UiDispatcher dispatcher()
+    {
+        return [this](UiTask task) { m_queue->post(std::move(task)); };
+    }
+    int release() { return m_queue->processEvents(); }
+
+private:
+    std::shared_ptr<EventLoop> m_queue = std::make_shared<EventLoop>();
+};
+
+// The simulator installed and opened as the instrument; the calibration is read from it.
+std::shared_ptr<sim::SimTransport> openSimulator();
+void closeSimulator();
+
+// A panel whose catalogs live in a fresh folder of this name.
+std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui = {});
+
+// Switches exactly these analog channels on.
+void useChannels(TfmOsc& panel, std::initializer_list<int> channels);
+
+} // namespace rizud::test
