@@ -1,6 +1,7 @@
 #include "osc/channel_tabs.h"
 
 #include "controls/knob.h"
+#include "controls/sensor_button.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 #include "osc/osc_texts.h"
@@ -124,14 +125,14 @@ QWidget* ChannelTabs::makeSlot(int slot)
     });
     grid->addWidget(s.knob, 1, 1, 3, 3);
 
-    s.sensor = toolButton(
-        page, slot == kLogicInput ? QStringLiteral("siSlogicLh0") : QStringLiteral("siSensor") + n,
-        QString());
+    s.sensor = new TSensorButton(page);
+    s.sensor->setObjectName(slot == kLogicInput ? QStringLiteral("siSlogicLh0")
+                                                : QStringLiteral("siSensor") + n);
     s.sensor->setToolTip(text(osc_text::SensorHint));
-    s.sensor->setPopupMode(QToolButton::MenuButtonPopup);
-    s.sensor->setMinimumWidth(150);
-    s.sensor->setMenu(new QMenu(s.sensor));
-    connect(s.sensor->menu(), &QMenu::aboutToShow, this, [this, slot] { buildSensorMenu(slot); });
+    s.sensor->setMinimumSize(150, 28);
+    s.sensor->SetArrowMenu(new QMenu(s.sensor));
+    // The menu is built from the catalog as it is when the arrow is pressed.
+    connect(s.sensor, &TSensorButton::arrowClicked, this, [this, slot] { buildSensorMenu(slot); });
     grid->addWidget(s.sensor, 4, 0, 1, 4);
 
     if (slot == kLogicInput) {
@@ -159,7 +160,7 @@ QWidget* ChannelTabs::makeSlot(int slot)
 
 void ChannelTabs::buildSensorMenu(int slot)
 {
-    QMenu* menu = m_slots[size_t(slot)].sensor->menu();
+    QMenu* menu = m_slots[size_t(slot)].sensor->ArrowMenu();
     menu->clear();
     if (slot == kLogicInput) {
         for (const TSlogicData& item : m_catalogs.slogics().data()) {
@@ -226,13 +227,16 @@ void ChannelTabs::refresh(int slot)
     for (int ch = 0; ch < kAnalogChannels; ++ch)
         m_slots[size_t(ch)].onOff->setEnabled(m_model.canSwitch(ch, false));
     if (slot == kLogicInput) {
-        const std::string& name = m_catalogs.slogic().record().Name;
-        s.sensor->setText(QString::fromStdString(name));
+        const TSlogicData& item = m_catalogs.slogic().record();
+        s.sensor->SetCaption(QString::fromStdString(item.Name));
+        s.sensor->SetImage(QImage::fromData(item.Image.data(), int(item.Image.size()), "BMP"));
         const double range = std::fabs(c.knob);
         m_threshold->setRange(-range, range);
         m_threshold->setValue(m_model.logicThreshold());
     } else {
-        s.sensor->setText(QString::fromStdString(m_catalogs.sensor(slot).record().Name));
+        const TSensorData& sensor = m_catalogs.sensor(slot).record();
+        s.sensor->SetCaption(QString::fromStdString(sensor.Name));
+        s.sensor->SetImage(QImage::fromData(sensor.Image.data(), int(sensor.Image.size()), "BMP"));
     }
     const ChannelSpan& a = m_applied[size_t(slot)];
     const bool spanChanged = a.knobUp != c.span.knobUp || a.knobDown != c.span.knobDown ||

@@ -18,6 +18,7 @@ namespace rizud {
 class OscCatalogs;
 class OscModel;
 class TKnob;
+class TSensorButton;
 
 class ChannelTabs : public QTabWidget {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     ChannelTabs(OscModel& model, OscCatalogs& catalogs, QWidget* parent);
 
     QToolButton* onOffButton(int slot) const { return m_slots[size_t(slot)].onOff; }
-    QToolButton* sensorButton(int slot) const { return m_slots[size_t(slot)].sensor; }
+    TSensorButton* sensorButton(int slot) const { return m_slots[size_t(slot)].sensor; }
     TKnob* rangeKnob(int slot) const { return m_slots[size_t(slot)].knob; }
     QLineEdit* captionEdit(int slot) const { return m_slots[size_t(slot)].caption; }
 
@@ -42,7 +43,7 @@ private:
         QToolButton* invert = nullptr;
         QToolButton* calc = nullptr;
         TKnob* knob = nullptr;
-        QToolButton* sensor = nullptr;
+        TSensorButton* sensor = nullptr;
     };
     QWidget* makeSlot(int slot);
     void buildSensorMenu(int slot);

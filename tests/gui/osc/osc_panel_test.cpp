@@ -5,6 +5,7 @@
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
 #include "controls/knob.h"
+#include "controls/sensor_button.h"
 #include "device/calibration.h"
 #include "device/command_encoding.h"
 #include "files/channel_colors.h"
@@ -260,7 +261,7 @@ TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
     }
     TfmOsc panel(nullptr, services);
     for (int slot = 0; slot < kOscSlots; ++slot)
-        EXPECT_TRUE(panel.channelTabs()->sensorButton(slot)->text().isEmpty()) << slot;
+        EXPECT_TRUE(panel.channelTabs()->sensorButton(slot)->Caption().isEmpty()) << slot;
     EXPECT_TRUE(panel.model().channel(0).span.untitled);
     EventCounter events;
     panel.runControl()->pressSingle();
