@@ -6,6 +6,7 @@
 
 #include "chart/chart_export.h"
 #include "chart/chart_panel.h"
+#include "files/channel_colors.h"
 #include "files/channel_views.h"
 
 #include <QApplication>
@@ -31,11 +32,6 @@ struct Options {
     int height = 600;
     bool json = false;
 };
-
-const TColor kChannelColors[] = {
-    rgbColor(220, 0, 0),   rgbColor(0, 140, 0),   rgbColor(0, 0, 220),
-    rgbColor(190, 0, 190), rgbColor(0, 150, 150), rgbColor(200, 120, 0),
-    rgbColor(90, 90, 90),  rgbColor(120, 60, 0),  rgbColor(0, 0, 0)};
 
 QApplication& guiApplication()
 {
@@ -74,7 +70,7 @@ void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.1);
         axis->setMinMax(lo - pad, hi + pad);
         const int channel = rec.channels[static_cast<size_t>(i)];
-        const TColor colour = kChannelColors[std::clamp(channel, 0, 8)];
+        const TColor colour = channelColor(std::clamp(channel, 0, 8));
         axis->setColor(colour);
         axis->setGridVisible(i == 0);
         axis->setOtherSide(i % 2 == 1);

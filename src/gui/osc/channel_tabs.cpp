@@ -20,17 +20,14 @@ namespace rizud {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using osc_text::qt;
 
 QString tabCaption(int slot)
 {
     if (slot == kLogicInput)
-        return text(osc_text::LogicTab);
+        return qt(osc_text::LogicTab);
     if (slot == kEtalonSlot)
-        return text(osc_text::EtalonTab);
+        return qt(osc_text::EtalonTab);
     return QString::number(slot + 1);
 }
 
@@ -87,9 +84,9 @@ QWidget* ChannelTabs::makeSlot(int slot)
 
     s.caption = new QLineEdit(page);
     s.caption->setObjectName(QStringLiteral("edCaption") + n);
-    s.caption->setToolTip(slot == kLogicInput   ? text(osc_text::CaptionHintLogic)
-                          : slot == kEtalonSlot ? text(osc_text::CaptionHintEtalon)
-                                                : text(osc_text::CaptionHintAnalog).arg(slot + 1));
+    s.caption->setToolTip(slot == kLogicInput   ? qt(osc_text::CaptionHintLogic)
+                          : slot == kEtalonSlot ? qt(osc_text::CaptionHintEtalon)
+                                                : qt(osc_text::CaptionHintAnalog).arg(slot + 1));
     connect(s.caption, &QLineEdit::editingFinished, this,
             [this, slot] { m_model.setCaption(slot, m_slots[size_t(slot)].caption->text()); });
     grid->addWidget(s.caption, 0, 0, 1, 4);
@@ -104,13 +101,13 @@ QWidget* ChannelTabs::makeSlot(int slot)
     if (slot != kLogicInput) {
         s.invert = toolButton(page, QStringLiteral("btInverse") + n, QStringLiteral("±"));
         s.invert->setCheckable(true);
-        s.invert->setToolTip(text(osc_text::InvertHint));
+        s.invert->setToolTip(qt(osc_text::InvertHint));
         connect(s.invert, &QToolButton::clicked, this,
                 [this, slot](bool down) { m_model.setInverted(slot, down); });
         grid->addWidget(s.invert, 2, 0);
         // Channel calculations are not built yet; the button shows where they will live.
         s.calc = toolButton(page, QStringLiteral("btCalc") + n, QStringLiteral("f(x)"));
-        s.calc->setToolTip(text(osc_text::CalcHint));
+        s.calc->setToolTip(qt(osc_text::CalcHint));
         s.calc->setEnabled(false);
         grid->addWidget(s.calc, 3, 0);
     }
@@ -128,7 +125,7 @@ QWidget* ChannelTabs::makeSlot(int slot)
     s.sensor = new TSensorButton(page);
     s.sensor->setObjectName(slot == kLogicInput ? QStringLiteral("siSlogicLh0")
                                                 : QStringLiteral("siSensor") + n);
-    s.sensor->setToolTip(text(osc_text::SensorHint));
+    s.sensor->setToolTip(qt(osc_text::SensorHint));
     s.sensor->setMinimumSize(150, 28);
     s.sensor->SetArrowMenu(new QMenu(s.sensor));
     // The menu is built from the catalog as it is when the arrow is pressed.
@@ -136,10 +133,10 @@ QWidget* ChannelTabs::makeSlot(int slot)
     grid->addWidget(s.sensor, 4, 0, 1, 4);
 
     if (slot == kLogicInput) {
-        auto* label = new QLabel(text(osc_text::Threshold), page);
+        auto* label = new QLabel(qt(osc_text::Threshold), page);
         m_threshold = new QDoubleSpinBox(page);
         m_threshold->setObjectName(QStringLiteral("seLhThreshold"));
-        m_threshold->setToolTip(text(osc_text::ThresholdHint));
+        m_threshold->setToolTip(qt(osc_text::ThresholdHint));
         label->setToolTip(m_threshold->toolTip());
         connect(m_threshold, &QDoubleSpinBox::editingFinished, this, [this] {
             m_model.setLogicThreshold(m_threshold->value());
@@ -150,7 +147,7 @@ QWidget* ChannelTabs::makeSlot(int slot)
     }
     if (slot == kEtalonSlot) {
         auto* open = toolButton(page, QStringLiteral("btOpenEtalon"), QStringLiteral("…"));
-        open->setToolTip(text(osc_text::OpenEtalon));
+        open->setToolTip(qt(osc_text::OpenEtalon));
         open->setEnabled(false);
         grid->addWidget(open, 5, 0);
     }
@@ -218,9 +215,9 @@ void ChannelTabs::refresh(int slot)
     s.onOff->setChecked(c.on);
     const int digit = slotDigit(slot);
     s.onOff->setToolTip(m_showingRecording
-                            ? (slot == kEtalonSlot ? text(osc_text::ShowEtalonHint)
-                                                   : text(osc_text::ShowHint).arg(digit))
-                            : text(osc_text::OnOffHint).arg(digit));
+                            ? (slot == kEtalonSlot ? qt(osc_text::ShowEtalonHint)
+                                                   : qt(osc_text::ShowHint).arg(digit))
+                            : qt(osc_text::OnOffHint).arg(digit));
     if (s.invert)
         s.invert->setChecked(c.inverted);
     // The only analog channel still on keeps its button down and disabled.
@@ -253,7 +250,7 @@ void ChannelTabs::refreshTabHint(int slot)
     const QString caption = m_model.channel(slot).caption;
     const bool named = caption.contains(QStringLiteral("КАНАЛ"), Qt::CaseInsensitive);
     // Both values go in at once: a caption's own "%1" must stay text.
-    setTabToolTip(slot, text(named ? osc_text::TabHintNamed : osc_text::TabHint)
+    setTabToolTip(slot, qt(named ? osc_text::TabHintNamed : osc_text::TabHint)
                             .arg(caption, QString::number(slotDigit(slot))));
 }
 

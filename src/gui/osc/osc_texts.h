@@ -2,7 +2,14 @@
 // The oscilloscope panel's interface texts, in one table. Texts with "%1" take their values
 // through QString::arg; "\r\n" line breaks are shown as "\n" by the prompt service.
 
+#include <QString>
+
 namespace rizud::osc_text {
+
+inline QString qt(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // Channel slots.
 inline constexpr const char* AnalogCaption = "Аналоговый канал %1";

@@ -18,16 +18,13 @@ namespace rizud {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using osc_text::qt;
 
 void setButtonLook(QToolButton* button, bool down, const char* caption, const char* hint)
 {
     button->setChecked(down);
-    button->setText(text(down ? osc_text::Stop : caption));
-    button->setToolTip(text(down ? osc_text::StopHint : hint));
+    button->setText(qt(down ? osc_text::Stop : caption));
+    button->setToolTip(qt(down ? osc_text::StopHint : hint));
     button->setStatusTip(button->toolTip());
     button->setStyleSheet(down
                               ? QStringLiteral("QToolButton { color: red; font-weight: bold; }")
@@ -37,7 +34,7 @@ void setButtonLook(QToolButton* button, bool down, const char* caption, const ch
 } // namespace
 
 RunControl::RunControl(OscModel& model, AcquisitionLink& link, UiDispatcher ui, QWidget* parent)
-    : QGroupBox(text(osc_text::ControlGroup), parent), m_model(model), m_link(link),
+    : QGroupBox(qt(osc_text::ControlGroup), parent), m_model(model), m_link(link),
       m_engine(link, std::move(ui))
 {
     setObjectName(QStringLiteral("gbControl"));
@@ -50,9 +47,9 @@ RunControl::RunControl(OscModel& model, AcquisitionLink& link, UiDispatcher ui, 
         b->setMinimumSize(64, 26);
         connect(b, &QToolButton::clicked, this, [this, b](bool down) { buttonClicked(b, down); });
     }
-    m_lbRunTime = new QLabel(text(osc_text::RunTimeZero), this);
+    m_lbRunTime = new QLabel(qt(osc_text::RunTimeZero), this);
     m_lbRunTime->setObjectName(QStringLiteral("lbRunTime"));
-    m_lbRunTime->setToolTip(text(osc_text::RunTimeHint));
+    m_lbRunTime->setToolTip(qt(osc_text::RunTimeHint));
     auto* row = new QHBoxLayout;
     row->addWidget(m_btRun);
     row->addWidget(m_btRunSingle);
@@ -145,7 +142,7 @@ void RunControl::runTick()
             self->frameCompleted(failed);
     });
     if (!m_engineBusy) {
-        error(osc_text::AbortCaption, text(osc_text::DeviceReadFailed));
+        error(osc_text::AbortCaption, qt(osc_text::DeviceReadFailed));
         FinishRecording();
     }
 }
@@ -172,7 +169,7 @@ void RunControl::frameCompleted(bool failed)
     } else {
         // A frame the user stopped is no device failure: nothing to report.
         if (!m_restart && !stopped && runDown())
-            error(osc_text::AbortCaption, text(osc_text::DeviceReadFailed));
+            error(osc_text::AbortCaption, qt(osc_text::DeviceReadFailed));
         FinishRecording();
     }
     m_restart = false;
@@ -215,7 +212,7 @@ void RunControl::ClearRecording()
 {
     const bool hadData = m_source != dsNone;
     m_source = dsNone;
-    m_lbRunTime->setText(text(osc_text::RunTimeZero));
+    m_lbRunTime->setText(qt(osc_text::RunTimeZero));
     emit cleared();
     // Clearing an empty panel brings no new data to announce.
     if (hadData)
@@ -245,7 +242,7 @@ void RunControl::updateRunControls()
 
 void RunControl::error(const char* caption, const QString& message)
 {
-    prompts().showError(window(), text(caption), message);
+    prompts().showError(window(), qt(caption), message);
 }
 
 } // namespace rizud

@@ -17,10 +17,7 @@ namespace rizud {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using osc_text::qt;
 
 const char* const kGreyFrame = "QLineEdit { border: 1px solid #9f9f9f; color: %1; }";
 const char* const kRedFrame = "QLineEdit { border: 1px solid #ff0000; color: %1; }";
@@ -42,7 +39,7 @@ QString duration(double seconds)
 } // namespace
 
 TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
-    : QGroupBox(text(osc_text::TimeBaseGroup), parent), m_model(model)
+    : QGroupBox(qt(osc_text::TimeBaseGroup), parent), m_model(model)
 {
     setObjectName(QStringLiteral("gbTimeBase"));
     auto* grid = new QGridLayout(this);
@@ -53,8 +50,8 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     for (int m = 0; m < 3; ++m) {
         m_modes[m] = new QToolButton(this);
         m_modes[m]->setObjectName(QString::fromLatin1(names[m]));
-        m_modes[m]->setText(text(captions[m]));
-        m_modes[m]->setToolTip(text(hints[m]));
+        m_modes[m]->setText(qt(captions[m]));
+        m_modes[m]->setToolTip(qt(hints[m]));
         m_modes[m]->setCheckable(true);
         group->addButton(m_modes[m], m);
         grid->addWidget(m_modes[m], 0, m);
@@ -78,7 +75,7 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     m_edPreTrigger->setObjectName(QStringLiteral("sePreTriggerSmpl"));
     m_lbPreTriggerTime = new QLabel(this);
     m_lbPreTriggerTime->setObjectName(QStringLiteral("lbPreTriggerSmpl"));
-    m_lbPreTriggerTime->setToolTip(text(osc_text::PreTriggerLabelHint));
+    m_lbPreTriggerTime->setToolTip(qt(osc_text::PreTriggerLabelHint));
     m_edLength = new QLineEdit(this);
     m_edLength->setObjectName(QStringLiteral("edRecordSmpl"));
     m_lbLengthTime = new QLabel(this);
@@ -165,11 +162,11 @@ void TimeBasePanel::UpdateTimeBase()
     if (!m_edPreTrigger->hasFocus())
         m_edPreTrigger->setText(QString::number(m_model.preTrigger()));
     const bool rec = mode == mmRec;
-    m_edLength->setToolTip(text(rec ? osc_text::WindowHint : osc_text::LengthHint)
+    m_edLength->setToolTip(qt(rec ? osc_text::WindowHint : osc_text::LengthHint)
                                .arg(grouped(l.length.min), grouped(l.length.max)));
     m_edPreTrigger->setToolTip(
-        text(osc_text::PreTriggerHint).arg(grouped(l.preTrigger.min), grouped(l.preTrigger.max)));
-    m_lbLengthTime->setToolTip(text(rec ? osc_text::WindowLabelHint : osc_text::LengthLabelHint));
+        qt(osc_text::PreTriggerHint).arg(grouped(l.preTrigger.min), grouped(l.preTrigger.max)));
+    m_lbLengthTime->setToolTip(qt(rec ? osc_text::WindowLabelHint : osc_text::LengthLabelHint));
     m_lbLengthTime->setText(duration(double(m_model.length()) * period));
     m_lbPreTriggerTime->setText(duration(double(m_model.preTrigger()) * period));
     const QString scheme = QStringLiteral("TIME") +
