@@ -1,6 +1,8 @@
 #include "osc_test_support.h"
 
 #include "app/gui_test_env.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
 
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -268,6 +271,25 @@ TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
     EXPECT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
     EXPECT_EQ(panel.chartView()->series(0)->count(), size_t(panel.model().length()));
     EXPECT_TRUE(prompts.texts.isEmpty());
+}
+
+TEST_F(OscPanelTest, ToolsMenuRestsWhileTheMainWindowsPanelRuns)
+{
+    test::freshProgramFolder("osc_main_window");
+    TfmMain window;
+    window.setMessageSink([](const QString&, const QString&) {});
+    window.show();
+    ASSERT_NE(window.oscPanel(), nullptr);
+    EventCounter events;
+    key(*window.oscPanel(), Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStarted] == 1; }));
+    for (QAction* item : window.menu().toolsItems())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    key(*window.oscPanel(), Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    for (QAction* item : window.menu().toolsItems())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    window.close();
 }
 
 } // namespace

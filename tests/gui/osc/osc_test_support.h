@@ -2,9 +2,9 @@
 // The panel on the simulated instrument, with a window-event counter and a prompt recorder.
 
 #include "base/ui_dispatcher.h"
+#include "events/window_events.h"
 #include "osc/osc_panel.h"
 #include "osc/prompt_service.h"
-#include "events/window_events.h"
 #include "sim/sim_transport.h"
 
 #include <QStringList>
