@@ -62,5 +62,28 @@ TEST(EngineTruth, ShortRuns)
     }
 }
 
+TEST(EngineTruth, ClampCycleKeptWhenSparksShowHalfOfIt)
+{
+    // An eight-cylinder engine analysed as a four-cylinder one: four sparks span half a cycle,
+    // which looks like a lock at twice the cycle. The clamp has no pulse there, so the decoder
+    // must keep following its pulses one cycle apart.
+    sim::EngineConfig cfg;
+    std::string err;
+    ASSERT_TRUE(sim::parseEngineSpec("cylinders=8,rpm=1500", cfg, err)) << err;
+    SecControls ctl = test::controlsFor(cfg);
+    ctl.orderText = "1-3-4-2";
+    test::EngineRun run;
+    const double fs = 125000;
+    test::runEngine(run, cfg, fs, 3.0, &ctl);
+    const auto& entries = run.analysis.prm().syncList;
+    ASSERT_GT(entries.size(), 20u);
+    const double cycle = 120.0 / 1500 * fs;
+    for (const TSyncPulseRec& e : entries) {
+        EXPECT_FALSE(e.interpolated) << e.position;
+        if (e.interval != 0)
+            EXPECT_NEAR(e.interval, cycle, 0.02 * cycle) << e.position;
+    }
+}
+
 } // namespace
 } // namespace rizud
