@@ -1,5 +1,6 @@
 #include "navbar/scroll_control_bar.h"
 
+#include "chart/chart_cursors.h"
 #include "chart/key_codes.h"
 #include "charttools/chart_tools.h"
 #include "controls/popup_menu.h"
@@ -522,6 +523,16 @@ bool TChartScrollControlBar::HandleShortCut(TShortCut key)
 
 void TChartScrollControlBar::keyPressEvent(QKeyEvent* event)
 {
+    // Escape drops a zoom band being dragged.
+    if (event->key() == Qt::Key_Escape && m_action != MouseAction::None) {
+        m_action = MouseAction::None;
+        if (m_chart) {
+            m_chart->setChartCursor(crDefault);
+            m_chart->RepaintTools();
+        }
+        event->accept();
+        return;
+    }
     if (HandleShortCut(shortCutOf(*event))) {
         event->accept();
         return;

@@ -222,5 +222,25 @@ TEST_F(BarFixture, ScaleMenuOffersTheUsableStepsAndSetsOne)
     expectWindow(0.45, 0.1);
 }
 
+TEST_F(BarFixture, EscapeDropsTheZoomBandAndTheHollowCrossShows)
+{
+    const QRect plot = chart->plotRect();
+    const int y = plot.center().y();
+    const int x0 = plot.left() + 20;
+    QTest::mousePress(chart, Qt::LeftButton, Qt::ControlModifier, {x0, y});
+    QTest::mouseMove(chart, {x0 + 40, y});
+    ASSERT_FALSE(bar->zoomBand().isEmpty());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(bar->zoomBand().isEmpty());
+    QTest::mouseRelease(chart, Qt::LeftButton, Qt::ControlModifier, {x0 + 40, y});
+    expectWindow(0, 1);
+
+    bar->SetHollowCross(true);
+    QTest::mouseMove(chart, plot.center());
+    EXPECT_EQ(chart->chartCursor(), crHollowCross);
+    QTest::mouseMove(chart, {plot.center().x(), plot.bottom() + 5});
+    EXPECT_EQ(chart->chartCursor(), crHandAxis);
+}
+
 } // namespace
 } // namespace rizud
