@@ -1,0 +1,245 @@
+#include "acquisition/stream_overview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rizud {
+
+void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSamples)
+{
+    m_slots = std::clamp<int>(setup.ChannelCount, 1, 8);
+    m_logicThreshold = std::max(1, int(std::nearbyint(m_slots / 4.0)));
+    for (int s = 0; s < 8; ++s) {
+        m_gainA[s] = setup.GainA[s];
+        m_offsetA[s] = setup.OffsetA[s];
+        m_gainB[s] = setup.GainB[s];
+        m_offsetB[s] = setup.OffsetB[s];
+    }
+    m_slot = 0;
+    m_half = false;
+    m_logicCount = 0;
+    m_inBucket = 0;
+    m_steps = 0;
+    m_limit = expectedSamples > 0 ? expectedSamples : UINT64_MAX;
+    m_lo.fill(std::numeric_limits<double>::infinity());
+    m_hi.fill(-std::numeric_limits<double>::infinity());
+    m_carry.clear();
+    uint32_t bucket = kFirstBucket;
+    while (uint64_t(bucket) * kMaxColumns < expectedSamples && bucket < (1u << 30))
+        bucket *= 2;
+    std::lock_guard lock(m_lock);
+    m_bucket = bucket;
+    m_readySamples = 0;
+    m_finished = false;
+    for (auto& c : m_columns) {
+        c.clear();
+        c.reserve(kMaxColumns);
+    }
+}
+
+int StreamOverview::seriesCount() const
+{
+    return m_slots + 1;
+}
+
+uint64_t StreamOverview::readySamples() const
+{
+    std::lock_guard lock(m_lock);
+    return m_readySamples;
+}
+
+uint32_t StreamOverview::bucket() const
+{
+    std::lock_guard lock(m_lock);
+    return m_bucket;
+}
+
+bool StreamOverview::finished() const
+{
+    std::lock_guard lock(m_lock);
+    return m_finished;
+}
+
+void StreamOverview::commitColumn()
+{
+    if (m_inBucket == 0)
+        return;
+    std::lock_guard lock(m_lock);
+    for (int s = 0; s <= m_slots; ++s) {
+        m_columns[size_t(s)].push_back({float(m_lo[size_t(s)]), float(m_hi[size_t(s)])});
+        m_lo[size_t(s)] = std::numeric_limits<double>::infinity();
+        m_hi[size_t(s)] = -std::numeric_limits<double>::infinity();
+    }
+    m_readySamples = m_steps;
+    m_inBucket = 0;
+    if (m_columns[0].size() < kMaxColumns)
+        return;
+    // Full: neighbours merge and the bucket doubles. The count is even here, so the bucket
+    // being filled starts exactly on a new boundary.
+    for (int s = 0; s <= m_slots; ++s) {
+        auto& c = m_columns[size_t(s)];
+        for (size_t i = 0; i < c.size() / 2; ++i)
+            c[i] = {std::min(c[2 * i].lo, c[2 * i + 1].lo), std::max(c[2 * i].hi, c[2 * i + 1].hi)};
+        c.resize(c.size() / 2);
+    }
+    m_bucket *= 2;
+}
+
+inline void StreamOverview::endStep()
+{
+    const double logic = m_logicCount >= m_logicThreshold ? 1 : 0;
+    const size_t l = size_t(m_slots);
+    m_lo[l] = std::min(m_lo[l], logic);
+    m_hi[l] = std::max(m_hi[l], logic);
+    // With one channel a pair spans two steps; both take the state of its B sample.
+    if (!(m_slots == 1 && m_half))
+        m_logicCount = 0;
+    m_slot = 0;
+    ++m_steps;
+    if (++m_inBucket == m_bucket)
+        commitColumn();
+}
+
+// Pairs start every 3 bytes and read bytes +0, +2 and +4 (the same layout the decoder reads).
+void StreamOverview::decodePairs(const uint8_t* p, size_t available, size_t& pos, size_t stopAt)
+{
+    while (pos + 4 < available && pos < stopAt && m_steps < m_limit) {
+        const uint8_t low = p[pos + 4];
+        const uint16_t a = uint16_t((p[pos] << 8) | ((low << 4) & 0xF0));
+        const uint16_t b = uint16_t((p[pos + 2] << 8) | (low & 0xE0));
+        m_logicCount += (low >> 4) & 1;
+        pos += 3;
+        const size_t sa = size_t(m_slot);
+        const double va = a * m_gainA[sa] + m_offsetA[sa];
+        m_lo[sa] = std::min(m_lo[sa], va);
+        m_hi[sa] = std::max(m_hi[sa], va);
+        m_half = true;
+        if (++m_slot == m_slots) {
+            endStep();
+            if (m_steps >= m_limit)
+                break;
+        }
+        const size_t sb = size_t(m_slot);
+        const double vb = b * m_gainB[sb] + m_offsetB[sb];
+        m_lo[sb] = std::min(m_lo[sb], vb);
+        m_hi[sb] = std::max(m_hi[sb], vb);
+        m_half = false;
+        if (++m_slot == m_slots)
+            endStep();
+    }
+}
+
+void StreamOverview::append(const uint8_t* bytes, size_t size)
+{
+    if (size == 0 || m_steps >= m_limit)
+        return;
+    size_t pos = 0;
+    if (!m_carry.empty()) {
+        // Finish the pairs that straddle the previous bytes and these.
+        const size_t held = m_carry.size();
+        m_carry.insert(m_carry.end(), bytes, bytes + std::min<size_t>(size, 8));
+        size_t cpos = 0;
+        decodePairs(m_carry.data(), m_carry.size(), cpos, held);
+        if (cpos < held) {
+            // Still not enough bytes for the next pair.
+            m_carry.erase(m_carry.begin(), m_carry.begin() + long(cpos));
+            return;
+        }
+        pos = cpos - held;
+        m_carry.clear();
+    }
+    decodePairs(bytes, size, pos, SIZE_MAX);
+    if (pos < size)
+        m_carry.assign(bytes + pos, bytes + size);
+}
+
+void StreamOverview::finish(uint64_t totalSamples)
+{
+    m_limit = std::min(m_limit, totalSamples);
+    if (m_steps < m_limit && !m_carry.empty()) {
+        m_carry.resize(m_carry.size() + 8, 0);
+        size_t pos = 0;
+        decodePairs(m_carry.data(), m_carry.size(), pos, m_carry.size() - 8);
+    }
+    m_carry.clear();
+    commitColumn();
+    std::lock_guard lock(m_lock);
+    // A live stream can end inside a pair: its last decoded sample may not count.
+    m_readySamples = std::min(m_steps, totalSamples);
+    m_finished = true;
+}
+
+int StreamOverview::envelope(int series, double first, double last, int columns, double scale,
+                             double shift, std::vector<double>& minima,
+                             std::vector<double>& maxima) const
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    minima.assign(size_t(std::max(columns, 0)), nan);
+    maxima.assign(size_t(std::max(columns, 0)), nan);
+    std::lock_guard lock(m_lock);
+    if (series < 0 || series > m_slots || columns <= 0 || !(last > first))
+        return 0;
+    const auto& c = m_columns[size_t(series)];
+    const double bucket = m_bucket;
+    const double width = (last - first) / columns;
+    int filled = 0;
+    for (int j = 0; j < columns; ++j) {
+        const double a = first + j * width;
+        const double b = a + width;
+        const double b0 = std::max(0.0, std::floor(a / bucket));
+        const size_t begin = size_t(b0);
+        const size_t end = std::min(c.size(), size_t(std::max(b0 + 1, std::ceil(b / bucket))));
+        if (begin >= end || double(begin) * bucket >= double(m_readySamples))
+            continue;
+        float lo = c[begin].lo, hi = c[begin].hi;
+        for (size_t i = begin + 1; i < end; ++i) {
+            lo = std::min(lo, c[i].lo);
+            hi = std::max(hi, c[i].hi);
+        }
+        double x = lo * scale + shift, y = hi * scale + shift;
+        if (x > y)
+            std::swap(x, y);
+        minima[size_t(j)] = x;
+        maxima[size_t(j)] = y;
+        filled = j + 1;
+    }
+    return filled;
+}
+
+StreamOverview::State StreamOverview::state() const
+{
+    std::lock_guard lock(m_lock);
+    State s;
+    s.slots = m_slots;
+    s.bucket = m_bucket;
+    s.samples = m_readySamples;
+    for (int i = 0; i <= m_slots; ++i)
+        s.series.push_back(m_columns[size_t(i)]);
+    return s;
+}
+
+bool StreamOverview::restore(const TAdcStreamSetup& setup, State state)
+{
+    reset(setup);
+    if (state.slots != m_slots || int(state.series.size()) != m_slots + 1 || state.bucket == 0 ||
+        state.series[0].size() > kMaxColumns)
+        return false;
+    for (const auto& c : state.series)
+        if (c.size() != state.series[0].size())
+            return false;
+    // The samples must fit the columns: all but the last bucket full.
+    const uint64_t columns = state.series[0].size();
+    if (state.samples > columns * state.bucket ||
+        (columns > 0 && state.samples <= (columns - 1) * uint64_t(state.bucket)))
+        return false;
+    std::lock_guard lock(m_lock);
+    m_bucket = state.bucket;
+    m_readySamples = state.samples;
+    m_finished = true;
+    for (int i = 0; i <= m_slots; ++i)
+        m_columns[size_t(i)] = std::move(state.series[size_t(i)]);
+    return true;
+}
+
+} // namespace rizud

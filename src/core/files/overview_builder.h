@@ -1,0 +1,54 @@
+#pragma once
+// The overview of a recorder stream in a finished file: taken from the cache when it still
+// matches, else built on a background thread from sequential reads of the stream (and cached
+// when complete). Callers draw from overview() at any time; what is not ready yet shows as
+// empty columns, so the first screen needs no waiting.
+
+#include "acquisition/stream_overview.h"
+#include "base/file_handle.h"
+#include "files/overview_cache.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace rizud {
+
+class OverviewBuilder {
+public:
+    OverviewBuilder() = default;
+    ~OverviewBuilder();
+    OverviewBuilder(const OverviewBuilder&) = delete;
+    OverviewBuilder& operator=(const OverviewBuilder&) = delete;
+
+    // The stream of dataBytes bytes at dataOffset of the file at path, recorded with setup
+    // (its SampleCount samples per channel). cachePath "" keeps no cache. False when the file
+    // cannot be read; a build already running is cancelled first.
+    bool start(const std::string& path, const TAdcStreamSetup& setup, uint64_t dataOffset,
+               uint64_t dataBytes, const std::string& cachePath);
+    // Stops a running build (the overview keeps what was ready).
+    void cancel();
+    // Waits until the build has ended.
+    void wait();
+
+    const StreamOverview& overview() const { return m_overview; }
+    bool done() const { return m_done; }
+    bool fromCache() const { return m_fromCache; }
+    // The build read the whole stream (not cancelled, no read error).
+    bool complete() const { return m_complete; }
+
+private:
+    void build(uint64_t dataOffset, uint64_t dataBytes, uint64_t samples);
+
+    StreamOverview m_overview;
+    FileHandle m_file;
+    OverviewKey m_key;
+    std::string m_cachePath;
+    std::thread m_thread;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_done{true};
+    std::atomic<bool> m_fromCache{false};
+    std::atomic<bool> m_complete{false};
+};
+
+} // namespace rizud
