@@ -4,10 +4,12 @@
 #include "cli_support.h"
 #include "recording_selection.h"
 
+#include "acquisition/stream_decode.h"
 #include "chart/chart_export.h"
 #include "chart/chart_panel.h"
 #include "files/channel_colors.h"
 #include "files/channel_views.h"
+#include "files/overview_builder.h"
 
 #include <QApplication>
 #include <nlohmann/json.hpp>
@@ -22,8 +24,17 @@ namespace rizud::cli {
 
 namespace {
 
-// Enough samples per channel for any screen; longer stretches are drawn as far as decoded.
+// Enough samples per channel for any screen of frames.
 constexpr uint64_t kMaxPlotSamples = 50u * 1000 * 1000;
+// A recorder window with at most this many values (all series) is decoded and drawn point by
+// point; wider ones are drawn as one min/max column per pixel.
+constexpr uint64_t kExactValues = 4u << 20;
+
+// Per-pixel extremes of one series.
+struct Envelope {
+    std::vector<double> minima;
+    std::vector<double> maxima;
+};
 
 struct Options {
     RecordingSelection selection;
@@ -51,7 +62,14 @@ QApplication& guiApplication()
     return app;
 }
 
-void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double max)
+struct EnvelopeSet {
+    std::vector<Envelope> series; // parallel to the recording's series
+    double x0 = 0;
+    double dx = 0;
+};
+
+void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double max,
+               EnvelopeSet* envelopes = nullptr)
 {
     chart.bottomAxis()->setMinMax(min, max);
     chart.bottomAxis()->setTitle(QStringLiteral("Время, с"));
@@ -62,7 +80,18 @@ void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double
         const double band = 100.0 / n;
         axis->setPositions(i * band + (n > 1 ? 1 : 0), (i + 1) * band - (n > 1 ? 1 : 0));
         double lo = 0, hi = 0;
-        if (plain.count() > 0) {
+        if (envelopes) {
+            const Envelope& e = envelopes->series[static_cast<size_t>(i)];
+            lo = std::numeric_limits<double>::infinity();
+            hi = -lo;
+            for (size_t k = 0; k < e.minima.size(); ++k)
+                if (!std::isnan(e.minima[k])) {
+                    lo = std::min(lo, e.minima[k]);
+                    hi = std::max(hi, e.maxima[k]);
+                }
+            if (lo > hi)
+                lo = hi = 0;
+        } else if (plain.count() > 0) {
             const auto [a, b] = std::minmax_element(plain.y.begin(), plain.y.end());
             lo = *a;
             hi = *b;
@@ -82,8 +111,100 @@ void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double
         series->setName(QString::fromStdString(plain.name));
         series->setVerticalAxis(axis);
         series->setColor(colour);
-        series->setData(plain.x, plain.y);
+        if (envelopes) {
+            Envelope& e = envelopes->series[static_cast<size_t>(i)];
+            series->setEnvelope(envelopes->x0, envelopes->dx, std::move(e.minima),
+                                std::move(e.maxima));
+        } else {
+            series->setData(plain.x, plain.y);
+        }
     }
+}
+
+// Extremes per column straight from a decode of the window, a block at a time: exact, and
+// memory stays at one block.
+void decodeColumns(OpenedSelection& opened, const RecordingSeries& rec, double first, double last,
+                   int columns, EnvelopeSet& out)
+{
+    const TAdcStreamSetup& setup = opened.content.streamSetup;
+    const int n = setup.ChannelCount;
+    const double perColumn = (last - first) / columns;
+    const int64_t blockSteps = int64_t(kExactValues / uint64_t(n + 1));
+    for (auto& e : out.series) {
+        e.minima.assign(size_t(columns), std::numeric_limits<double>::infinity());
+        e.maxima.assign(size_t(columns), -std::numeric_limits<double>::infinity());
+    }
+    TStreamReadRequest req;
+    req.Setup = &setup;
+    req.SourceKind = StreamSource::File;
+    req.FileHandle = opened.file.fd();
+    req.DataOffset = uint32_t(opened.content.dataOffset);
+    req.FileBytes = uint32_t(std::min<uint64_t>(opened.content.dataBytes, setup.StreamBytes));
+    for (int ch = 0; ch < 8; ++ch) {
+        req.Scale[ch] = opened.views[ch].linear ? opened.views[ch].c : 0;
+        req.Shift[ch] = opened.views[ch].linear ? opened.views[ch].d : 0;
+    }
+    for (int64_t at = int64_t(first); at < int64_t(std::ceil(last)); at += blockSteps) {
+        req.First = int32_t(at);
+        req.Last = int32_t(std::min<int64_t>(at + blockSteps, int64_t(std::ceil(last))));
+        req.Allocate = false;
+        if (!ReadStreamBlock(req))
+            break;
+        for (size_t i = 0; i < rec.series.size(); ++i) {
+            const int ch = rec.channels[i];
+            const int slot = StreamChannelSlot(ch, req);
+            Envelope& e = out.series[i];
+            for (int32_t k = 0; k < req.OutCount; ++k) {
+                const double v =
+                    ch == 8 ? req.OutLogic[size_t(k)]
+                            : req.OutValues[size_t(slot) * size_t(req.OutCount) + size_t(k)];
+                const size_t c = size_t(std::clamp(
+                    int((double(req.OutFirst + k) - first) / perColumn), 0, columns - 1));
+                e.minima[c] = std::min(e.minima[c], v);
+                e.maxima[c] = std::max(e.maxima[c], v);
+            }
+        }
+    }
+    for (auto& e : out.series)
+        for (size_t c = 0; c < e.minima.size(); ++c)
+            if (e.minima[c] > e.maxima[c])
+                e.minima[c] = e.maxima[c] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// A wide recorder window: columns from the stream's overview (cached beside the user's other
+// caches, built and cached on the first plot), or from a decode when the window is too
+// narrow for the overview's buckets. Returns how the columns were made.
+const char* overviewColumns(OpenedSelection& opened, const std::string& path,
+                            const RecordingSeries& rec, double first, double last, int columns,
+                            EnvelopeSet& out)
+{
+    const TAdcStreamSetup& setup = opened.content.streamSetup;
+    out.series.resize(rec.series.size());
+    if ((last - first) / columns < 2.0 * StreamOverview::bucketFor(setup.SampleCount)) {
+        decodeColumns(opened, rec, first, last, columns, out);
+        return "decoded";
+    }
+    OverviewBuilder builder;
+    const uint64_t bytes = std::min<uint64_t>(opened.content.dataBytes, setup.StreamBytes);
+    if (!builder.start(path, setup, opened.content.dataOffset, bytes, overviewCachePath(path))) {
+        decodeColumns(opened, rec, first, last, columns, out);
+        return "decoded";
+    }
+    builder.wait();
+    const StreamOverview& overview = builder.overview();
+    for (size_t i = 0; i < rec.series.size(); ++i) {
+        const int ch = rec.channels[i];
+        int series = overview.slotCount(); // the logic input
+        if (ch != 8)
+            for (int s = 0; s < setup.ChannelCount; ++s)
+                if (setup.SlotChannel[s] == ch)
+                    series = s;
+        const ChannelView& view = opened.views[ch & 7];
+        const bool fold = ch != 8 && view.linear;
+        overview.envelope(series, first, last, columns, fold ? view.c : 1, fold ? view.d : 0,
+                          out.series[i].minima, out.series[i].maxima);
+    }
+    return builder.fromCache() ? "cached" : "built";
 }
 
 void run(const Options& opt)
@@ -93,18 +214,47 @@ void run(const Options& opt)
         fail("unknown picture type of " + opt.out + "; use .png, .bmp, .svg or .emf");
         return;
     }
-    SelectedRecording selected;
-    if (!loadSelection(
-            opt.selection, [](size_t) { return kMaxPlotSamples; }, selected))
+    OpenedSelection opened;
+    if (!openSelection(opt.selection, opened))
         return;
-    const RecordingSeries& rec = selected.rec;
-    const double min = selected.min;
-    const double max = selected.max;
+    RecordingSeries rec;
+    double min = 0, max = 0;
+    EnvelopeSet envelopes;
+    const char* source = "points";
+    bool wide = false;
+    if (opened.content.mode == DataFileMode::Stream &&
+        streamSeriesOutline(opened.content, opened.views, rec)) {
+        if (!clipSelection(opt.selection, rec.firstTime, rec.lastTime, min, max))
+            return;
+        const double first = std::floor((min - rec.firstTime) * rec.rate);
+        const double last = std::ceil((max - rec.firstTime) * rec.rate) + 1;
+        wide = (last - first) * double(rec.series.size()) > double(kExactValues);
+        if (wide) {
+            source =
+                overviewColumns(opened, opt.selection.file, rec, first, last, opt.width, envelopes);
+            envelopes.x0 = rec.firstTime + first / rec.rate;
+            envelopes.dx = (last - first) / opt.width / rec.rate;
+        }
+    }
+    if (!wide) {
+        std::string error;
+        const bool ranged = !std::isnan(opt.selection.from) || !std::isnan(opt.selection.to);
+        const double inf = std::numeric_limits<double>::infinity();
+        const double from = std::isnan(opt.selection.from) ? -inf : opt.selection.from;
+        const double to = std::isnan(opt.selection.to) ? inf : opt.selection.to;
+        if (!loadRecordingSeries(opened.content, opened.file, opened.views, opt.selection.frame,
+                                 ranged ? from : 1, ranged ? to : 0, kMaxPlotSamples, rec, error)) {
+            fail(oneLine(error));
+            return;
+        }
+        if (!clipSelection(opt.selection, rec.firstTime, rec.lastTime, min, max))
+            return;
+    }
 
     guiApplication();
     ChartPanel chart;
     chart.resize(opt.width, opt.height);
-    fillChart(chart, rec, min, max);
+    fillChart(chart, rec, min, max, wide ? &envelopes : nullptr);
     QString saveError;
     if (!saveChartPicture(chart, QString::fromStdString(opt.out), saveError)) {
         fail("cannot write " + opt.out + ": " + saveError.toStdString());
@@ -119,6 +269,7 @@ void run(const Options& opt)
         j["to"] = max;
         j["channels"] = rec.series.size();
         j["truncated"] = rec.truncated;
+        j["columns"] = source;
         std::printf("%s\n", j.dump(2).c_str());
     }
     exitStatus() = 0;

@@ -44,6 +44,19 @@ bool openSelection(const RecordingSelection& selection, OpenedSelection& out)
     return true;
 }
 
+bool clipSelection(const RecordingSelection& selection, double firstTime, double lastTime,
+                   double& min, double& max)
+{
+    min = std::isnan(selection.from) ? firstTime : std::max(selection.from, firstTime);
+    max = std::isnan(selection.to) ? lastTime : std::min(selection.to, lastTime);
+    if (!(min < max)) {
+        fail("impossible range: the recording spans " + std::to_string(firstTime) + " .. " +
+             std::to_string(lastTime) + " s");
+        return false;
+    }
+    return true;
+}
+
 bool loadSelection(const RecordingSelection& selection,
                    const std::function<uint64_t(size_t channels)>& limit, SelectedRecording& out,
                    const std::function<bool(const RecordingSeries&)>& beforeRange)
@@ -65,14 +78,7 @@ bool loadSelection(const RecordingSelection& selection,
     }
     if (beforeRange && !beforeRange(out.rec))
         return false;
-    out.min = std::max(from, out.rec.firstTime);
-    out.max = std::min(to, out.rec.lastTime);
-    if (!(out.min < out.max)) {
-        fail("impossible range: the recording spans " + std::to_string(out.rec.firstTime) + " .. " +
-             std::to_string(out.rec.lastTime) + " s");
-        return false;
-    }
-    return true;
+    return clipSelection(selection, out.rec.firstTime, out.rec.lastTime, out.min, out.max);
 }
 
 } // namespace rizud::cli

@@ -2,6 +2,8 @@
 // What export and plot share: a .qx file, an optional frame and a stretch of its time axis,
 // decoded in the units the program shows.
 
+#include "base/file_handle.h"
+#include "files/data_file_model.h"
 #include "files/recording_series.h"
 
 #include <CLI/CLI.hpp>
@@ -43,6 +45,10 @@ struct SelectedRecording {
     double min = 0;
     double max = 0;
 };
+
+// The selection within [firstTime, lastTime]; reports through fail() when nothing is left.
+bool clipSelection(const RecordingSelection& selection, double firstTime, double lastTime,
+                   double& min, double& max);
 
 // Opens the file, binds the channels' sensors through the program folder's sensor catalog
 // and decodes at most limit(channel count) samples per channel of the selection. On failure

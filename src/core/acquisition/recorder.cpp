@@ -69,6 +69,7 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
     m_ring.zero();
 
     m_writerSetup = m_setup;
+    m_overview.reset(m_writerSetup);
     m_cacheAtStart = configCache();
     m_transfer = std::clamp(uint32_t(m_setup.TransferBytes), 256u, 65536u);
     m_writerBlock = m_ring.size() / 16;
@@ -232,6 +233,9 @@ bool Recorder::writeBlock(size_t size)
     const size_t done = m_swapWrite.writeAt(m_writerState.written, m_ring.data() + pos, size);
     if (done != size)
         return false;
+    // Blocks never wrap round the ring (they end on block or transfer boundaries).
+    if (m_feedOverview)
+        m_overview.append(m_ring.data() + pos, size);
     m_writerState.readPos = (pos + size) % m_ring.size();
     m_writerState.written += size;
     m_unwritten -= int64_t(size);
@@ -412,6 +416,7 @@ void Recorder::finishOnUi()
             m_swapWrite.flush();
         m_setup.StreamBytes = static_cast<uint32_t>(m_writerState.written);
         m_setup.SampleCount = SamplesForBytes(m_setup, m_writerState.written);
+        m_overview.finish(m_setup.SampleCount);
     } else {
         m_setup.StreamBytes = 0;
         m_setup.SampleCount = 0;

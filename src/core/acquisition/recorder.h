@@ -9,6 +9,7 @@
 #include "acquisition/ring_pressure.h"
 #include "acquisition/shared_ring.h"
 #include "acquisition/stream_decode.h"
+#include "acquisition/stream_overview.h"
 #include "acquisition/swap_file.h"
 #include "base/ui_dispatcher.h"
 #include "device/config_cache.h"
@@ -62,6 +63,12 @@ public:
     // Limits the writer to this many bytes per second (0: no limit), standing in for a slow
     // disk in tests and benchmarks. Set before the start.
     void setWriterThrottle(double bytesPerSecond) { m_writerThrottle = bytesPerSecond; }
+    // The writer feeds every spooled block to the overview (on by default; off only to
+    // measure what the feeding costs). Set before the start.
+    void setOverviewFeed(bool on) { m_feedOverview = on; }
+    // The recording's min/max overview, growing while it records and complete once the
+    // completion handler runs. Readable from any thread.
+    const StreamOverview& overview() const { return m_overview; }
     bool triggerTaken() const { return m_readerState.triggerTaken; }
     // The writer has found the trigger (taken by the reader or not yet).
     bool triggerFired() const { return m_writerState.triggerFound || m_readerState.triggerTaken; }
@@ -105,6 +112,9 @@ private:
     uint32_t m_transfer = 256;
     size_t m_writerBlock = 0;
     bool m_needTrigger = false;
+
+    StreamOverview m_overview;
+    bool m_feedOverview = true;
 
     SwapFile m_swapWrite;
     SwapFile m_swapRead;

@@ -25,9 +25,7 @@ void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSample
     m_lo.fill(std::numeric_limits<double>::infinity());
     m_hi.fill(-std::numeric_limits<double>::infinity());
     m_carry.clear();
-    uint32_t bucket = kFirstBucket;
-    while (uint64_t(bucket) * kMaxColumns < expectedSamples && bucket < (1u << 30))
-        bucket *= 2;
+    const uint32_t bucket = bucketFor(expectedSamples);
     std::lock_guard lock(m_lock);
     m_bucket = bucket;
     m_readySamples = 0;
@@ -36,6 +34,14 @@ void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSample
         c.clear();
         c.reserve(kMaxColumns);
     }
+}
+
+uint32_t StreamOverview::bucketFor(uint64_t expectedSamples)
+{
+    uint32_t bucket = kFirstBucket;
+    while (uint64_t(bucket) * kMaxColumns < expectedSamples && bucket < (1u << 30))
+        bucket *= 2;
+    return bucket;
 }
 
 int StreamOverview::seriesCount() const
@@ -211,7 +217,7 @@ StreamOverview::State StreamOverview::state() const
 {
     std::lock_guard lock(m_lock);
     State s;
-    s.slots = m_slots;
+    s.slotCount = m_slots;
     s.bucket = m_bucket;
     s.samples = m_readySamples;
     for (int i = 0; i <= m_slots; ++i)
@@ -222,7 +228,7 @@ StreamOverview::State StreamOverview::state() const
 bool StreamOverview::restore(const TAdcStreamSetup& setup, State state)
 {
     reset(setup);
-    if (state.slots != m_slots || int(state.series.size()) != m_slots + 1 || state.bucket == 0 ||
+    if (state.slotCount != m_slots || int(state.series.size()) != m_slots + 1 || state.bucket == 0 ||
         state.series[0].size() > kMaxColumns)
         return false;
     for (const auto& c : state.series)

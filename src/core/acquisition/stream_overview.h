@@ -29,6 +29,8 @@ public:
     // unknown, as while recording) picks a bucket that needs no merging, and no more samples
     // are taken.
     void reset(const TAdcStreamSetup& setup, uint64_t expectedSamples = 0);
+    // The bucket reset() picks for expectedSamples.
+    static uint32_t bucketFor(uint64_t expectedSamples);
     // The next bytes of the stream, in order (one feeding thread).
     void append(const uint8_t* bytes, size_t size);
     // The stream has ended after totalSamples per channel: the bytes still held back (the
@@ -53,7 +55,7 @@ public:
 
     // The columns as they are now (for the cache), and putting them back.
     struct State {
-        int slots = 0;
+        int slotCount = 0;
         uint32_t bucket = 0;
         uint64_t samples = 0;
         std::vector<std::vector<OverviewColumn>> series;

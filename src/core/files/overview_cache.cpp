@@ -109,7 +109,7 @@ bool saveOverview(const std::string& cachePath, const OverviewKey& key,
     CacheHeader h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key;
-    h.slots = uint32_t(state.slots);
+    h.slots = uint32_t(state.slotCount);
     h.bucket = state.bucket;
     h.samples = state.samples;
     h.columns = uint32_t(state.series[0].size());
@@ -145,7 +145,7 @@ bool loadOverview(const std::string& cachePath, const OverviewKey& key,
     if (uint64_t(file.size()) != sizeof h + (h.slots + 1) * seriesBytes)
         return false;
     StreamOverview::State state;
-    state.slots = int(h.slots);
+    state.slotCount = int(h.slots);
     state.bucket = h.bucket;
     state.samples = h.samples;
     state.series.resize(h.slots + 1);

@@ -112,6 +112,27 @@ bool readStoredFrame(const DataFileContent& content, FileHandle& file, uint32_t 
     return true;
 }
 
+bool streamSeriesOutline(const DataFileContent& content, const ChannelView views[8],
+                         RecordingSeries& out)
+{
+    out = RecordingSeries{};
+    const TAdcStreamSetup& setup = content.streamSetup;
+    const RecordingExtent e = recordingExtent(content);
+    if (!(e.rate > 0) || e.samples == 0 || setup.ChannelCount < 1 || setup.ChannelCount > 8)
+        return false;
+    out.rate = e.rate;
+    out.firstTime = e.startTime;
+    out.lastTime = e.startTime + double(e.samples - 1) / e.rate;
+    for (int ch = 0; ch < 8; ++ch)
+        for (int s = 0; s < setup.ChannelCount; ++s)
+            if (setup.SlotChannel[s] == ch) {
+                addSeries(out, content, ch, {}, {}, views[ch].unit);
+                break;
+            }
+    addSeries(out, content, 8, {}, {}, "");
+    return true;
+}
+
 bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
                          const ChannelView views[8], uint32_t frame, double from, double to,
                          uint64_t maxSamples, RecordingSeries& out, std::string& error)
@@ -140,13 +161,10 @@ bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
 
     const TAdcStreamSetup& setup = content.streamSetup;
     const RecordingExtent e = recordingExtent(content);
-    if (!(e.rate > 0) || e.samples == 0 || setup.ChannelCount < 1 || setup.ChannelCount > 8) {
+    if (!streamSeriesOutline(content, views, out)) {
         error = "the stream holds no samples";
         return false;
     }
-    out.rate = e.rate;
-    out.firstTime = e.startTime;
-    out.lastTime = e.startTime + double(e.samples - 1) / e.rate;
     int64_t first = 0;
     int64_t last = int64_t(e.samples); // exclusive
     if (from <= to) {
@@ -185,20 +203,21 @@ bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
     std::vector<double> x(size_t(req.OutCount));
     for (int32_t j = 0; j < req.OutCount; ++j)
         x[size_t(j)] = e.startTime + double(req.OutFirst + j) / e.rate;
-    for (int ch = 0; ch < 8; ++ch) {
-        int slot = -1;
-        for (int s = 0; s < n; ++s)
-            if (setup.SlotChannel[s] == ch)
-                slot = s;
-        if (slot < 0)
+    for (size_t i = 0; i < out.series.size(); ++i) {
+        PlainSeries& s = out.series[i];
+        const int ch = out.channels[i];
+        s.x = x;
+        if (ch == 8) {
+            s.y.assign(req.OutLogic.begin(), req.OutLogic.begin() + req.OutCount);
             continue;
+        }
+        int slot = 0;
+        for (int k = 0; k < n; ++k)
+            if (setup.SlotChannel[k] == ch)
+                slot = k;
         const auto begin = req.OutValues.begin() + long(slot) * req.OutCount;
-        addSeries(out, content, ch, x, std::vector<double>(begin, begin + req.OutCount),
-                  views[ch].unit);
+        s.y.assign(begin, begin + req.OutCount);
     }
-    std::vector<double> logic(req.OutLogic.begin(), req.OutLogic.end());
-    logic.resize(size_t(req.OutCount));
-    addSeries(out, content, 8, std::move(x), std::move(logic), "");
     return true;
 }
 

@@ -45,6 +45,12 @@ RecordingExtent recordingExtent(const DataFileContent& content);
 bool readStoredFrame(const DataFileContent& content, FileHandle& file, uint32_t frame,
                      TAdcFrameSetup& setup, std::vector<uint8_t>& samples, std::string& error);
 
+// The recorder stream's series without values: titles, names, channels (analog in channel
+// order, then the logic input), units, rate and time range. False when the stream holds no
+// samples.
+bool streamSeriesOutline(const DataFileContent& content, const ChannelView views[8],
+                         RecordingSeries& out);
+
 // Builds the series of the recording between from and to seconds (the whole one when
 // from > to). Frame recordings take frame `frame` (1-based; 0 = the frame stored as shown).
 // Recorder streams are decoded only over the range asked for, and at most maxSamples per

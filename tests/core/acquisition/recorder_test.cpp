@@ -215,6 +215,35 @@ TEST(Recorder, TriggeredRecordingStartsAtThePreTriggerPoint)
         EXPECT_LE(edgeAt, int(pre) + 1);
         EXPECT_EQ(uint32_t(rec.workingSetup().SampleCount),
                   SamplesForBytes(rec.workingSetup(), file.size()));
+
+        // The overview fed by the writer holds the extremes of exactly the spooled stream.
+        const StreamOverview& overview = rec.overview();
+        const uint32_t samples = rec.workingSetup().SampleCount;
+        ASSERT_TRUE(overview.finished());
+        ASSERT_EQ(overview.readySamples(), samples);
+        q.Last = int32_t(samples);
+        ASSERT_TRUE(ReadStreamBlock(q));
+        const uint32_t bucket = overview.bucket();
+        const int columns = int((samples + bucket - 1) / bucket);
+        for (int series : {0, c.n - 1, c.n}) {
+            std::vector<double> lo, hi;
+            // One bucket per column.
+            ASSERT_EQ(overview.envelope(series, 0, double(columns) * bucket, columns, 1, 0, lo, hi),
+                      columns);
+            for (int j = 0; j < columns; ++j) {
+                double mn = 1e300, mx = -1e300;
+                for (uint32_t k = uint32_t(j) * bucket; k < std::min(samples, (j + 1) * bucket);
+                     ++k) {
+                    const double v = series == c.n
+                                         ? q.OutLogic[k]
+                                         : q.OutValues[size_t(series) * uint32_t(q.OutCount) + k];
+                    mn = std::min(mn, v);
+                    mx = std::max(mx, v);
+                }
+                ASSERT_NEAR(lo[size_t(j)], mn, 1e-3 + std::abs(mn) * 1e-6) << series << " " << j;
+                ASSERT_NEAR(hi[size_t(j)], mx, 1e-3 + std::abs(mx) * 1e-6) << series << " " << j;
+            }
+        }
     }
 }
 
