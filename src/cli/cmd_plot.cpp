@@ -28,7 +28,7 @@ namespace {
 constexpr uint64_t kMaxPlotSamples = 50u * 1000 * 1000;
 // A recorder window with at most this many values (all series) is decoded and drawn point by
 // point; wider ones are drawn as one min/max column per pixel.
-constexpr uint64_t kExactValues = 4u << 20;
+constexpr uint64_t kExactValues = 1u << 20;
 
 // Per-pixel extremes of one series.
 struct Envelope {

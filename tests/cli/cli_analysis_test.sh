@@ -87,6 +87,14 @@ check "a repeated cylinder in the order is refused with status 2" $?
 check "plot writes a picture" $?
 [ "$(head -c 4 "$work/eng.png" | od -An -c | tr -d ' ')" = "211PNG" ]
 check "the picture is a PNG" $?
+# The whole recording is drawn from its overview: built and cached on the first plot, taken
+# from the cache on the next.
+export XDG_CACHE_HOME="$work/cache"
+"$cli" plot "$work/eng.qx" --out "$work/whole.png" --json >"$work/whole1.json" 2>&1
+"$cli" plot "$work/eng.qx" --out "$work/whole.png" --json >"$work/whole2.json" 2>&1
+grep -q '"truncated": false' "$work/whole1.json" && grep -q '"columns": "built"' "$work/whole1.json" &&
+    grep -q '"columns": "cached"' "$work/whole2.json" && ls "$work/cache/RiZud/"*.ovw >/dev/null
+check "the whole recording is drawn from a cached overview" $?
 "$cli" plot "$work/eng.qx" --out "$work/eng.gif" >/dev/null 2>"$work/gif.err"
 [ $? -ne 0 ] && [ "$(wc -l <"$work/gif.err")" -eq 1 ]
 check "an unknown picture type is one line and a failure" $?
