@@ -186,13 +186,15 @@ struct Outcome {
 // Records until `bytes` are written or `seconds` have passed, whichever comes first. ringSize 0
 // takes the recorder's default; writerLimit (bytes per second) 0 leaves the writer free.
 Outcome runRecording(AcquisitionLink& link, const TAdcStreamSetup& setup, uint64_t bytes,
-                     double seconds, size_t ringSize = 0, double writerLimit = 0)
+                     double seconds, size_t ringSize = 0, double writerLimit = 0,
+                     bool overview = true)
 {
     EventLoop loop;
     Recorder rec(link, loop.dispatcher(), "/rizud-bench-ring-" + std::to_string(::getpid()),
                  ringSize);
     rec.workingSetup() = setup;
     rec.setWriterThrottle(writerLimit);
+    rec.setOverviewFeed(overview);
     Outcome o;
     bool done = false;
     const double cpu0 = cpuSeconds();
@@ -238,14 +240,21 @@ void report(benchmark::State& state, const Outcome& o)
 }
 
 // As fast as the source delivers, with a trigger to find first: replayed stream and simulator.
+// Argument 0 leaves out the overview the writer feeds, to show what feeding it costs.
 void BM_RecorderHeadroomReplay(benchmark::State& state)
 {
     for (auto _ : state) {
         ReplayLink link(0);
-        report(state, runRecording(link, fullRateSetup(true), 1ull << 30, 30));
+        report(state,
+               runRecording(link, fullRateSetup(true), 1ull << 30, 30, 0, 0, state.range(0) != 0));
     }
 }
-BENCHMARK(BM_RecorderHeadroomReplay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecorderHeadroomReplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_RecorderHeadroomSimulator(benchmark::State& state)
 {
@@ -266,10 +275,16 @@ void BM_RecorderRealTimeCpuReplay(benchmark::State& state)
 {
     for (auto _ : state) {
         ReplayLink link(kFullRate);
-        report(state, runRecording(link, fullRateSetup(false), UINT64_MAX, envSeconds(5)));
+        report(state, runRecording(link, fullRateSetup(false), UINT64_MAX, envSeconds(5), 0, 0,
+                                   state.range(0) != 0));
     }
 }
-BENCHMARK(BM_RecorderRealTimeCpuReplay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecorderRealTimeCpuReplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // The same paced replay with a writer held to half the instrument's rate on a 1 MiB ring: the
 // ring fills after about three seconds and the reader then holds back.

@@ -115,8 +115,9 @@ TEST(OverviewCache, FolderFollowsTheUsersCacheHome)
     EXPECT_NE(a, overviewCachePath("/data/b.qx"));
     ::unsetenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (home && *home) {
         EXPECT_EQ(overviewCacheFolder(), std::string(home) + "/.cache/RiZud");
+    }
     if (oldXdg)
         ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
 }

@@ -1,0 +1,276 @@
+// Plotting whole recorder files through their overview. Everything is measured against one
+// sequential read of the same file's bytes in the same run (BM_SequentialRead):
+//  - BM_PlotCold: "rizud-cli plot" of the whole 100-million-sample file (1 channel at 500 kS/s,
+//    200 s) with no cached overview (it is built from the file and cached);
+//  - BM_PlotCached: the same with the cached overview;
+//  - BM_OverviewBuild: building the overview in-process (no picture, no cache);
+//  - BM_PlotMemory/10 and /60: 8-channel recordings of 10 and 60 minutes at 500 kS/s in all
+//    (sparse files: the stream is a hole that reads as zeros), plotted cold and then cached.
+// Counters: maxrss_MiB is the plotting process' peak resident memory; x_read is the time as a
+// multiple of the sequential read of the same file.
+// The files go to RIZUD_TEST_TMP (or /tmp) and are removed at exit.
+
+#include "acquisition/stream_pack.h"
+#include "files/data_file_writer.h"
+#include "files/overview_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace rizud;
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path benchDir()
+{
+    static std::filesystem::path dir;
+    if (!dir.empty())
+        return dir;
+    const char* tmp = std::getenv("RIZUD_TEST_TMP");
+    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
+          ("files-overview-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "home");
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    return dir;
+}
+
+struct RecorderFile {
+    std::string path;
+    uint64_t dataOffset = 0;
+    uint64_t streamBytes = 0;
+    TAdcStreamSetup setup{};
+};
+
+// A recorder file of `samples` per channel; the stream is written with `fill` (given the file
+// descriptor, the stream's offset and its size) or left as a sparse hole.
+RecorderFile recorderFile(const std::string& name, int channels, double rate, uint32_t samples,
+                          bool signal)
+{
+    const std::filesystem::path dir = benchDir();
+    const std::string swap = (dir / "Swap.swp").string();
+    std::FILE* f = std::fopen(swap.c_str(), "wb");
+    std::fputs("0123456789", f);
+    std::fclose(f);
+
+    DataFileWriteRequest r;
+    r.fileName = (dir / name).string();
+    TAdcStreamSetup& s = r.streamSetup;
+    s.ChannelCount = uint8_t(channels);
+    for (int i = 0; i < 8; ++i) {
+        s.Enabled[i] = i < channels;
+        s.SlotChannel[i] = uint8_t(i < channels ? i : 0);
+        s.GainA[i] = s.GainB[i] = 20.0 / 65536;
+        s.OffsetA[i] = s.OffsetB[i] = -10;
+    }
+    s.Rate = rate;
+    s.StreamBytes = 8;
+    s.SampleCount = 4;
+    RecordingState state;
+    state.source = dsRecSwap;
+    state.swapFileName = swap;
+    std::string error;
+    if (!WriteDataFile(r, state, error)) {
+        std::fprintf(stderr, "cannot write the file: %s\n", error.c_str());
+        std::abort();
+    }
+    RecorderFile out;
+    out.path = r.fileName;
+    out.dataOffset = state.dataOffset;
+    out.streamBytes = uint64_t(samples) * uint64_t(channels) * 3 / 2 + 2;
+    state.openFile.close();
+    // Patch the stream's size into the setup and the chunk header.
+    const int fd = ::open(r.fileName.c_str(), O_RDWR);
+    const uint32_t bytes = uint32_t(out.streamBytes);
+    const uint64_t setupAt = out.dataOffset - 8 - sizeof(TAdcStreamSetup);
+    bool ok = ::pwrite(fd, &bytes, 4, off_t(out.dataOffset - 4)) == 4 &&
+              ::pwrite(fd, &bytes, 4, off_t(setupAt + 321)) == 4 &&
+              ::pwrite(fd, &samples, 4, off_t(setupAt + 325)) == 4 &&
+              ::ftruncate(fd, off_t(out.dataOffset + out.streamBytes)) == 0;
+    if (ok && signal) {
+        // A 50 Hz sine with a little noise, one chunk of 100 periods written over and over;
+        // a chunk's last pair keeps its low bits in the next chunk's second byte.
+        constexpr size_t kChunk = 1000000;
+        std::vector<uint16_t> values(kChunk * size_t(channels));
+        uint32_t noise = 1;
+        for (size_t i = 0; i < values.size(); ++i) {
+            noise = noise * 1664525 + 1013904223;
+            const double v = std::sin(2 * M_PI * 50 * double(i / size_t(channels)) / rate);
+            values[i] = uint16_t(std::clamp(2048 + 1500 * v + double(noise >> 28), 0.0, 4095.0));
+        }
+        std::vector<uint8_t> packed = packStreamSamples(values, {});
+        const size_t body = packed.size() - 2;
+        const uint8_t lastLow = packed.back();
+        for (uint64_t at = 0; ok && at + body <= out.streamBytes - 2; at += body) {
+            packed[1] = at == 0 ? 0 : lastLow;
+            ok = ::pwrite(fd, packed.data(), body, off_t(out.dataOffset + at)) == ssize_t(body);
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        std::abort();
+    s.StreamBytes = bytes;
+    s.SampleCount = samples;
+    out.setup = s;
+    return out;
+}
+
+const RecorderFile& hundredMillion()
+{
+    static const RecorderFile file = recorderFile("100M.qx", 1, 500000, 100000000, true);
+    return file;
+}
+
+const RecorderFile& eightChannels(int minutes)
+{
+    static std::map<int, RecorderFile> files;
+    auto it = files.find(minutes);
+    if (it == files.end())
+        it = files
+                 .emplace(minutes, recorderFile(std::to_string(minutes) + "min.qx", 8, 62500,
+                                                uint32_t(62500 * 60 * minutes), false))
+                 .first;
+    return it->second;
+}
+
+double readSeconds(const std::string& path)
+{
+    const auto t0 = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<uint8_t> buffer(4u << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Runs "rizud-cli plot FILE --out ..." and returns its wall time; maxRss gets its peak
+// resident memory in MiB.
+double plotSeconds(const std::string& path, double& maxRss)
+{
+    const std::string out = (benchDir() / "plot.png").string();
+    const std::string cache = (benchDir() / "cache").string();
+    const std::string home = (benchDir() / "home").string();
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        ::setenv("RIZUD_HOME", home.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(RIZUD_CLI, RIZUD_CLI, "plot", path.c_str(), "--out", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    ::wait4(pid, &status, 0, &ru);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    maxRss = double(ru.ru_maxrss) / 1024;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        maxRss = -1;
+    return seconds;
+}
+
+void clearCache()
+{
+    std::filesystem::remove_all(benchDir() / "cache");
+}
+
+void BM_SequentialRead(benchmark::State& state)
+{
+    const RecorderFile& f = hundredMillion();
+    readSeconds(f.path); // into the page cache, as for every other run
+    for (auto _ : state)
+        state.SetIterationTime(readSeconds(f.path));
+    state.counters["MiB"] = double(f.dataOffset + f.streamBytes) / (1 << 20);
+}
+BENCHMARK(BM_SequentialRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void reportPlot(benchmark::State& state, double seconds, double rss, double baseline)
+{
+    if (rss < 0)
+        state.SkipWithError("rizud-cli plot failed");
+    state.SetIterationTime(seconds);
+    state.counters["maxrss_MiB"] = rss;
+    state.counters["x_read"] = seconds / baseline;
+}
+
+void BM_PlotCold(benchmark::State& state)
+{
+    const RecorderFile& f = hundredMillion();
+    const double baseline = readSeconds(f.path);
+    for (auto _ : state) {
+        clearCache();
+        double rss = 0;
+        const double s = plotSeconds(f.path, rss);
+        reportPlot(state, s, rss, baseline);
+    }
+}
+BENCHMARK(BM_PlotCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlotCached(benchmark::State& state)
+{
+    const RecorderFile& f = hundredMillion();
+    const double baseline = readSeconds(f.path);
+    double rss = 0;
+    plotSeconds(f.path, rss); // builds the cache
+    for (auto _ : state) {
+        const double s = plotSeconds(f.path, rss);
+        reportPlot(state, s, rss, baseline);
+    }
+}
+BENCHMARK(BM_PlotCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OverviewBuild(benchmark::State& state)
+{
+    const RecorderFile& f = hundredMillion();
+    const double baseline = readSeconds(f.path);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        OverviewBuilder builder;
+        builder.start(f.path, f.setup, f.dataOffset, f.streamBytes, "");
+        builder.wait();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!builder.complete())
+            state.SkipWithError("overview not built");
+        state.SetIterationTime(s);
+        state.counters["x_read"] = s / baseline;
+    }
+}
+BENCHMARK(BM_OverviewBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlotMemory(benchmark::State& state)
+{
+    const RecorderFile& f = eightChannels(int(state.range(0)));
+    const double baseline = readSeconds(f.path);
+    for (auto _ : state) {
+        clearCache();
+        double coldRss = 0, cachedRss = 0;
+        const double cold = plotSeconds(f.path, coldRss);
+        const double cached = plotSeconds(f.path, cachedRss);
+        reportPlot(state, cached, cachedRss, baseline);
+        state.counters["cold_s"] = cold;
+        state.counters["cold_maxrss_MiB"] = coldRss;
+        state.counters["GiB"] = double(f.streamBytes) / (1 << 30);
+    }
+}
+BENCHMARK(BM_PlotMemory)
+    ->Arg(10)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
