@@ -3,6 +3,7 @@
 
 #include "files/data_file_reader.h"
 #include "files/data_file_writer.h"
+#include "sparse_recorder_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,42 +31,15 @@ std::string bigRecorderFile()
     const std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") /
                                       ("files-info-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string swap = (dir / "Swap.swp").string();
-    std::FILE* f = std::fopen(swap.c_str(), "wb");
-    std::fputs("0123456789", f);
-    std::fclose(f);
-
-    DataFileWriteRequest r;
-    r.fileName = (dir / "big.qx").string();
-    r.streamSetup.ChannelCount = 8;
-    for (auto& e : r.streamSetup.Enabled)
+    const std::string file = (dir / "big.qx").string();
+    TAdcStreamSetup setup{};
+    setup.ChannelCount = 8;
+    for (auto& e : setup.Enabled)
         e = 1;
-    r.streamSetup.Rate = 62500;
-    r.streamSetup.StreamBytes = 8;
-    r.streamSetup.SampleCount = 4;
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = swap;
-    std::string error;
-    if (!WriteDataFile(r, state, error)) {
-        std::fprintf(stderr, "cannot write the file: %s\n", error.c_str());
-        std::abort();
-    }
-    // Patch the stream's size into the setup and the chunk header, then extend sparsely.
-    const uint64_t dataOffset = state.dataOffset;
-    state.openFile.close();
-    const int fd = ::open(r.fileName.c_str(), O_RDWR);
-    const uint32_t bytes = uint32_t(kStreamBytes);
-    const uint32_t samples = uint32_t(kStreamBytes / 12);
-    const uint64_t setupAt = dataOffset - 8 - sizeof(TAdcStreamSetup);
-    bool ok = ::pwrite(fd, &bytes, 4, off_t(dataOffset - 4)) == 4 &&
-              ::pwrite(fd, &bytes, 4, off_t(setupAt + 321)) == 4 &&
-              ::pwrite(fd, &samples, 4, off_t(setupAt + 325)) == 4 &&
-              ::ftruncate(fd, off_t(dataOffset + kStreamBytes)) == 0;
-    ::close(fd);
-    if (!ok)
-        std::abort();
-    path = r.fileName;
+    setup.Rate = 62500;
+    bench::writeSparseRecorderFile(file, dir.string(), setup, uint32_t(kStreamBytes),
+                                   uint32_t(kStreamBytes / 12));
+    path = file;
     std::atexit([] { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); });
     return path;
 }

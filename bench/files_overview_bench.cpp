@@ -11,8 +11,8 @@
 // The files go to RIZUD_TEST_TMP (or /tmp) and are removed at exit.
 
 #include "acquisition/stream_pack.h"
-#include "files/data_file_writer.h"
 #include "files/overview_builder.h"
+#include "sparse_recorder_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,20 +54,12 @@ struct RecorderFile {
     TAdcStreamSetup setup{};
 };
 
-// A recorder file of `samples` per channel; the stream is written with `fill` (given the file
-// descriptor, the stream's offset and its size) or left as a sparse hole.
+// A recorder file of `samples` per channel, with a generated signal or a sparse hole.
 RecorderFile recorderFile(const std::string& name, int channels, double rate, uint32_t samples,
                           bool signal)
 {
     const std::filesystem::path dir = benchDir();
-    const std::string swap = (dir / "Swap.swp").string();
-    std::FILE* f = std::fopen(swap.c_str(), "wb");
-    std::fputs("0123456789", f);
-    std::fclose(f);
-
-    DataFileWriteRequest r;
-    r.fileName = (dir / name).string();
-    TAdcStreamSetup& s = r.streamSetup;
+    TAdcStreamSetup s{};
     s.ChannelCount = uint8_t(channels);
     for (int i = 0; i < 8; ++i) {
         s.Enabled[i] = i < channels;
@@ -76,29 +68,13 @@ RecorderFile recorderFile(const std::string& name, int channels, double rate, ui
         s.OffsetA[i] = s.OffsetB[i] = -10;
     }
     s.Rate = rate;
-    s.StreamBytes = 8;
-    s.SampleCount = 4;
-    RecordingState state;
-    state.source = dsRecSwap;
-    state.swapFileName = swap;
-    std::string error;
-    if (!WriteDataFile(r, state, error)) {
-        std::fprintf(stderr, "cannot write the file: %s\n", error.c_str());
-        std::abort();
-    }
     RecorderFile out;
-    out.path = r.fileName;
-    out.dataOffset = state.dataOffset;
+    out.path = (dir / name).string();
     out.streamBytes = uint64_t(samples) * uint64_t(channels) * 3 / 2 + 2;
-    state.openFile.close();
-    // Patch the stream's size into the setup and the chunk header.
-    const int fd = ::open(r.fileName.c_str(), O_RDWR);
     const uint32_t bytes = uint32_t(out.streamBytes);
-    const uint64_t setupAt = out.dataOffset - 8 - sizeof(TAdcStreamSetup);
-    bool ok = ::pwrite(fd, &bytes, 4, off_t(out.dataOffset - 4)) == 4 &&
-              ::pwrite(fd, &bytes, 4, off_t(setupAt + 321)) == 4 &&
-              ::pwrite(fd, &samples, 4, off_t(setupAt + 325)) == 4 &&
-              ::ftruncate(fd, off_t(out.dataOffset + out.streamBytes)) == 0;
+    out.dataOffset = bench::writeSparseRecorderFile(out.path, dir.string(), s, bytes, samples);
+    const int fd = ::open(out.path.c_str(), O_RDWR);
+    bool ok = fd >= 0;
     if (ok && signal) {
         // A 50 Hz sine with a little noise, one chunk of 100 periods written over and over;
         // a chunk's last pair keeps its low bits in the next chunk's second byte.

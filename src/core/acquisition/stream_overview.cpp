@@ -228,8 +228,8 @@ StreamOverview::State StreamOverview::state() const
 bool StreamOverview::restore(const TAdcStreamSetup& setup, State state)
 {
     reset(setup);
-    if (state.slotCount != m_slots || int(state.series.size()) != m_slots + 1 || state.bucket == 0 ||
-        state.series[0].size() > kMaxColumns)
+    if (state.slotCount != m_slots || int(state.series.size()) != m_slots + 1 ||
+        state.bucket == 0 || state.series[0].size() > kMaxColumns)
         return false;
     for (const auto& c : state.series)
         if (c.size() != state.series[0].size())
