@@ -8,6 +8,7 @@
 #include "charttools/axis_control_tool.h"
 #include "charttools/chart_tools.h"
 #include "files/channel_colors.h"
+#include "navbar/scroll_control_bar.h"
 #include "osc/osc_model.h"
 
 #include <QVBoxLayout>
@@ -20,10 +21,16 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
     m_chart->setObjectName(QStringLiteral("chMain"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_chart);
+    layout->setSpacing(0);
+    layout->addWidget(m_chart, 1);
+    m_bar = new TChartScrollControlBar(this);
+    m_bar->setObjectName(QStringLiteral("cscbMain"));
+    m_bar->SetAxisType(atOsc);
+    layout->addWidget(m_bar);
     m_chart->bottomAxis()->setTitle(QStringLiteral("Время, с"));
     m_chart->leftAxis()->setVisible(false);
     TChartToolsEx::of(m_chart);
+    m_bar->SetChart(m_chart);
     for (int slot = 0; slot < kOscSlots; ++slot) {
         ChartAxis* axis = m_chart->addCustomAxis();
         ChartSeries* series = m_chart->addSeries();
@@ -72,6 +79,7 @@ void OscChartView::clear()
 {
     for (ChartSeries* s : m_series)
         s->clear();
+    m_bar->SetDataPresent(false);
     m_chart->invalidateChart();
 }
 
@@ -97,8 +105,16 @@ void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint
             m_series[size_t(f.channel)]->setData(std::move(f.x), std::move(f.y));
     if (setup.Rate > 0 && setup.Length > 0) {
         const double first = -double(setup.PreTrigger) / setup.Rate;
-        const double last = (double(setup.Length) - 1 - setup.PreTrigger) / setup.Rate;
-        m_chart->bottomAxis()->setMinMax(first, last > first ? last : first + 1 / setup.Rate);
+        double last = (double(setup.Length) - 1 - setup.PreTrigger) / setup.Rate;
+        if (!(last > first))
+            last = first + 1 / setup.Rate;
+        // Frames of the same duration keep the user's zoom and scroll; a new duration starts
+        // again from the whole frame.
+        const bool sameSpan = last - first == m_bar->RangeMax() - m_bar->RangeMin();
+        if (!sameSpan)
+            m_bar->SetZoomStep(kZoomOneToOne);
+        m_bar->SetRange(sameSpan ? WindowMode::KeepPoint : WindowMode::Start, first, last);
+        m_bar->SetDataPresent(true);
     }
     m_chart->invalidateChart();
 }

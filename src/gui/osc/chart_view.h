@@ -1,6 +1,7 @@
 #pragma once
 // The panel's chart: one axis, series and axis tool per channel slot, kept in step with the
-// model, and the frame the run controls hand over turned into the channels' series.
+// model, and the frame the run controls hand over turned into the channels' series. The
+// navigation bar under the chart owns its time axis.
 
 #include "device/adc_setup.h"
 
@@ -15,6 +16,7 @@ class ChartPanel;
 class ChartSeries;
 class OscModel;
 class TAxisControlToolEx;
+class TChartScrollControlBar;
 
 class OscChartView : public QWidget {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     ~OscChartView() override;
 
     ChartPanel* chart() const { return m_chart; }
+    TChartScrollControlBar* navBar() const { return m_bar; }
     ChartSeries* series(int slot) const { return m_series[size_t(slot)]; }
     TAxisControlToolEx* axisTool(int slot) const { return m_tools[size_t(slot)]; }
 
@@ -37,6 +40,7 @@ private:
 
     OscModel& m_model;
     ChartPanel* m_chart = nullptr;
+    TChartScrollControlBar* m_bar = nullptr;
     std::array<ChartSeries*, 10> m_series{};
     std::array<TAxisControlToolEx*, 10> m_tools{};
 };

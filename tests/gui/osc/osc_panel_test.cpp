@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/main_window.h"
 
+#include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
 #include "controls/knob.h"
@@ -11,6 +12,7 @@
 #include "device/calibration.h"
 #include "device/command_encoding.h"
 #include "files/channel_colors.h"
+#include "navbar/scroll_control_bar.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
@@ -22,10 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -249,6 +253,67 @@ TEST_F(OscPanelTest, ASineFrameDrawsItsTraceAcrossThePlot)
                 break;
             }
     EXPECT_GE(columns, (plot.width() - 2) * 9 / 10);
+}
+
+TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindowForTheSameSpan)
+{
+    auto panel = test::makePanel("osc_navbar");
+    test::useChannels(*panel, {0});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    EventCounter events;
+    auto single = [&] {
+        const int before = events.counts[WindowEvent::AcquisitionStopped];
+        key(*panel, Qt::Key_F10);
+        return waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > before; });
+    };
+    ASSERT_TRUE(single());
+
+    TChartScrollControlBar* bar = panel->chartView()->navBar();
+    ChartPanel* chart = panel->chartView()->chart();
+    ASSERT_EQ(bar->Chart(), chart);
+    const ChartSeries* s = panel->chartView()->series(0);
+    ASSERT_EQ(s->count(), 1000u);
+    EXPECT_DOUBLE_EQ(bar->RangeMin(), s->xValue(0));
+    EXPECT_DOUBLE_EQ(bar->RangeMax(), s->xValue(s->count() - 1));
+    auto axisShows = [&](double pos, double width) {
+        const double span = bar->RangeMax() - bar->RangeMin();
+        EXPECT_NEAR(chart->bottomAxis()->minimum(), bar->RangeMin() + span * pos, span * 1e-9);
+        EXPECT_NEAR(chart->bottomAxis()->maximum(), bar->RangeMin() + span * (pos + width),
+                    span * 1e-9);
+    };
+    EXPECT_EQ(bar->ZoomStep(), kZoomOneToOne);
+    EXPECT_DOUBLE_EQ(bar->ViewWidth(), 1.0);
+    axisShows(0, 1);
+
+    bar->ZoomIn();
+    EXPECT_DOUBLE_EQ(bar->ViewWidth(), 0.5);
+    EXPECT_DOUBLE_EQ(bar->ViewPos(), 0.25);
+    axisShows(0.25, 0.5);
+
+    // One notch away from the user moves the window right by a tenth of its width.
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    EXPECT_NEAR(bar->ViewPos(), 0.30, 1e-12);
+    axisShows(bar->ViewPos(), 0.5);
+
+    // A new frame of the same duration leaves the window where the user put it.
+    const double keptPos = bar->ViewPos();
+    ASSERT_TRUE(single());
+    EXPECT_DOUBLE_EQ(bar->ViewPos(), keptPos);
+    EXPECT_DOUBLE_EQ(bar->ViewWidth(), 0.5);
+    axisShows(keptPos, 0.5);
+
+    // A new duration shows the whole frame again.
+    panel->model().typeLength(QStringLiteral("2000"));
+    ASSERT_TRUE(single());
+    ASSERT_EQ(s->count(), 2000u);
+    EXPECT_DOUBLE_EQ(bar->RangeMax(), s->xValue(s->count() - 1));
+    EXPECT_EQ(bar->ZoomStep(), kZoomOneToOne);
+    EXPECT_DOUBLE_EQ(bar->ViewPos(), 0.0);
+    EXPECT_DOUBLE_EQ(bar->ViewWidth(), 1.0);
+    axisShows(0, 1);
 }
 
 TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
