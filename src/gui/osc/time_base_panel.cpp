@@ -4,6 +4,7 @@
 #include "files/eng_format.h"
 #include "osc/osc_model.h"
 #include "osc/osc_texts.h"
+#include "osc/time_scheme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -94,6 +95,8 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     grid->addWidget(m_lbLengthTime, 3, 1, 1, 2);
     m_imScheme = new QLabel(this);
     m_imScheme->setObjectName(QStringLiteral("imSchemTime"));
+    m_imScheme->setAlignment(Qt::AlignCenter);
+    m_imScheme->setMinimumSize(kTimeSchemeWidth, kTimeSchemeHeight);
     grid->addWidget(m_imScheme, 4, 0, 1, 3);
 
     connect(&m_model, &OscModel::timeBaseChanged, this, &TimeBasePanel::UpdateTimeBase);
@@ -169,12 +172,13 @@ void TimeBasePanel::UpdateTimeBase()
     m_lbLengthTime->setToolTip(qt(rec ? osc_text::WindowLabelHint : osc_text::LengthLabelHint));
     m_lbLengthTime->setText(duration(double(m_model.length()) * period));
     m_lbPreTriggerTime->setText(duration(double(m_model.preTrigger()) * period));
-    const QString scheme = QStringLiteral("TIME") +
-                           (rec ? QStringLiteral("_REC") : QStringLiteral("_OSC")) +
-                           QStringLiteral("_NO_TRIGGER");
-    if (scheme != m_scheme) {
-        m_scheme = scheme;
-        m_imScheme->setText(m_scheme);
+    // The trigger group will fill in its part of the scheme.
+    TimeScheme scheme;
+    scheme.recorder = rec;
+    const QString name = scheme.name();
+    if (name != m_scheme) {
+        m_scheme = name;
+        m_imScheme->setPixmap(timeSchemePixmap(m_scheme));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "osc/osc_panel.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
+#include "osc/time_scheme.h"
 #include "sim/signal_sources.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -314,6 +316,29 @@ TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindow
     EXPECT_DOUBLE_EQ(bar->ViewPos(), 0.0);
     EXPECT_DOUBLE_EQ(bar->ViewWidth(), 1.0);
     axisShows(0, 1);
+}
+
+TEST_F(OscPanelTest, TheTimeSchemeShowsThePictureOfTheModeAndNoText)
+{
+    auto panel = test::makePanel("osc_scheme");
+    const auto* label = panel->timeBase()->findChild<QLabel*>(QStringLiteral("imSchemTime"));
+    ASSERT_NE(label, nullptr);
+    const struct {
+        TMetMode mode;
+        const char* name;
+    } cases[] = {
+        {mmRec, "TIME_REC_NO_TRIGGER"},
+        {mmOsc, "TIME_OSC_NO_TRIGGER"},
+        {mmFrame, "TIME_OSC_NO_TRIGGER"},
+    };
+    for (const auto& c : cases) {
+        panel->model().setMode(c.mode);
+        EXPECT_EQ(panel->timeBase()->schemeName(), QString::fromLatin1(c.name));
+        EXPECT_TRUE(label->text().isEmpty()) << c.name;
+        const QImage shown = label->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull()) << c.name;
+        EXPECT_EQ(shown, timeSchemePixmap(QString::fromLatin1(c.name)).toImage()) << c.name;
+    }
 }
 
 TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
