@@ -89,7 +89,8 @@ const TShortCut* TChartScrollControlBar::ShortCuts(int* count)
 TChartScrollControlBar::TChartScrollControlBar(QWidget* parent)
     : QWidget(parent), m_sink(std::make_unique<TEventToolEx>())
 {
-    resize(424, 18);
+    resize(sizeHint());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     m_sink->OnMouseEvent = [this](TToolMouseEvent kind, TMouseButton button, bool& handled,
                                   int wheel, int x, int y, TShiftState shift) {

@@ -147,6 +147,8 @@ public:
     QMenu* scaleMenu() const { return m_scaleMenu; }
     // The zoom band being dragged (plot pixels), empty when none.
     QRect zoomBand() const;
+    // A bar in a layout keeps its height and takes the width it is given.
+    QSize sizeHint() const override { return {424, 18}; }
 
 signals:
     // The view window changed: its two ends as fractions of the full range.

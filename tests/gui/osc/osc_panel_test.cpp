@@ -274,6 +274,14 @@ TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindow
     TChartScrollControlBar* bar = panel->chartView()->navBar();
     ChartPanel* chart = panel->chartView()->chart();
     ASSERT_EQ(bar->Chart(), chart);
+    // The bar lies under the chart, as wide as it, at its own height.
+    panel->resize(900, 600);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), bar->sizeHint().height());
+    EXPECT_GE(bar->geometry().top(), chart->geometry().bottom());
+    EXPECT_EQ(bar->width(), chart->width());
     const ChartSeries* s = panel->chartView()->series(0);
     ASSERT_EQ(s->count(), 1000u);
     EXPECT_DOUBLE_EQ(bar->RangeMin(), s->xValue(0));
