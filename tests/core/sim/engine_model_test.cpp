@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 namespace rizud::sim {
 namespace {
@@ -36,6 +38,24 @@ TEST(EngineSpec, ParsesKeys)
     EXPECT_DOUBLE_EQ(c.noise, 0.2);
     EXPECT_EQ(c.seed, 9u);
     EXPECT_EQ(c.syncDropoutEvery, 3);
+}
+
+// Numbers in the engine text use "." whatever the process locale (the window sets the user's).
+TEST(EngineSpec, NumbersIgnoreTheProcessLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "ru_RU.UTF-8 is not installed";
+    EngineConfig c;
+    std::string err;
+    const bool ok = parseEngineSpec("cylinders=4,rpm=1500.5..+3000,noise=0.25", c, err);
+    const bool refused = !parseEngineSpec("cylinders=4,rpm=+-800", c, err);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ASSERT_TRUE(ok) << err;
+    EXPECT_DOUBLE_EQ(c.rpmStart, 1500.5);
+    EXPECT_DOUBLE_EQ(c.rpmEnd, 3000);
+    EXPECT_DOUBLE_EQ(c.noise, 0.25);
+    EXPECT_TRUE(refused);
 }
 
 TEST(EngineSpec, RefusesBadInput)

@@ -1,6 +1,6 @@
 #include "sim/engine/engine_config.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -12,9 +12,13 @@ bool toNumber(const std::string& text, double& value)
 {
     if (text.empty())
         return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    // from_chars ignores the process locale: under ru_RU strtod would refuse "1500.5".
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (*first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last;
 }
 
 bool toInt(const std::string& text, int& value)
