@@ -1,5 +1,7 @@
 #include "key_codes.h"
 
+#include "physical_keys.h"
+
 #include <QKeyEvent>
 
 #include <array>
@@ -102,9 +104,10 @@ int virtualKeyOf(int key, Qt::KeyboardModifiers modifiers)
     return 0;
 }
 
-TShortCut shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers)
+namespace {
+
+TShortCut withModifiers(int vk, Qt::KeyboardModifiers modifiers)
 {
-    const int vk = virtualKeyOf(qtKey, modifiers);
     if (vk == 0)
         return 0;
     TShortCut sc = static_cast<TShortCut>(vk);
@@ -117,9 +120,16 @@ TShortCut shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers)
     return sc;
 }
 
+} // namespace
+
+TShortCut shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    return withModifiers(virtualKeyOf(qtKey, modifiers), modifiers);
+}
+
 TShortCut shortCutOf(const QKeyEvent& event)
 {
-    return shortCutOf(event.key(), event.modifiers());
+    return withModifiers(physicalVirtualKey(event), event.modifiers());
 }
 
 QString shortCutText(TShortCut shortCut)

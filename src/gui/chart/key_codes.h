@@ -15,7 +15,7 @@ namespace rizud {
 // with the Latin layout, so Ctrl+C works whatever layout is active.
 int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// The key event as a shortcut value (0 when the key has no code).
+// The key event as a shortcut value by its physical key (0 when the key has no code).
 TShortCut shortCutOf(const QKeyEvent& event);
 TShortCut shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers);
 

@@ -182,6 +182,66 @@ TEST(KeyCodes, QtKeysBecomeVirtualKeyShortcuts)
     EXPECT_EQ(shortCutText(0x806D), QStringLiteral("Alt+Num -"));
 }
 
+// X key codes of the US keys the cases below sit on.
+enum ScanCode : quint32 {
+    kScan2 = 11,
+    kScan3 = 12,
+    kScanQ = 24,
+    kScanY = 29,
+    kScanBracket = 34,
+    kScanA = 38,
+    kScanGrave = 49,
+    kScanZ = 52,
+    kScanC = 54,
+    kScanM = 58,
+    kScanComma = 59,
+    kScanPeriod = 60,
+    kScanSlash = 61,
+    kScanF5 = 71,
+    kScanUp = 111
+};
+
+TEST(KeyCodes, EventsMatchByPhysicalKeyUnderAnyLayout)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        quint32 scanCode;
+        TShortCut expected;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        // Russian layout: the character differs, the shortcut is the Latin key's.
+        {0x0421, ctrl, kScanC, 0x4043},                   // С: Ctrl+C
+        {0x0424, ctrl, kScanA, 0x4041},                   // Ф: Ctrl+A
+        {0x042C, Qt::AltModifier, kScanM, 0x804D},        // Ь: Alt+M
+        {0x0419, ctrl | shift, kScanQ, 0x6051},           // Й: Shift+Ctrl+Q
+        {0x0411, ctrl, kScanComma, 0x40BC},               // Б sits on the comma key
+        {0x042E, ctrl, kScanPeriod, 0x40BE},              // Ю on the period key
+        {0x0425, ctrl, kScanBracket, 0x40DB},             // Х on the left bracket
+        {0x0401, ctrl, kScanGrave, 0x40C0},               // Ё on the grave key
+        {Qt::Key_QuoteDbl, ctrl | shift, kScan2, 0x6032}, // Shift+2 types a quote
+        {0x2116, shift, kScan3, 0x2033},                  // Shift+3 types the numero sign
+        {Qt::Key_Period, ctrl, kScanSlash, 0x40BF},       // the period sits on the slash key
+        // Latin layouts keep their letters and digits; other keys are unchanged.
+        {Qt::Key_C, ctrl, kScanC, 0x4043},
+        {Qt::Key_Z, ctrl, kScanY, 0x405A}, // German Z on the US Y key
+        {Qt::Key_Comma, ctrl, kScanComma, 0x40BC},
+        {Qt::Key_F5, Qt::NoModifier, kScanF5, 0x74},
+        {Qt::Key_Up, ctrl, kScanUp, 0x4026},
+        // No or unknown scan code: the key itself decides.
+        {0x0421, ctrl, 0, 0x4043},
+        {0x042F, ctrl, 200, 0x405A}, // Я
+        {Qt::Key_QuoteDbl, shift, 0, 0x20DE},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.scanCode, 0, 0);
+        EXPECT_EQ(shortCutOf(event), c.expected) << std::hex << c.key << ' ' << c.scanCode;
+    }
+    const QKeyEvent keypad(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, kScanZ, 0, 0);
+    EXPECT_EQ(shortCutOf(keypad), 0x6B); // a keypad key never takes a letter's place
+}
+
 TEST(AlphaFill, MixesEachChannelWithThePixelsBelow)
 {
     QImage image(20, 10, QImage::Format_RGB32);
