@@ -1,5 +1,6 @@
 #include "osc/osc_model.h"
 
+#include "catalogs/sensor_scaling.h"
 #include "device/command_encoding.h"
 #include "osc/osc_texts.h"
 
@@ -72,6 +73,7 @@ bool OscModel::setChannelOn(int slot, bool on)
     c.on = on;
     emit channelChanged(slot);
     emit channelSwitched(slot);
+    dropHiddenTriggerSource();
     if (isAnalog(slot)) {
         // Fewer or more slots change the rate and length limits.
         clampTimeBase();
@@ -143,6 +145,7 @@ void OscModel::setMode(TMetMode mode)
     clampTimeBase();
     emit modeChanged();
     emit channelChanged(kLogicInput);
+    dropHiddenTriggerSource();
     emit timeBaseChanged();
 }
 
@@ -227,7 +230,12 @@ void OscModel::setLogicThreshold(double volts)
     volts = std::clamp(volts, -range, range);
     if (std::fabs(volts) < range / 1000)
         volts = 0;
+    if (volts == m_threshold)
+        return;
     m_threshold = volts;
+    // The logic trigger compares with the threshold.
+    if (m_triggerOn && m_triggerSource == kLogicInput)
+        emit triggerChanged();
 }
 
 std::array<uint8_t, kAnalogChannels + 1> OscModel::ChannelRanges() const
@@ -253,7 +261,98 @@ AcquisitionParams OscModel::acquisitionParams() const
     p.length = uint32_t(length());
     p.preTrigger = uint32_t(preTrigger());
     p.logicThreshold = m_threshold;
+    const TriggerSetting t = TriggerParams();
+    p.trigger = t.type;
+    p.rising = t.rising;
+    p.level = t.level;
+    p.triggerChannel = t.type == AdcTrigger::None ? kNoTriggerChannel : m_triggerSource;
     return p;
+}
+
+void OscModel::dropHiddenTriggerSource()
+{
+    if (m_triggerSource == kNoTriggerChannel || m_channels[m_triggerSource].on)
+        return;
+    m_triggerSource = kNoTriggerChannel;
+    m_triggerOn = false;
+    emit triggerChanged();
+}
+
+bool OscModel::setTriggerSource(int slot)
+{
+    if (slot < 0 || slot > kLogicInput || !m_channels[size_t(slot)].on)
+        return false;
+    m_triggerSource = uint8_t(slot);
+    m_triggerOn = true;
+    emit triggerChanged();
+    return true;
+}
+
+void OscModel::setTriggerOn(bool on)
+{
+    // Without a source there is nothing to trigger on.
+    on = on && m_triggerSource != kNoTriggerChannel;
+    if (on == m_triggerOn)
+        return;
+    m_triggerOn = on;
+    emit triggerChanged();
+}
+
+void OscModel::setTriggerRising(bool rising)
+{
+    if (rising == m_triggerRising)
+        return;
+    m_triggerRising = rising;
+    emit triggerChanged();
+}
+
+void OscModel::setTriggerDifferential(bool differential)
+{
+    if (differential == m_triggerDif)
+        return;
+    m_triggerDif = differential;
+    emit triggerChanged();
+}
+
+void OscModel::setTriggerLevel(double value)
+{
+    if (!std::isfinite(value) || value == m_triggerLevel)
+        return;
+    m_triggerLevel = value;
+    emit triggerChanged();
+}
+
+void OscModel::setTriggerDifLevel(double value)
+{
+    if (!std::isfinite(value) || value == m_triggerDifLevel)
+        return;
+    m_triggerDifLevel = value;
+    emit triggerChanged();
+}
+
+OscModel::TriggerSetting OscModel::TriggerParams() const
+{
+    TriggerSetting t;
+    t.rising = m_triggerRising;
+    if (!m_triggerOn || m_triggerSource == kNoTriggerChannel)
+        return t;
+    if (m_triggerSource == kLogicInput) {
+        t.type = AdcTrigger::Logic;
+        t.level = m_threshold;
+        return t;
+    }
+    // The levels are in the sensor's unit; the instrument compares volts.
+    const SensorScale s = sensorScale(m_channels[m_triggerSource].sensor);
+    if (m_triggerDif) {
+        t.type = AdcTrigger::Differential;
+        t.level = s.deltaToVolts(m_triggerDifLevel);
+    } else {
+        t.type = AdcTrigger::Level;
+        t.level = s.levelToVolts(m_triggerLevel);
+    }
+    if (s.reversed)
+        t.rising = !t.rising;
+    return t;
 }
 
 } // namespace rizud

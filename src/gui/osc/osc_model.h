@@ -68,7 +68,30 @@ public:
 
     // The instrument's range index per input (`ChannelRanges`).
     std::array<uint8_t, kAnalogChannels + 1> ChannelRanges() const;
-    // What the next acquisition asks of the instrument (no trigger in this panel yet).
+    // Trigger: on/off, the source slot (kNoTriggerChannel when none), the edge, absolute or
+    // differential, and the levels in the source channel's unit.
+    bool triggerOn() const { return m_triggerOn; }
+    uint8_t triggerSource() const { return m_triggerSource; }
+    bool triggerRising() const { return m_triggerRising; }
+    bool triggerDifferential() const { return m_triggerDif; }
+    double triggerLevel() const { return m_triggerLevel; }
+    double triggerDifLevel() const { return m_triggerDifLevel; }
+    // Only a channel that is on can be the source; choosing one switches the trigger on.
+    bool setTriggerSource(int slot);
+    void setTriggerOn(bool on);
+    void setTriggerRising(bool rising);
+    void setTriggerDifferential(bool differential);
+    void setTriggerLevel(double value);
+    void setTriggerDifLevel(double value);
+    // The trigger as the instrument takes it: type, edge and level in volts at the input.
+    struct TriggerSetting {
+        AdcTrigger type = AdcTrigger::None;
+        bool rising = true;
+        double level = 0;
+    };
+    TriggerSetting TriggerParams() const;
+
+    // What the next acquisition asks of the instrument.
     AcquisitionParams acquisitionParams() const;
 
 signals:
@@ -77,8 +100,11 @@ signals:
     void captionChanged(int slot);  // window event 9
     void timeBaseChanged();
     void modeChanged();
+    void triggerChanged();
 
 private:
+    // A source switched off (or never on) leaves the trigger off.
+    void dropHiddenTriggerSource();
     void setLength(int64_t value);
     void setPreTrigger(int64_t value);
     void clampTimeBase();
@@ -92,6 +118,12 @@ private:
     int64_t m_recPre = kDefaultPreTrigger;
     double m_threshold = kDefaultLogicThreshold;
     bool m_logicWasOn = false; // the logic channel's state outside the frame modes
+    bool m_triggerOn = false;
+    uint8_t m_triggerSource = kNoTriggerChannel;
+    bool m_triggerRising = true;
+    bool m_triggerDif = false;
+    double m_triggerLevel = 0;
+    double m_triggerDifLevel = 1;
 };
 
 } // namespace rizud

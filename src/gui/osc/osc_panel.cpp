@@ -9,6 +9,7 @@
 #include "osc/osc_model.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
+#include "osc/trigger_panel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,11 +37,13 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_controls->setFixedWidth(230);
     m_tabs = new ChannelTabs(*m_model, *m_catalogs, m_controls);
     m_timeBase = new TimeBasePanel(*m_model, m_controls);
+    m_trigger = new TriggerPanel(*m_model, m_controls);
     m_run = new RunControl(*m_model, *services.link, std::move(services.ui), m_controls);
     auto* left = new QVBoxLayout(m_controls);
     left->setContentsMargins(2, 2, 2, 2);
     left->addWidget(m_tabs);
     left->addWidget(m_timeBase);
+    left->addWidget(m_trigger);
     left->addWidget(m_run);
     left->addStretch(1);
 
@@ -60,6 +63,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
         m_tabs->setShowingRecording(false);
     });
     connect(m_model.get(), &OscModel::modeChanged, m_run, &RunControl::modeChanged);
+    connect(m_model.get(), &OscModel::triggerChanged, m_run, &RunControl::triggerSettingsChanged);
+    connect(m_run, &RunControl::triggerLate, m_trigger, &TriggerPanel::setTriggerLate);
     connect(m_model.get(), &OscModel::channelSwitched, this,
             [] { NotifyAllWindows(WindowEvent::ChannelsChanged2); });
     connect(m_model.get(), &OscModel::captionChanged, this,

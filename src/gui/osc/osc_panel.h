@@ -23,6 +23,7 @@ class OscChartView;
 class OscModel;
 class RunControl;
 class TimeBasePanel;
+class TriggerPanel;
 
 // What a settings file loaded from the Tools menu provides.
 namespace SettingsKind {
@@ -66,6 +67,7 @@ public:
     OscModel& model() const { return *m_model; }
     ChannelTabs* channelTabs() const { return m_tabs; }
     TimeBasePanel* timeBase() const { return m_timeBase; }
+    TriggerPanel* trigger() const { return m_trigger; }
     RunControl* runControl() const { return m_run; }
     OscChartView* chartView() const { return m_chart; }
     QWidget* controlPanel() const { return m_controls; }
@@ -82,6 +84,7 @@ private:
     QWidget* m_controls = nullptr;
     ChannelTabs* m_tabs = nullptr;
     TimeBasePanel* m_timeBase = nullptr;
+    TriggerPanel* m_trigger = nullptr;
     RunControl* m_run = nullptr;
     OscChartView* m_chart = nullptr;
     QString m_errorText;

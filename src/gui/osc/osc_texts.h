@@ -54,6 +54,23 @@ inline constexpr const char* PreTriggerLabelHint =
 inline constexpr const char* LengthLabelHint = "Длительность выборки";
 inline constexpr const char* WindowLabelHint = "Длительность окна самописца";
 
+// Trigger.
+inline constexpr const char* TriggerGroup = "Синхро";
+inline constexpr const char* TriggerOff = "&Выключить";
+inline constexpr const char* TriggerNone = "Выключена";
+inline constexpr const char* TriggerNoneHint =
+    "Выберете канал источник синхронизации - щелкнув по кнопке…";
+inline constexpr const char* TriggerOnHint =
+    "Выключите синхронизацию - щелкнув по кнопке. Измените канал синхронизации - щелкнув по "
+    "стрелке…";
+inline constexpr const char* TriggerOffHint =
+    "Включите синхронизацию - щелкнув по кнопке. Измените канал синхронизации - щелкнув по "
+    "стрелке…";
+inline constexpr const char* TriggerItemHint =
+    "Выберете канал \"%1\" в качестве источника синхронизации";
+inline constexpr const char* TriggerItemHintNamed =
+    "Выберете \"%1\" в качестве источника синхронизации";
+
 // Run controls.
 inline constexpr const char* ControlGroup = "Управление";
 inline constexpr const char* Run = "Пуск";

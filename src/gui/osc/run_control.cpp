@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rizud {
 
 namespace {
@@ -63,8 +65,8 @@ RunControl::RunControl(OscModel& model, AcquisitionLink& link, UiDispatcher ui, 
     m_tmAutoStop.setInterval(1000);
     connect(&m_tmRun, &QTimer::timeout, this, &RunControl::runTick);
     connect(&m_tmAutoStop, &QTimer::timeout, this, &RunControl::FinishRecording);
-    connect(&m_tmNoTrigger, &QTimer::timeout, this, [] {});
-    connect(&m_tmReRun, &QTimer::timeout, this, [] {});
+    connect(&m_tmNoTrigger, &QTimer::timeout, this, &RunControl::noTriggerTick);
+    connect(&m_tmReRun, &QTimer::timeout, this, &RunControl::reRunTick);
     updateRunControls();
 }
 
@@ -135,8 +137,10 @@ void RunControl::runTick()
         NotifyAllWindows(WindowEvent::AcquisitionStarted);
     m_active = true;
     m_restart = false;
-    FillFrameSetup(m_model.acquisitionParams(), workingCalibration(), m_engine.workingSetup());
+    const AcquisitionParams params = m_model.acquisitionParams();
+    FillFrameSetup(params, workingCalibration(), m_engine.workingSetup());
     QPointer<RunControl> self(this);
+    m_startTick.start();
     m_engineBusy = m_engine.StartFrameAcquisition(false, [self](bool failed) {
         if (self)
             self->frameCompleted(failed);
@@ -144,7 +148,41 @@ void RunControl::runTick()
     if (!m_engineBusy) {
         error(osc_text::AbortCaption, qt(osc_text::DeviceReadFailed));
         FinishRecording();
+        return;
     }
+    ++m_acquisitionsStarted;
+    // A trigger that has not come within the frame's duration and a second is reported.
+    m_waitingTrigger = params.trigger != AdcTrigger::None;
+    const double rate = m_engine.workingSetup().Rate > 0 ? m_engine.workingSetup().Rate : 1;
+    m_tmNoTrigger.setInterval(int(double(params.length) * 1000 / rate) + 1000);
+    if (m_waitingTrigger)
+        m_tmNoTrigger.start();
+}
+
+void RunControl::noTriggerTick()
+{
+    m_tmNoTrigger.stop();
+    if (runDown())
+        emit triggerLate(true);
+}
+
+void RunControl::triggerSettingsChanged()
+{
+    if (!m_active || m_tmReRun.isActive() || !runDown())
+        return;
+    // Restart when the acquisition could have triggered by now, but within 1.5 s at most.
+    const qint64 left = m_tmNoTrigger.interval() - m_startTick.elapsed();
+    m_tmReRun.setInterval(int(std::clamp<qint64>(left, 10, 1500)));
+    m_tmReRun.start();
+}
+
+void RunControl::reRunTick()
+{
+    m_tmReRun.stop();
+    if (!m_engineBusy || m_stopping || !runDown())
+        return;
+    m_restart = true;
+    m_engine.StopFrameAcquisition();
 }
 
 void RunControl::frameCompleted(bool failed)
@@ -157,6 +195,7 @@ void RunControl::frameCompleted(bool failed)
         m_tmRun.stop();
         m_tmAutoStop.stop();
         m_tmNoTrigger.stop();
+        emit triggerLate(false);
         m_engine.showAcquired();
         ++m_framesShown;
         ++m_runFrames;
@@ -166,6 +205,10 @@ void RunControl::frameCompleted(bool failed)
             m_tmRun.start();
         else
             FinishRecording();
+    } else if (m_restart && !stopped && runDown()) {
+        // Stopped only to start again with the new settings: the run goes on.
+        m_tmNoTrigger.stop();
+        m_tmRun.start();
     } else {
         // A frame the user stopped is no device failure: nothing to report.
         if (!m_restart && !stopped && runDown())
@@ -194,6 +237,7 @@ void RunControl::FinishRecording()
 {
     for (QTimer* t : {&m_tmRun, &m_tmReRun, &m_tmNoTrigger, &m_tmAutoStop})
         t->stop();
+    emit triggerLate(false);
     m_btRun->setChecked(false);
     m_btRunSingle->setChecked(false);
     m_btRun->setAttribute(Qt::WA_TransparentForMouseEvents, false);

@@ -7,6 +7,7 @@
 #include "base/ui_dispatcher.h"
 #include "files/data_file_model.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QTimer>
 
@@ -47,10 +48,16 @@ public:
     void ClearRecording();
     // A mode change stops a run; the frame and recorder flows start in their own modes.
     void modeChanged();
+    // The trigger changed: an acquisition waiting for it is restarted with the new settings.
+    void triggerSettingsChanged();
+    // Acquisitions started since the panel was created (restarts included).
+    int acquisitionsStarted() const { return m_acquisitionsStarted; }
 
 signals:
     void frameShown();
     void cleared();
+    // True when a triggered acquisition waits longer than its duration and a second.
+    void triggerLate(bool late);
 
 private:
     void buttonClicked(QToolButton* button, bool down);
@@ -59,6 +66,8 @@ private:
     void FinishRecording();
     void runTick();
     void frameCompleted(bool failed);
+    void noTriggerTick();
+    void reRunTick();
     void updateRunControls();
     void error(const char* caption, const QString& text);
 
@@ -80,6 +89,9 @@ private:
     bool m_stopping = false; // the user stopped: the engine's report is no device failure
     int m_framesShown = 0;
     int m_runFrames = 0;
+    int m_acquisitionsStarted = 0;
+    bool m_waitingTrigger = false;
+    QElapsedTimer m_startTick; // when the current acquisition started
 };
 
 } // namespace rizud

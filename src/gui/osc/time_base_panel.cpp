@@ -86,9 +86,6 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
         e->setStyleSheet(QString::fromLatin1(kGreyFrame).arg(QStringLiteral("black")));
         connect(e, &QLineEdit::editingFinished, this, [this, e] { typed(e); });
     }
-    // Without a trigger nothing precedes time zero: the pre-trigger field waits for one.
-    m_edPreTrigger->setVisible(false);
-    m_lbPreTriggerTime->setVisible(false);
     grid->addWidget(m_edPreTrigger, 2, 0);
     grid->addWidget(m_lbPreTriggerTime, 3, 0);
     grid->addWidget(m_edLength, 2, 1, 1, 2);
@@ -101,6 +98,7 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
 
     connect(&m_model, &OscModel::timeBaseChanged, this, &TimeBasePanel::UpdateTimeBase);
     connect(&m_model, &OscModel::modeChanged, this, &TimeBasePanel::UpdateTimeBase);
+    connect(&m_model, &OscModel::triggerChanged, this, &TimeBasePanel::UpdateTimeBase);
     UpdateTimeBase();
 }
 
@@ -172,9 +170,18 @@ void TimeBasePanel::UpdateTimeBase()
     m_lbLengthTime->setToolTip(qt(rec ? osc_text::WindowLabelHint : osc_text::LengthLabelHint));
     m_lbLengthTime->setText(duration(double(m_model.length()) * period));
     m_lbPreTriggerTime->setText(duration(double(m_model.preTrigger()) * period));
-    // The trigger group will fill in its part of the scheme.
+    // Without a trigger nothing precedes time zero: the pre-trigger field waits for one.
+    const auto trigger = m_model.TriggerParams();
+    const bool triggered = trigger.type != AdcTrigger::None;
+    m_edPreTrigger->setVisible(triggered);
+    m_lbPreTriggerTime->setVisible(triggered);
     TimeScheme scheme;
     scheme.recorder = rec;
+    scheme.trigger = triggered;
+    scheme.logic = trigger.type == AdcTrigger::Logic;
+    scheme.difference = trigger.type == AdcTrigger::Differential;
+    // The picture shows the edge the user chose, not the one a reversing sensor makes of it.
+    scheme.falling = !m_model.triggerRising();
     const QString name = scheme.name();
     if (name != m_scheme) {
         m_scheme = name;

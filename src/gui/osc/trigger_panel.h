@@ -1,0 +1,55 @@
+#pragma once
+// The "Синхро" group: the source button with its channel menu, the edge and type buttons and
+// the differential level. It edits the model's trigger and follows the channels switched on.
+
+#include <QGroupBox>
+
+class QAction;
+class QDoubleSpinBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace rizud {
+
+class OscModel;
+
+class TriggerPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    TriggerPanel(OscModel& model, QWidget* parent);
+
+    QToolButton* triggerButton() const { return m_btTrigger; }
+    QMenu* sourceMenu() const { return m_pmTrigger; }
+    // The menu entry of a source slot (analog 0..7, the logic input 8).
+    QAction* sourceItem(int slot) const;
+    QToolButton* risingButton() const { return m_btRising; }
+    QToolButton* fallingButton() const { return m_btFalling; }
+    QToolButton* absButton() const { return m_btAbs; }
+    QToolButton* difButton() const { return m_btDif; }
+    QDoubleSpinBox* levelEdit() const { return m_seTriggerLevel; }
+    const QString& levelPictureName() const { return m_levelPicture; }
+    // Red while a triggered acquisition waits longer than it should.
+    void setTriggerLate(bool late);
+    bool triggerLate() const { return m_late; }
+
+private:
+    void UpdateTrigger();
+    void buttonClicked();
+    void paintButton();
+
+    OscModel& m_model;
+    QToolButton* m_btTrigger = nullptr;
+    QMenu* m_pmTrigger = nullptr;
+    QAction* m_items[9] = {};
+    QToolButton* m_btRising = nullptr;
+    QToolButton* m_btFalling = nullptr;
+    QToolButton* m_btAbs = nullptr;
+    QToolButton* m_btDif = nullptr;
+    QDoubleSpinBox* m_seTriggerLevel = nullptr;
+    QLabel* m_imTriggerLevel = nullptr;
+    QString m_levelPicture;
+    bool m_late = false;
+};
+
+} // namespace rizud

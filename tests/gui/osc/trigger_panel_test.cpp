@@ -1,0 +1,207 @@
+#include "osc_test_support.h"
+
+#include "chart/chart_series.h"
+#include "osc/chart_view.h"
+#include "osc/osc_model.h"
+#include "osc/run_control.h"
+#include "osc/time_base_panel.h"
+#include "osc/trigger_panel.h"
+#include "sim/signal_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace rizud {
+namespace {
+
+using test::EventCounter;
+
+class TriggerPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim = test::openSimulator(); }
+    void TearDown() override { test::closeSimulator(); }
+
+    static void key(TfmOsc& panel, int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        panel.panelKeyDown(&press);
+    }
+
+    std::shared_ptr<sim::SimTransport> sim;
+};
+
+TEST_F(TriggerPanelTest, AnAbsoluteTriggerPutsTheCrossingOfItsEdgeAtTimeZero)
+{
+    // 730 Hz at 100 kHz: a period of about 137 samples, so an untriggered frame would put
+    // its edges anywhere.
+    sim->setSource(0, std::make_shared<sim::SquareSource>(0.0, 1.0, 730.0));
+    auto panel = test::makePanel("trig_square");
+    test::useChannels(*panel, {0});
+    OscModel& model = panel->model();
+    model.setRate(100000);
+    ASSERT_TRUE(model.setTriggerSource(0));
+    model.setTriggerLevel(0.5);
+    for (const bool rising : {true, false}) {
+        model.setTriggerRising(rising);
+        EventCounter events;
+        key(*panel, Qt::Key_F10);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }, 5000));
+
+        const TAdcFrameSetup& setup = panel->runControl()->displayedSetup();
+        EXPECT_EQ(setup.TriggerType, uint8_t(AdcTrigger::Level));
+        EXPECT_EQ(setup.TriggerChannel, 0);
+        ASSERT_EQ(setup.PreTrigger, 100u);
+        const double period = 1 / setup.Rate;
+        const ChartSeries* s = panel->chartView()->series(0);
+        ASSERT_EQ(s->count(), size_t(model.length()));
+        // The edge's crossing nearest to time zero.
+        double best = 1e9;
+        for (size_t i = 1; i < s->count(); ++i) {
+            const bool up = s->yValue(i - 1) < 0.5 && s->yValue(i) >= 0.5;
+            const bool down = s->yValue(i - 1) > 0.5 && s->yValue(i) <= 0.5;
+            if (rising ? up : down)
+                best = std::fabs(s->xValue(i)) < std::fabs(best) ? s->xValue(i) : best;
+        }
+        EXPECT_LE(std::fabs(best), period * 1.001) << (rising ? "rising" : "falling");
+    }
+}
+
+TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestarts)
+{
+    sim->setSource(0, std::make_shared<sim::DcSource>(0.0));
+    auto panel = test::makePanel("trig_dc");
+    test::useChannels(*panel, {0});
+    OscModel& model = panel->model();
+    model.setRate(100000);
+    model.typeLength(QStringLiteral("1000"));
+    ASSERT_TRUE(model.setTriggerSource(0));
+    model.setTriggerLevel(0.5);
+    TriggerPanel* trigger = panel->trigger();
+    RunControl* run = panel->runControl();
+    const int startedBefore = run->acquisitionsStarted();
+
+    QElapsedTimer clock;
+    clock.start();
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(run->runDown());
+    // Expected duration 10 ms, plus a second.
+    QTest::qWait(700);
+    EXPECT_FALSE(trigger->triggerLate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trigger->triggerLate(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 1010);
+    EXPECT_TRUE(trigger->triggerButton()->styleSheet().contains(QStringLiteral("#ff0000")));
+    EXPECT_EQ(run->acquisitionsStarted(), startedBefore + 1);
+
+    clock.restart();
+    model.setTriggerLevel(0.6);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run->acquisitionsStarted() == startedBefore + 2; }, 1500));
+    EXPECT_TRUE(run->runDown()) << "a restart keeps the run going";
+
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->active(); }, 3000));
+    EXPECT_FALSE(trigger->triggerLate());
+}
+
+TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme)
+{
+    auto panel = test::makePanel("trig_source");
+    test::useChannels(*panel, {0, 1});
+    OscModel& model = panel->model();
+    TriggerPanel* trigger = panel->trigger();
+    const QLineEdit* pre = panel->timeBase()->preTriggerEdit();
+    EXPECT_FALSE(model.setTriggerSource(2)) << "channel 3 is off";
+    EXPECT_FALSE(trigger->sourceItem(2)->isVisible());
+    EXPECT_EQ(trigger->triggerButton()->text(), QStringLiteral("Выключена"));
+    EXPECT_FALSE(pre->isVisibleTo(panel.get()));
+
+    const struct {
+        TMetMode mode;
+        int source;
+        bool dif;
+        bool rising;
+        const char* scheme;
+    } cases[] = {
+        {mmOsc, 1, false, true, "TIME_OSC_TRIGGER_ANALOG_ABS_RISING"},
+        {mmRec, 0, true, false, "TIME_REC_TRIGGER_ANALOG_DIF_FALLING"},
+        {mmRec, kLogicInput, false, true, "TIME_REC_TRIGGER_LOGIC_RISING"},
+    };
+    for (const auto& c : cases) {
+        model.setMode(c.mode);
+        model.setChannelOn(c.source, true);
+        ASSERT_TRUE(model.setTriggerSource(c.source)) << c.scheme;
+        model.setTriggerDifferential(c.dif);
+        model.setTriggerRising(c.rising);
+        EXPECT_EQ(panel->timeBase()->schemeName(), QString::fromLatin1(c.scheme));
+        EXPECT_TRUE(pre->isVisibleTo(panel.get())) << c.scheme;
+        EXPECT_EQ(trigger->triggerButton()->text(), model.channel(c.source).caption);
+        EXPECT_EQ(model.acquisitionParams().triggerChannel, c.source) << c.scheme;
+    }
+
+    // The logic input goes off in the oscilloscope mode, and the trigger with it.
+    model.setMode(mmOsc);
+    EXPECT_EQ(model.triggerSource(), kNoTriggerChannel);
+    ASSERT_TRUE(model.setTriggerSource(1));
+    model.setChannelOn(1, false);
+    EXPECT_EQ(model.triggerSource(), kNoTriggerChannel);
+    EXPECT_FALSE(model.triggerOn());
+    EXPECT_EQ(model.acquisitionParams().trigger, AdcTrigger::None);
+    EXPECT_FALSE(trigger->sourceItem(1)->isVisible());
+    EXPECT_EQ(trigger->triggerButton()->text(), QStringLiteral("Выключена"));
+    EXPECT_EQ(panel->timeBase()->schemeName(), QStringLiteral("TIME_OSC_NO_TRIGGER"));
+    EXPECT_FALSE(pre->isVisibleTo(panel.get()));
+}
+
+TEST_F(TriggerPanelTest, TriggerLevelsInSensorUnitsReachTheInstrumentInVolts)
+{
+    auto panel = test::makePanel("trig_sensor");
+    OscModel& model = panel->model();
+    TSensorData linear;
+    linear.Conversion = uint8_t(SensorConversion::Linear);
+    linear.MinIn = 0;
+    linear.MaxIn = 100;
+    linear.MinOut = 1;
+    linear.MaxOut = 5; // 25 units per volt, 0 units at 1 V
+    TSensorData falling = linear;
+    std::swap(falling.MinOut, falling.MaxOut);
+    const struct {
+        TSensorData sensor;
+        bool dif;
+        double level; // in the sensor's unit
+        double volts;
+        bool rising; // the edge the instrument gets for a rising choice
+    } cases[] = {
+        {untitledSensor(), false, 0.5, 0.5, true},
+        {linear, false, 50, 3.0, true},
+        {linear, true, 10, 0.4, true},
+        {falling, false, 50, 3.0, false},
+    };
+    ASSERT_TRUE(model.setTriggerSource(0));
+    model.setTriggerRising(true);
+    for (const auto& c : cases) {
+        model.applySensor(0, c.sensor);
+        model.setTriggerDifferential(c.dif);
+        if (c.dif)
+            model.setTriggerDifLevel(c.level);
+        else
+            model.setTriggerLevel(c.level);
+        const auto t = model.TriggerParams();
+        EXPECT_EQ(t.type, c.dif ? AdcTrigger::Differential : AdcTrigger::Level);
+        EXPECT_NEAR(t.level, c.volts, 1e-9) << c.level;
+        EXPECT_EQ(t.rising, c.rising) << c.level;
+    }
+    model.setTriggerOn(false);
+    EXPECT_EQ(model.TriggerParams().type, AdcTrigger::None);
+}
+
+} // namespace
+} // namespace rizud
