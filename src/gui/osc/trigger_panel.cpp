@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -52,6 +53,8 @@ TriggerPanel::TriggerPanel(OscModel& model, QWidget* parent)
     }
     m_btTrigger->setMenu(m_pmTrigger);
     connect(m_btTrigger, &QToolButton::clicked, this, &TriggerPanel::buttonClicked);
+    m_btTrigger->setFocusPolicy(Qt::StrongFocus);
+    m_btTrigger->installEventFilter(this);
 
     m_btRising = radioButton(this, "btTriggerEdgeRising", QStringLiteral("↗"));
     m_btFalling = radioButton(this, "btTriggerEdgeFalling", QStringLiteral("↘"));
@@ -102,6 +105,34 @@ TriggerPanel::TriggerPanel(OscModel& model, QWidget* parent)
 QAction* TriggerPanel::sourceItem(int slot) const
 {
     return slot >= 0 && slot <= kLogicInput ? m_items[slot] : nullptr;
+}
+
+bool TriggerPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_btTrigger && event->type() == QEvent::Wheel && m_btTrigger->hasFocus()) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta != 0)
+            stepSource(delta < 0 ? 1 : -1);
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void TriggerPanel::stepSource(int steps)
+{
+    const int sources = kLogicInput + 1;
+    const int current = m_model.triggerSource();
+    // From no source the first step down lands on the first channel that is on.
+    int slot = current == kNoTriggerChannel ? (steps > 0 ? -1 : sources) : current;
+    for (int i = 0; i < sources; ++i) {
+        slot += steps > 0 ? 1 : -1;
+        if (slot < 0 || slot >= sources)
+            return;
+        if (m_model.channel(slot).on) {
+            m_model.setTriggerSource(slot);
+            return;
+        }
+    }
 }
 
 void TriggerPanel::buttonClicked()

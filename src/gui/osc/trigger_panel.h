@@ -33,8 +33,13 @@ public:
     void setTriggerLate(bool late);
     bool triggerLate() const { return m_late; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void UpdateTrigger();
+    // The next (steps > 0) or previous source among the channels that are on.
+    void stepSource(int steps);
     void buttonClicked();
     void paintButton();
 

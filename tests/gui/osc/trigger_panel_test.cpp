@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -159,6 +161,25 @@ TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme
     EXPECT_EQ(trigger->triggerButton()->text(), QStringLiteral("Выключена"));
     EXPECT_EQ(panel->timeBase()->schemeName(), QStringLiteral("TIME_OSC_NO_TRIGGER"));
     EXPECT_FALSE(pre->isVisibleTo(panel.get()));
+
+    // The wheel over the focused button steps through the sources that are on.
+    test::useChannels(*panel, {0, 2, 5});
+    ASSERT_TRUE(model.setTriggerSource(0));
+    QToolButton* button = trigger->triggerButton();
+    panel->show();
+    panel->activateWindow();
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, 2000));
+    const auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(button, &e);
+        return int(model.triggerSource());
+    };
+    EXPECT_EQ(wheel(-120), 2);
+    EXPECT_EQ(wheel(-120), 5);
+    EXPECT_EQ(wheel(-120), 5) << "the last source stays";
+    EXPECT_EQ(wheel(120), 2);
 }
 
 TEST_F(TriggerPanelTest, TriggerLevelsInSensorUnitsReachTheInstrumentInVolts)
