@@ -31,6 +31,9 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
 {
     if (hint == SH_ToolTip_WakeUpDelay)
         return 250;
+    // Releasing Alt after an Alt-drag or an Alt shortcut must not open the menu bar.
+    if (hint == SH_MenuBar_AltKeyNavigation)
+        return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

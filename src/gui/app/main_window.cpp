@@ -9,6 +9,7 @@
 #include "base/ini_file.h"
 #include "base/program_folder.h"
 #include "desktop/file_type_registration.h"
+#include "navbar/key_router.h"
 #include "osc/osc_panel.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
     m_tmInitDevice.setInterval(100);
     connect(&m_tmInitDevice, &QTimer::timeout, this, &TfmMain::initDevice);
     qApp->installEventFilter(this);
+    new KeyRouter(this); // installed last, so it sees keys before the panel preview
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             for (QDockWidget* dock : {m_oscDock, m_secDock}) {
