@@ -138,6 +138,8 @@ public:
     void setOnSeriesChange(std::function<void(TKnob&, double&)> handler);
 
     QSize sizeHint() const override { return {90, 65}; }
+    // The dial is drawn at a fixed size: a crowded layout must not cut it.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     void valueChanged(double value);

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -45,6 +46,21 @@ void wheel(TKnob& knob, int delta)
     QWheelEvent event(QPointF(45, 35), QPointF(45, 35), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&knob, &event);
+}
+
+TEST(Knob, KeepsItsSizeInACrowdedLayout)
+{
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* knob = new TKnob;
+    layout->addWidget(knob);
+    for (int i = 0; i < 6; ++i)
+        layout->addWidget(new QWidget);
+    column.resize(120, 80);
+    column.show();
+    layout->activate();
+    EXPECT_GE(knob->height(), knob->sizeHint().height());
+    EXPECT_GE(knob->width(), knob->sizeHint().width());
 }
 
 TEST(Knob, BuildsItsSeriesWithoutBeingPainted)
