@@ -13,6 +13,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace rizud {
@@ -46,12 +48,21 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     left->addWidget(m_trigger);
     left->addWidget(m_run);
     left->addStretch(1);
+    // A window shorter than the controls scrolls them instead of crushing the knobs.
+    m_controlScroll = new QScrollArea(this);
+    m_controlScroll->setObjectName(QStringLiteral("pnControlScroll"));
+    m_controlScroll->setFrameShape(QFrame::NoFrame);
+    m_controlScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_controlScroll->setWidgetResizable(true);
+    m_controlScroll->setWidget(m_controls);
+    m_controlScroll->setFixedWidth(m_controls->width() +
+                                   m_controlScroll->verticalScrollBar()->sizeHint().width());
 
     m_chart = new OscChartView(*m_model, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(m_controls);
+    layout->addWidget(m_controlScroll);
     layout->addWidget(m_chart, 1);
 
     connect(m_run, &RunControl::frameShown, this, [this] {
@@ -174,7 +185,7 @@ bool TfmOsc::panelKeyDown(QKeyEvent* event)
             m_model->setMode(TMetMode(key - Qt::Key_F5));
         return true;
     case Qt::Key_F8:
-        m_controls->setVisible(!m_controls->isVisible());
+        m_controlScroll->setVisible(!m_controlScroll->isVisible());
         return true;
     case Qt::Key_F9:
         m_run->pressRun();

@@ -7,6 +7,7 @@
 #include "events/window_events.h"
 #include "osc/shell_panel.h"
 
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<OscModel> m_model;
     std::unique_ptr<OscCatalogs> m_catalogs;
     QWidget* m_controls = nullptr;
+    QScrollArea* m_controlScroll = nullptr;
     ChannelTabs* m_tabs = nullptr;
     TimeBasePanel* m_timeBase = nullptr;
     TriggerPanel* m_trigger = nullptr;

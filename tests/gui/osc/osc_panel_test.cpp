@@ -156,6 +156,22 @@ TEST_F(OscPanelTest, TypedValuesOutOfRangeAreClampedWithARedFrame)
     EXPECT_EQ(panel->model().preTrigger(), 200);
 }
 
+// A short window scrolls the control column; its knobs keep the size they are drawn at.
+TEST_F(OscPanelTest, AShortWindowKeepsTheKnobsWhole)
+{
+    auto panel = test::makePanel("osc_short");
+    panel->resize(800, 300);
+    panel->show();
+    QApplication::processEvents();
+    auto* knob = panel->findChild<TKnob*>(QStringLiteral("knFrec"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_GE(knob->height(), knob->sizeHint().height());
+    key(*panel, Qt::Key_F8);
+    EXPECT_FALSE(panel->controlPanel()->isVisible());
+    key(*panel, Qt::Key_F8);
+    EXPECT_TRUE(panel->controlPanel()->isVisible());
+}
+
 TEST_F(OscPanelTest, TheLastAnalogChannelCannotBeSwitchedOff)
 {
     auto panel = test::makePanel("osc_last");
