@@ -55,10 +55,9 @@ std::string degreeCursorFlags(double magnitude)
 
 std::string axisPrefix(int exponent)
 {
-    static const char* const kPrefix[] = {"п", "н", "мк", "м", "", "К", "М", "Г", "Т"};
     if (exponent % 3 != 0 || exponent < -12 || exponent > 12)
         return "";
-    return kPrefix[(exponent + 12) / 3];
+    return engPrefix(exponent / 3);
 }
 
 int axisExponent(double span, int expMin, int expMax)
