@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -166,7 +168,10 @@ void TfmMain::firstShow()
         m_oscDock->setWidget(m_osc);
     }
     m_osc->show();
-    loadDockLayout(*this, layoutFileName()); // a failure keeps the default layout
+    // A failure keeps the default layout; on a first start the window then grows, where the
+    // screen allows, so that the panel's controls show whole instead of in a scrolled column.
+    if (!loadDockLayout(*this, layoutFileName()))
+        fitControlsOnFirstStart();
     m_oscDock->setVisible(true);
     if (!m_secDock->isHidden())
         showSecondary(true);
@@ -180,6 +185,21 @@ void TfmMain::firstShow()
     processCommandLine();
     m_started = true;
     m_tmInitDevice.start();
+}
+
+void TfmMain::fitControlsOnFirstStart()
+{
+    const QScreen* screen = this->screen();
+    if (!screen || !m_osc)
+        return;
+    const int extra = m_osc->controlPanel()->sizeHint().height() - m_osc->height();
+    if (extra <= 0)
+        return;
+    const QRect room = screen->availableGeometry();
+    const int frame = frameGeometry().height() - geometry().height();
+    const int height = std::min(this->height() + extra, room.height() - frame);
+    if (height > this->height())
+        resize(width(), height);
 }
 
 void TfmMain::processCommandLine()

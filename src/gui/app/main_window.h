@@ -73,6 +73,7 @@ private:
     void firstShow();
     void initDevice();
     void processCommandLine();
+    void fitControlsOnFirstStart();
     void readMainSection(IniFile& store);
     void writeMainSection(IniFile& store);
     void applyShowHint();
