@@ -64,15 +64,10 @@ bool loadSelection(const RecordingSelection& selection,
     OpenedSelection opened;
     if (!openSelection(selection, opened))
         return false;
-    DataFileContent& content = opened.content;
-    FileHandle& file = opened.file;
-    const ChannelView* views = opened.views;
     std::string error;
-    const bool ranged = opened.from <= opened.to;
-    const double from = ranged ? opened.from : -std::numeric_limits<double>::infinity();
-    const double to = ranged ? opened.to : std::numeric_limits<double>::infinity();
-    if (!loadRecordingSeries(content, file, views, selection.frame, ranged ? from : 1,
-                             ranged ? to : 0, limit(content.channels.size()), out.rec, error)) {
+    if (!loadRecordingSeries(opened.content, opened.file, opened.views, selection.frame,
+                             opened.from, opened.to, limit(opened.content.channels.size()), out.rec,
+                             error)) {
         fail(oneLine(error));
         return false;
     }
