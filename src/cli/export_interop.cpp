@@ -3,24 +3,12 @@
 #include "cli_support.h"
 
 #include "files/channel_views.h"
+#include "files/raw_export.h"
 #include "interop/csv_export.h"
 #include "interop/recording_blocks.h"
 #include "interop/sigrok_session_writer.h"
 
 namespace rizud::cli {
-
-namespace {
-
-std::string framePath(const std::string& out, uint32_t frame)
-{
-    const size_t slash = out.rfind('/');
-    const size_t dot = out.rfind('.');
-    const size_t at =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : out.size();
-    return out.substr(0, at) + "_" + std::to_string(frame) + out.substr(at);
-}
-
-} // namespace
 
 bool runInteropExport(const RecordingSelection& selection, const std::string& format,
                       const std::string& out, std::vector<InteropFile>& written)
@@ -34,7 +22,7 @@ bool runInteropExport(const RecordingSelection& selection, const std::string& fo
     std::vector<std::pair<uint32_t, std::string>> jobs;
     if (content.mode == DataFileMode::Frames && selection.frame == 0)
         for (uint32_t k = 1; k <= content.frameIndex.frameCount(); ++k)
-            jobs.emplace_back(k, framePath(out, k));
+            jobs.emplace_back(k, rawSeriesFileName(out, std::to_string(k)));
     else
         jobs.emplace_back(selection.frame, out);
     for (const auto& [frame, path] : jobs) {
