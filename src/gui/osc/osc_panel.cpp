@@ -4,7 +4,9 @@
 #include "base/program_folder.h"
 #include "dispatch/qt_dispatcher.h"
 #include "osc/channel_tabs.h"
+#include "osc/chart_markers.h"
 #include "osc/chart_view.h"
+#include "osc/marker_readouts.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 #include "osc/run_control.h"
@@ -40,12 +42,14 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_tabs = new ChannelTabs(*m_model, *m_catalogs, m_controls);
     m_timeBase = new TimeBasePanel(*m_model, m_controls);
     m_trigger = new TriggerPanel(*m_model, m_controls);
+    m_readouts = new MarkerReadouts(m_controls);
     m_run = new RunControl(*m_model, *services.link, std::move(services.ui), m_controls);
     auto* left = new QVBoxLayout(m_controls);
     left->setContentsMargins(2, 2, 2, 2);
     left->addWidget(m_tabs);
     left->addWidget(m_timeBase);
     left->addWidget(m_trigger);
+    left->addWidget(m_readouts);
     left->addWidget(m_run);
     left->addStretch(1);
     // A window shorter than the controls scrolls them instead of crushing the knobs.
@@ -59,6 +63,9 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
                                    m_controlScroll->verticalScrollBar()->sizeHint().width());
 
     m_chart = new OscChartView(*m_model, this);
+    m_markers = new OscChartMarkers(*m_model, *m_chart);
+    m_readouts->setTimeFormatter([this](double t) { return m_markers->timeText(t); });
+    connect(m_markers, &OscChartMarkers::markersMoved, m_readouts, &MarkerReadouts::showMarkers);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

@@ -19,6 +19,8 @@ namespace rizud {
 class AcquisitionLink;
 class ChannelTabs;
 class IniFile;
+class MarkerReadouts;
+class OscChartMarkers;
 class OscCatalogs;
 class OscChartView;
 class OscModel;
@@ -71,6 +73,8 @@ public:
     TriggerPanel* trigger() const { return m_trigger; }
     RunControl* runControl() const { return m_run; }
     OscChartView* chartView() const { return m_chart; }
+    OscChartMarkers* chartMarkers() const { return m_markers; }
+    MarkerReadouts* markerReadouts() const { return m_readouts; }
     QWidget* controlPanel() const { return m_controls; }
 
 protected:
@@ -87,8 +91,10 @@ private:
     ChannelTabs* m_tabs = nullptr;
     TimeBasePanel* m_timeBase = nullptr;
     TriggerPanel* m_trigger = nullptr;
+    MarkerReadouts* m_readouts = nullptr;
     RunControl* m_run = nullptr;
     OscChartView* m_chart = nullptr;
+    OscChartMarkers* m_markers = nullptr;
     QString m_errorText;
 };
 

@@ -71,6 +71,19 @@ inline constexpr const char* TriggerItemHint =
 inline constexpr const char* TriggerItemHintNamed =
     "Выберете \"%1\" в качестве источника синхронизации";
 
+// Marker read-outs.
+inline constexpr const char* MarkersGroup = "Положение маркеров";
+inline constexpr const char* MarkerHint =
+    "Для детального просмотра параметров сигнала перемещайте маркер влево-вправо";
+inline constexpr const char* MarkerTimeHint = "Значение времени под маркером %1";
+inline constexpr const char* MarkerIntervalHint = "Интервал времени между маркерами";
+inline constexpr const char* FrecCaption = "F=";
+inline constexpr const char* FrecHint = "Эквивалентное значение частоты между маркерами";
+inline constexpr const char* RpmCaption = "RPM=";
+inline constexpr const char* RpmHint =
+    "Эквивалентное значение частоты вращение КВ соответствующие интервалу времени между "
+    "маркерами для %1°";
+
 // Run controls.
 inline constexpr const char* ControlGroup = "Управление";
 inline constexpr const char* Run = "Пуск";

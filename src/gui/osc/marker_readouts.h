@@ -1,0 +1,60 @@
+#pragma once
+// The "Положение маркеров" group: the times of the two time markers, their interval and
+// what the interval stands for, a frequency ("F=") or a crank speed ("RPM="). A click on the
+// last line switches between the two.
+
+#include "axislabels/marker_readout.h"
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QLabel;
+
+namespace rizud {
+
+class MarkerReadouts : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit MarkerReadouts(QWidget* parent);
+
+    // How a marker's time reads; the chart's time axis decides (a plain number until set).
+    void setTimeFormatter(std::function<QString(double)> format);
+    void showMarkers(double time1, double time2);
+
+    EquivalentBand equivalentBand() const { return m_band; }
+    void setEquivalentBand(EquivalentBand band);
+    // Crank degrees the marker interval stands for in the speed read-out.
+    double equivRpmAngle() const { return m_rpmAngle; }
+    void setEquivRpmAngle(double degrees);
+
+    QLabel* time1Label() const { return m_lbM1Time; }
+    QLabel* time2Label() const { return m_lbM2Time; }
+    QLabel* intervalLabel() const { return m_lbM21Time; }
+    QLabel* bandCaption() const { return m_lbFrecCaption; }
+    QLabel* bandLabel() const { return m_lbFrec; }
+
+signals:
+    void equivalentBandChanged();
+    // The right button asks for the read-out's page of the options.
+    void optionsRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+
+    std::function<QString(double)> m_format;
+    double m_time1 = 0;
+    double m_time2 = 0;
+    EquivalentBand m_band = EquivalentBand::Frequency;
+    double m_rpmAngle = kDefaultEquivRpmAngle;
+    QLabel* m_lbM1Time = nullptr;
+    QLabel* m_lbM2Time = nullptr;
+    QLabel* m_lbM21Time = nullptr;
+    QLabel* m_lbFrecCaption = nullptr;
+    QLabel* m_lbFrec = nullptr;
+};
+
+} // namespace rizud

@@ -1,0 +1,211 @@
+// The panel's markers: the time markers with their read-outs, and the trigger level marker
+// that follows the trigger source and sets the level when dragged.
+#include "osc_test_support.h"
+
+#include "axislabels/marker_readout.h"
+#include "chart/chart_axis.h"
+#include "chart/chart_panel.h"
+#include "chart/qt_color.h"
+#include "charttools/axis_control_tool.h"
+#include "charttools/marker_tool.h"
+#include "navbar/scroll_control_bar.h"
+#include "osc/chart_markers.h"
+#include "osc/chart_view.h"
+#include "osc/marker_readouts.h"
+#include "osc/osc_model.h"
+#include "osc/run_control.h"
+#include "osc/trigger_panel.h"
+#include "sim/signal_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace rizud {
+namespace {
+
+class ChartMarkersTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim = test::openSimulator(); }
+    void TearDown() override { test::closeSimulator(); }
+
+    // The panel on screen with its chart painted, so that the markers have their grips.
+    static void showPainted(TfmOsc& panel)
+    {
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        ChartPanel* chart = panel.chartView()->chart();
+        chart->repaint();
+        QTest::qWait(20);
+    }
+
+    static void drag(ChartPanel* chart, QPoint from, QPoint to)
+    {
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, (from + to) / 2);
+        QTest::mouseMove(chart, to);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+    }
+
+    static QString text(const std::string& s) { return QString::fromStdString(s); }
+
+    std::shared_ptr<sim::SimTransport> sim;
+};
+
+TEST_F(ChartMarkersTest, ReadoutsFollowTheTimeMarkersWhenDraggedAndWhenTheViewScrolls)
+{
+    auto panel = test::makePanel("markers_readout");
+    showPainted(*panel);
+    OscChartMarkers* markers = panel->chartMarkers();
+    MarkerReadouts* readouts = panel->markerReadouts();
+    TChartScrollControlBar* bar = panel->chartView()->navBar();
+    ChartPanel* chart = panel->chartView()->chart();
+    TMarkerToolEx* m1 = markers->marker1();
+    TMarkerToolEx* m2 = markers->marker2();
+
+    bar->SetRange(WindowMode::Start, 0, 1);
+    bar->SetViewWindow(0, 0.5);
+    chart->repaint();
+    const double pixel = 1.0 / chart->plotRect().width();
+    EXPECT_NEAR(m1->Value(), 0.125, pixel);
+    EXPECT_NEAR(m2->Value(), 0.375, pixel);
+
+    // Scrolling on moves the time under the screen-held markers; the read-outs follow at
+    // once, painted or not.
+    bar->SetViewWindow(0.5, 0.5);
+    EXPECT_NEAR(m1->Value(), 0.625, pixel);
+    EXPECT_NEAR(m2->Value(), 0.875, pixel);
+    const auto expectShown = [&] {
+        const double interval = m2->Value() - m1->Value();
+        EXPECT_EQ(readouts->time1Label()->text(), markers->timeText(m1->Value()));
+        EXPECT_EQ(readouts->time2Label()->text(), markers->timeText(m2->Value()));
+        EXPECT_EQ(readouts->intervalLabel()->text(), text(markerIntervalText(interval)));
+        EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentFrequencyText(interval)));
+    };
+    expectShown();
+    EXPECT_TRUE(readouts->time1Label()->text().endsWith(QStringLiteral("мс")))
+        << readouts->time1Label()->text().toStdString();
+    EXPECT_TRUE(readouts->bandLabel()->text().endsWith(QStringLiteral(" Гц")));
+    EXPECT_EQ(readouts->bandCaption()->text(), QStringLiteral("F="));
+
+    // Dragging M2 to the left of M1 gives a negative interval and the same kind of frequency.
+    const QPoint grip = m2->IconRect().center();
+    const int target = chart->plotRect().left() + chart->plotRect().width() / 10;
+    drag(chart, grip, QPoint(target, grip.y()));
+    EXPECT_LT(m2->Value(), m1->Value());
+    EXPECT_NEAR(m2->Value(), 0.55, 3 * pixel);
+    expectShown();
+    EXPECT_TRUE(readouts->intervalLabel()->text().startsWith(QStringLiteral("-")));
+    EXPECT_FALSE(readouts->bandLabel()->text().startsWith(QStringLiteral("-")));
+}
+
+TEST_F(ChartMarkersTest, TheBandLineSwitchesBetweenFrequencyAndCrankSpeed)
+{
+    auto panel = test::makePanel("markers_band");
+    MarkerReadouts* readouts = panel->markerReadouts();
+    QSignalSpy options(readouts, &MarkerReadouts::optionsRequested);
+    readouts->showMarkers(0.01, 0.05); // 40 ms: 25 Hz, or 3000 об/мин over 720°
+    EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentFrequencyText(0.04)));
+
+    QTest::mouseClick(readouts->bandLabel(), Qt::LeftButton);
+    EXPECT_EQ(readouts->equivalentBand(), EquivalentBand::Rpm);
+    EXPECT_EQ(readouts->bandCaption()->text(), QStringLiteral("RPM="));
+    EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentRpmText(0.04, 720)));
+    EXPECT_TRUE(readouts->bandLabel()->toolTip().contains(QStringLiteral("720°")));
+    readouts->setEquivRpmAngle(360);
+    EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentRpmText(0.04, 360)));
+    readouts->setEquivRpmAngle(0);
+    EXPECT_EQ(readouts->equivRpmAngle(), 360) << "a zero angle is refused";
+
+    // The right button asks for the options instead of switching.
+    QTest::mouseClick(readouts->bandCaption(), Qt::RightButton);
+    EXPECT_EQ(options.count(), 1);
+    EXPECT_EQ(readouts->equivalentBand(), EquivalentBand::Rpm);
+    QTest::mouseClick(readouts->bandCaption(), Qt::LeftButton);
+    EXPECT_EQ(readouts->bandCaption()->text(), QStringLiteral("F="));
+    EXPECT_EQ(readouts->bandLabel()->toolTip(),
+              QStringLiteral("Эквивалентное значение частоты между маркерами"));
+}
+
+TEST_F(ChartMarkersTest, TriggerMarkerShowsTheAbsoluteLevelOnTheSourceAxis)
+{
+    auto panel = test::makePanel("markers_trigger");
+    test::useChannels(*panel, {0, 1});
+    OscModel& model = panel->model();
+    OscChartView* view = panel->chartView();
+    TMarkerToolEx* marker = panel->chartMarkers()->triggerMarker();
+    EXPECT_FALSE(marker->Visible()) << "no source";
+
+    ASSERT_TRUE(model.setTriggerSource(1));
+    model.setTriggerLevel(2.5);
+    EXPECT_TRUE(marker->Visible());
+    EXPECT_EQ(marker->Axis(), view->axisTool(1)->Axis());
+    EXPECT_EQ(marker->Pen().color(), toQColor(view->axisTool(1)->Color()));
+    marker->UpdatePosition();
+    EXPECT_DOUBLE_EQ(marker->Value(), 2.5);
+
+    // Moving to another source keeps the level where that axis holds it.
+    ASSERT_TRUE(model.setTriggerSource(0));
+    EXPECT_EQ(marker->Axis(), view->axisTool(0)->Axis());
+    marker->UpdatePosition();
+    EXPECT_DOUBLE_EQ(marker->Value(), 2.5);
+    EXPECT_DOUBLE_EQ(model.triggerLevel(), 2.5);
+
+    // Only the absolute type of an analog source has a level to show.
+    model.setTriggerDifferential(true);
+    EXPECT_FALSE(marker->Visible());
+    model.setTriggerDifferential(false);
+    EXPECT_TRUE(marker->Visible());
+    model.setTriggerOn(false);
+    EXPECT_FALSE(marker->Visible());
+    model.setTriggerOn(true);
+    model.setChannelOn(0, false);
+    EXPECT_FALSE(marker->Visible()) << "a source switched off takes the trigger with it";
+}
+
+TEST_F(ChartMarkersTest, DraggingTheTriggerMarkerSetsTheLevelAndRestartsAWaitingRun)
+{
+    sim->setSource(0, std::make_shared<sim::DcSource>(0.0));
+    auto panel = test::makePanel("markers_drag");
+    test::useChannels(*panel, {0});
+    OscModel& model = panel->model();
+    model.setRate(100000);
+    model.typeLength(QStringLiteral("1000"));
+    ASSERT_TRUE(model.setTriggerSource(0));
+    model.setTriggerLevel(0.5);
+    showPainted(*panel);
+    ChartPanel* chart = panel->chartView()->chart();
+    TMarkerToolEx* marker = panel->chartMarkers()->triggerMarker();
+    ASSERT_FALSE(marker->IconRect().isEmpty());
+    const double difLevel = panel->trigger()->levelEdit()->value();
+
+    RunControl* run = panel->runControl();
+    const int started = run->acquisitionsStarted();
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    panel->panelKeyDown(&f9);
+    ASSERT_TRUE(run->runDown());
+    QTest::qWait(100);
+    ASSERT_EQ(run->acquisitionsStarted(), started + 1) << "still waiting for 0.5 V";
+
+    // Up by a sixth of the plot: a higher level, as the axis reads it under the grip.
+    const QPoint grip = marker->IconRect().center();
+    const QPoint to(grip.x(), grip.y() - chart->plotRect().height() / 6);
+    drag(chart, grip, to);
+    EXPECT_GT(model.triggerLevel(), 0.5);
+    EXPECT_DOUBLE_EQ(model.triggerLevel(), marker->Value());
+    EXPECT_EQ(panel->trigger()->levelEdit()->value(), difLevel)
+        << "the differential level is not the marker's";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run->acquisitionsStarted() == started + 2; }, 1500));
+    EXPECT_TRUE(run->runDown());
+
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    panel->panelKeyDown(&f11);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !run->active(); }, 3000));
+}
+
+} // namespace
+} // namespace rizud
