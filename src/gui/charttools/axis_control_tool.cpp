@@ -1,5 +1,8 @@
 #include "charttools/axis_control_tool.h"
 
+#include "axis_control_cursors.h"
+#include "axis_control_mouse.h"
+
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
@@ -39,8 +42,10 @@ private:
 
 } // namespace
 
-TAxisControlToolEx::TAxisControlToolEx(QObject* owner) : TChartCustomToolEx(owner)
+TAxisControlToolEx::TAxisControlToolEx(QObject* owner)
+    : TChartCustomToolEx(owner), m_mouse(std::make_unique<AxisControlMouse>(*this))
 {
+    registerAxisControlCursors();
 }
 
 TAxisControlToolEx::~TAxisControlToolEx() = default;
@@ -305,10 +310,33 @@ void TAxisControlToolEx::ApplyColors()
     emit colorChanged();
 }
 
-void TAxisControlToolEx::ChartEvent(TToolChartEvent kind, QPainter*, const QImage*)
+void TAxisControlToolEx::ChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage*)
 {
     if (kind == TToolChartEvent::ceColorChanged && m_axis && m_axis->visible() && m_visibleGrid)
         ApplyColors();
+    m_mouse->chartEvent(kind, canvas);
+}
+
+void TAxisControlToolEx::MouseEvent(TToolMouseEvent kind, TMouseButton button, bool& handled, int,
+                                    int x, int y, TShiftState shift)
+{
+    m_mouse->mouseEvent(kind, button, handled, x, y, shift);
+}
+
+void TAxisControlToolEx::GetHint(int x, int y, bool& handled, QString& hint)
+{
+    m_mouse->hint(x, y, handled, hint);
+}
+
+void TAxisControlToolEx::KeyDown(TShortCut shortCut, bool& handled)
+{
+    if (shortCut == vkEscape && m_mouse->cancelZoom())
+        handled = true;
+}
+
+void TAxisControlToolEx::Paint(QPainter& canvas)
+{
+    m_mouse->paint(canvas);
 }
 
 void TAxisControlToolEx::BringToFront()

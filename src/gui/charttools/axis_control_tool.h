@@ -7,13 +7,17 @@
 #include "base/color.h"
 #include "charttools/chart_tool.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace rizud {
 
+class AxisControlMouse;
 class ChartAxis;
 class ChartSeries;
 
@@ -88,6 +92,20 @@ public:
     void SetVisibleMarker(bool value);
     bool VisibleZoomViewfinder() const { return m_visibleViewfinder; }
     void SetVisibleZoomViewfinder(bool value) { m_visibleViewfinder = value; }
+    // The Alt-drag zoom rectangle: fill, outline and the fill's transparency in percent.
+    TColor ZoomRectBrusColor() const { return m_zoomBrush; }
+    void SetZoomRectBrusColor(TColor value) { m_zoomBrush = value; }
+    TColor ZoomRectPenColor() const { return m_zoomPen; }
+    void SetZoomRectPenColor(TColor value) { m_zoomPen = value; }
+    int ZoomRectTransparency() const { return m_zoomTransparency; }
+    void SetZoomRectTransparency(int value) { m_zoomTransparency = std::clamp(value, 0, 100); }
+    // Whether the basic and the zero menu (with their keys) are offered.
+    bool EnabledBasicPM() const { return m_enabledBasicPM; }
+    void SetEnabledBasicPM(bool value) { m_enabledBasicPM = value; }
+    bool EnabledZeroPM() const { return m_enabledZeroPM; }
+    void SetEnabledZeroPM(bool value) { m_enabledZeroPM = value; }
+    // Drags, zoom, hover state and handle painting.
+    const AxisControlMouse& Mouse() const { return *m_mouse; }
 
     const TAxisBoxData& CaptionBox() const { return m_captionBox; }
     const TAxisBoxData& SignalBox() const { return m_signalBox; }
@@ -107,6 +125,11 @@ public:
     void SetVisible(bool value) override;
     void SetParentChart(ChartPanel* value) override;
     void ChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage* image) override;
+    void MouseEvent(TToolMouseEvent kind, TMouseButton button, bool& handled, int wheelDelta, int x,
+                    int y, TShiftState shift) override;
+    void GetHint(int x, int y, bool& handled, QString& hint) override;
+    void KeyDown(TShortCut shortCut, bool& handled) override;
+    void Paint(QPainter& canvas) override;
     // Also puts the axis on top of the others.
     void BringToFront() override;
 
@@ -114,6 +137,9 @@ signals:
     void colorChanged();
     void alignOriginal();
     void broughtToTop();
+    // A right click asks for a menu at a point of the chart.
+    void basicMenuRequested(QPoint at);
+    void zeroMenuRequested(QPoint at);
 
 private:
     void UpdateAxisRange();
@@ -150,6 +176,11 @@ private:
     bool m_visibleFrame = false;
     bool m_visibleMarker = true;
     bool m_visibleViewfinder = true;
+    TColor m_zoomBrush = 13349287;
+    TColor m_zoomPen = 6956042;
+    int m_zoomTransparency = 70;
+    bool m_enabledBasicPM = true;
+    bool m_enabledZeroPM = true;
     bool m_visibleCaptionBox = false;
     bool m_visibleSignalBox = false;
     bool m_visibleMarkerBox = false;
@@ -162,6 +193,8 @@ private:
     bool m_minimised = false;
     double m_savedStart = 0;
     double m_savedEnd = 100;
+
+    std::unique_ptr<AxisControlMouse> m_mouse;
 };
 
 } // namespace rizud
