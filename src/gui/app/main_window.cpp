@@ -8,6 +8,7 @@
 #include "app/menu_ex.h"
 #include "base/ini_file.h"
 #include "base/program_folder.h"
+#include "chart/key_codes.h"
 #include "desktop/file_type_registration.h"
 #include "navbar/key_router.h"
 #include "osc/osc_panel.h"
@@ -399,7 +400,11 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
         if (!panel || !panelWidget || !panelWidget->isEnabled())
             return false;
         try {
-            return panel->panelKeyDown(static_cast<QKeyEvent*>(event));
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool taken = panel->panelKeyDown(key);
+            if (taken)
+                traceKey(shortCutOf(*key), QStringLiteral("panel ") + panelWidget->objectName());
+            return taken;
         } catch (...) {
             return false;
         }

@@ -195,9 +195,15 @@ double ChartAxis::labelStep(int spacing) const
     if (range == 0 || pixels <= 0 || !std::isfinite(range))
         return 0;
     const double maxLabels = std::max(1.0, static_cast<double>(pixels) / std::max(spacing, 1));
-    if (m_increment > 0 && range / m_increment <= maxLabels * 4)
-        return m_increment;
     const double raw = range / maxLabels;
+    if (m_increment > 0) {
+        // A set increment is the least step: labels that would crowd take a multiple of it
+        // (1, 2, 5, 10, 20, ...), so they stay on the increment's grid.
+        double step = m_increment;
+        for (int i = 0; step < raw && i < 60; ++i)
+            step *= (i % 3 == 1) ? 2.5 : 2;
+        return step;
+    }
     const double p = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0, 10.0}) {
         if (m * p >= raw)

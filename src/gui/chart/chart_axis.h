@@ -53,7 +53,8 @@ public:
     void setMinorGridVisible(bool value);
     const QString& title() const { return m_title; }
     void setTitle(const QString& value);
-    // Distance between labels in axis units; 0 chooses a round step from the pixel size.
+    // Least distance between labels in axis units (crowded labels take a multiple of it); 0
+    // chooses a round step from the pixel size.
     double increment() const { return m_increment; }
     void setIncrement(double value);
     // Label text of a value; empty formatter = plain decimal form fitting the step.

@@ -61,6 +61,8 @@ public:
     // Lays the chart out for its present size without drawing.
     void updateLayout();
     void setAxisLabelHandler(std::function<void(const ChartAxis&, double&, QString&)> handler);
+    // The label text drawn for value on axis (step: the label step), after the handler.
+    QString axisLabel(const ChartAxis& axis, double value, double step) const;
 
     // Hints: the chart's own text is kept apart from what the tools make of it.
     bool showHints() const { return m_showHints; }
@@ -122,7 +124,6 @@ private:
     void drawGrid(QPainter& painter, const ChartAxis& axis);
     void layoutAxes(const QSize& size);
     int labelWidth(const ChartAxis& axis) const;
-    QString axisLabel(const ChartAxis& axis, double value, double step) const;
     void forwardMouse(TToolMouseEvent kind, TMouseButton button, int wheelDelta, QPoint pos,
                       TShiftState shift);
     void updateHint(QPoint pos);

@@ -3,6 +3,7 @@
 #include "chart/chart_panel.h"
 #include "chart/key_codes.h"
 #include "charttools/chart_tools.h"
+#include "navbar/bar_focus_list.h"
 #include "scroll_control_bar.h"
 
 #include <QAbstractSpinBox>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include <cstdio>
 
 namespace rizud {
 namespace {
@@ -24,6 +27,38 @@ template <class T> T* enclosing(QWidget* w)
         if (auto* found = qobject_cast<T*>(w))
             return found;
     return nullptr;
+}
+
+QString nameOf(const QObject* object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+// The chart that holds the mouse: grabbed explicitly, or captured by one of its tools.
+ChartPanel* chartHoldingMouse()
+{
+    if (auto* chart = qobject_cast<ChartPanel*>(QWidget::mouseGrabber()))
+        return chart;
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    for (QWidget* w : widgets)
+        if (auto* chart = qobject_cast<ChartPanel*>(w); chart && chart->mouseCaptured())
+            return chart;
+    return nullptr;
+}
+
+Qt::KeyboardModifier modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    default:
+        return Qt::NoModifier;
+    }
 }
 
 } // namespace
@@ -41,13 +76,23 @@ bool isTextEditingKey(const QWidget* focus, TShortCut key)
     return vk == kLeft || vk == kRight || vk == kHome || vk == kEnd;
 }
 
+void traceKey(TShortCut key, const QString& receiver)
+{
+    static const bool enabled = qEnvironmentVariableIsSet("RIZUD_KEY_TRACE");
+    if (!enabled)
+        return;
+    std::fprintf(stderr, "rizud-keys: %s -> %s\n", qPrintable(shortCutText(key)),
+                 qPrintable(receiver));
+    std::fflush(stderr);
+}
+
 KeyRouter::KeyRouter(QObject* parent) : QObject(parent)
 {
     qApp->installEventFilter(this);
     m_focusConnection =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
             if (auto* bar = enclosing<TChartScrollControlBar>(now))
-                m_lastBar = bar;
+                BarFocusList::instance().touch(bar);
         });
 }
 
@@ -66,6 +111,14 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
         m_swallowKey = 0;
         return same;
     }
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        // Key events travel up to the parents: act at the first receiver only.
+        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                     : QApplication::activeWindow();
+        if (watched == first)
+            modifierChanged(*static_cast<QKeyEvent*>(event));
+        return false;
+    }
     if (type != QEvent::ShortcutOverride || !watched->isWidgetType())
         return false;
     // The override goes to the focus widget only; seen once.
@@ -77,11 +130,44 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
         key.accept();
         return true;
     }
-    if (!route(key))
+    const bool handled = (shortCutOf(key) == vkEscape && routeEscape()) || route(key);
+    if (!handled)
         return false;
     key.accept(); // no Qt shortcut fires; the key press follows and is dropped here
     m_swallowKey = key.key();
     return true;
+}
+
+bool KeyRouter::routeEscape()
+{
+    for (TChartScrollControlBar* bar : BarFocusList::instance().bars())
+        if (bar->CancelZoomRect()) {
+            traceKey(vkEscape, QStringLiteral("bar ") + nameOf(bar));
+            return true;
+        }
+    ChartPanel* chart = chartHoldingMouse();
+    if (chart && TChartToolsEx::of(chart)->DispatchKey(vkEscape)) {
+        traceKey(vkEscape, QStringLiteral("tools ") + nameOf(chart));
+        return true;
+    }
+    return false;
+}
+
+void KeyRouter::modifierChanged(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifier changed = modifierOfKey(event.key());
+    if (changed == Qt::NoModifier || event.isAutoRepeat())
+        return;
+    const QPoint global = QCursor::pos();
+    auto* chart = enclosing<ChartPanel>(QApplication::widgetAt(global));
+    if (!chart)
+        return;
+    Qt::KeyboardModifiers mods = event.modifiers();
+    mods.setFlag(changed, event.type() == QEvent::KeyPress);
+    const QPointF local = chart->mapFromGlobal(QPointF(global));
+    QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton,
+                     QGuiApplication::mouseButtons(), mods);
+    QApplication::sendEvent(chart, &move);
 }
 
 bool KeyRouter::route(QKeyEvent& event)
@@ -90,30 +176,25 @@ bool KeyRouter::route(QKeyEvent& event)
     const TShortCut key = shortCutOf(event);
     if (key == 0 || isTextEditingKey(focus, key))
         return false;
-    TChartScrollControlBar* bar = barFor(focus, key);
-    if (bar && bar->HandleShortCut(key))
+    TChartScrollControlBar* bar = BarFocusList::instance().barFor(focus, key);
+    // A bar reached through the focus list takes the focus when it acts.
+    const auto taken = [&](const QString& receiver) {
+        if (bar && !bar->isAncestorOf(focus) && bar != focus)
+            bar->setFocus(Qt::ShortcutFocusReason);
+        traceKey(key, receiver);
         return true;
+    };
+    if (bar && bar->HandleShortCut(key))
+        return taken(QStringLiteral("bar ") + nameOf(bar));
     ChartPanel* chart = bar ? bar->Chart() : enclosing<ChartPanel>(focus);
     if (chart && TChartToolsEx::of(chart)->DispatchKey(key))
-        return true;
+        return taken(QStringLiteral("tools ") + nameOf(chart));
     if (QAction* action = actionFor(focus, key)) {
         action->trigger();
+        traceKey(key, QStringLiteral("action ") + nameOf(action));
         return true;
     }
     return false;
-}
-
-TChartScrollControlBar* KeyRouter::barFor(QWidget* focus, TShortCut key) const
-{
-    if (auto* bar = enclosing<TChartScrollControlBar>(focus))
-        return bar;
-    const bool shiftOrCtrl = (key & (scShift | scCtrl)) != 0 && (key & scAlt) == 0;
-    if (!shiftOrCtrl || !m_lastBar || !m_lastBar->isVisible())
-        return nullptr;
-    // Only a bar of the window the key arrives in.
-    if (focus && m_lastBar->window() != focus->window())
-        return nullptr;
-    return m_lastBar;
 }
 
 QAction* KeyRouter::actionFor(QWidget* focus, TShortCut key)

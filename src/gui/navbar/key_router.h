@@ -7,15 +7,13 @@
 #include "chart/chart_events.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QAction;
 class QKeyEvent;
+class QString;
 class QWidget;
 
 namespace rizud {
-
-class TChartScrollControlBar;
 
 class KeyRouter : public QObject {
 public:
@@ -27,16 +25,22 @@ public:
 
 private:
     bool route(QKeyEvent& event);
-    // The focused bar, or for Shift/Ctrl keys without Alt the bar focused last.
-    TChartScrollControlBar* barFor(QWidget* focus, TShortCut key) const;
+    // Escape, for every bar: ends a zoom band, else goes to the chart holding the mouse.
+    static bool routeEscape();
+    // Shift, Ctrl or Alt pressed or released: the chart under the pointer sees a mouse move
+    // with the new modifiers, so its cursors follow the keys at once.
+    static void modifierChanged(const QKeyEvent& event);
     static QAction* actionFor(QWidget* focus, TShortCut key);
 
-    QPointer<TChartScrollControlBar> m_lastBar;
     int m_swallowKey = 0; // the key press that follows a handled override
     QMetaObject::Connection m_focusConnection;
 };
 
 // Whether a text field keeps the key for its own editing (cursor moves, selection).
 bool isTextEditingKey(const QWidget* focus, TShortCut key);
+
+// With RIZUD_KEY_TRACE set, writes "rizud-keys: <key> -> <receiver>" to stderr for every key
+// the program acts on, so a script driving the program under X can see what a key did.
+void traceKey(TShortCut key, const QString& receiver);
 
 } // namespace rizud

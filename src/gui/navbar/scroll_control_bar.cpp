@@ -4,6 +4,7 @@
 #include "chart/key_codes.h"
 #include "charttools/chart_tools.h"
 #include "controls/popup_menu.h"
+#include "navbar/bar_focus_list.h"
 #include "navbar/nav_texts.h"
 
 #include <QActionGroup>
@@ -99,10 +100,12 @@ TChartScrollControlBar::TChartScrollControlBar(QWidget* parent)
     m_sink->OnPaintTools = [this](QPainter& canvas) { paintOnChart(canvas); };
     createControls();
     applyStep(m_step, WindowMode::Centre, 0.5);
+    BarFocusList::instance().add(this);
 }
 
 TChartScrollControlBar::~TChartScrollControlBar()
 {
+    BarFocusList::instance().remove(this);
     SetChart(nullptr);
 }
 
@@ -358,8 +361,10 @@ void TChartScrollControlBar::applyWindow(ViewWindow window)
         const double range = m_scale.rangeMax - m_scale.rangeMin;
         const double lo = m_scale.rangeMin + range * m_view.pos;
         const double hi = m_scale.rangeMin + range * (m_view.pos + m_view.width);
-        if (hi > lo)
+        if (hi > lo) {
             m_chart->bottomAxis()->setMinMax(lo, hi);
+            applyLabels(lo, hi);
+        }
     }
     updateScrollBar();
     updateControls();
@@ -517,8 +522,49 @@ bool TChartScrollControlBar::HandleShortCut(TShortCut key)
     case scCtrl | vkEnter:
         return true;
     default:
-        // The context-menu keys wait for the bar's menu.
+        return menuShortCut(key);
+    }
+}
+
+bool TChartScrollControlBar::CanUseShortCut(TShortCut key) const
+{
+    if (!m_enabledShortCut || !isEnabled())
         return false;
+    const auto shown = [this](QWidget* control, int visibleMember) {
+        return (m_visible & controlBit(visibleMember)) && control->isEnabled();
+    };
+    switch (key) {
+    case scCtrl | vkSubtract:
+    case scCtrl | vkOemMinus:
+        return shown(m_zoomOut, vcZoomButtonOut);
+    case scCtrl | vkAdd:
+    case scCtrl | vkOemPlus:
+        return shown(m_zoomIn, vcZoomButtonIn);
+    case scCtrl | vkDivide:
+    case scCtrl | vkOemBackslash:
+        return shown(m_scaleButton, vcZoomButton);
+    case vkLeft:
+    case vkRight:
+    case vkPrior:
+    case vkNext:
+    case scCtrl | vkPrior:
+    case scCtrl | vkNext:
+        return m_scrollBar->isEnabled();
+    case scCtrl | vkHome:
+        return shown(m_first, vcFrameButtonFirst);
+    case vkHome:
+        return shown(m_prev, vcFrameButtonPrev);
+    case vkEnd:
+        return shown(m_next, vcFrameButtonNext);
+    case scCtrl | vkEnd:
+        return shown(m_last, vcFrameButtonEnd);
+    case scCtrl | vkEnter:
+        return false; // taken when the bar has the focus, but it does nothing to go after
+    default:
+        if (isMenuShortCut(key))
+            return menuShortCutUsable(key);
+        // Keys of the chart's tools that carry a modifier reach them through the bar.
+        return m_chart && TChartToolsEx::of(m_chart)->IsModifierShortCut(key);
     }
 }
 

@@ -11,6 +11,7 @@
 //   connect(bar, &TChartScrollControlBar::viewChanged, ...);   // (start, end) fractions
 //   bar->SetViewWindow(pos, width); bar->ViewPos(); bar->ViewWidth(); bar->SetZoomStep(i);
 
+#include "axislabels/axis_label_format.h"
 #include "base/color.h"
 #include "chart/chart_events.h"
 #include "chart/chart_panel.h"
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -65,6 +67,27 @@ constexpr TControlSet kAllVisibleControls = (1u << 9) - 1;
 constexpr TControlSet kDefaultEnabledControls =
     controlBit(ecZoomButtonOut) | controlBit(ecZoomButton) | controlBit(ecZoomButtonIn) |
     controlBit(ecScrollBar);
+
+// The items of the bar's context menu; the copy, export and add items have sub-items 0..2.
+enum TPopupMenuItem {
+    pmHollowCross,
+    pmViewfinder,
+    pmSeparator1,
+    pmSelectAll,
+    pmSelectScreen,
+    pmDeselect,
+    pmSeparator2,
+    pmCopySelect,
+    pmCopyScreen,
+    pmExportSelect,
+    pmExportScreen,
+    pmAddSelect,
+    pmSeparator3,
+    pmSaveSelect,
+    pmPrintSelect,
+    pmSetup,
+};
+constexpr TControlSet kAllPopupMenuItems = (1u << 16) - 1;
 
 // The bar's cursors on the chart.
 enum NavCursor {
@@ -139,10 +162,34 @@ public:
     bool Viewfinder() const { return m_viewfinder; }
     void SetViewfinder(bool value);
 
-    // Handles one of the bar's shortcuts; false when the key is not the bar's.
+    // Handles one of the bar's shortcuts; false when the key is not the bar's, or is a menu
+    // command the bar cannot carry out now (the key then goes on to the window's menu).
     bool HandleShortCut(TShortCut shortCut);
+    // Whether the key would act now: one of the bar's keys whose control (or menu item) is
+    // visible and enabled, or a modifier key registered by a tool of the bar's chart.
+    bool CanUseShortCut(TShortCut shortCut) const;
+    // Ends a zoom band being dragged; false when there is none.
+    bool CancelZoomRect();
     // The bar's shortcuts as registered in the chart's tool list.
     static const TShortCut* ShortCuts(int* count);
+
+    // Context-menu commands, by menu and by key.
+    bool EnabledPopupMenu() const { return m_enabledPopupMenu; }
+    void SetEnabledPopupMenu(bool value) { m_enabledPopupMenu = value; }
+    TControlSet VisiblePopupMenu() const { return m_visiblePopupMenu; }
+    void SetVisiblePopupMenu(TControlSet value) { m_visiblePopupMenu = value & kAllPopupMenuItems; }
+    // Whether the item (sub-item for the submenus) can be carried out now.
+    bool MenuCommandEnabled(TPopupMenuItem item, int sub = 0) const;
+    // Carries the item out when it is enabled; false otherwise.
+    bool MenuCommand(TPopupMenuItem item, int sub = 0);
+
+    // Axis labels and title through the label formats; OnGetLabelValue may change each
+    // bottom-axis value before it is formatted.
+    const AxisLabelSettings& AxisLabels() const { return m_labels; }
+    void SetAxisLabels(const AxisLabelSettings& value);
+    const AxisLabelChoice& LabelChoice() const { return m_labelChoice; }
+    QString FormatValue(double value, bool withUnit, bool cursor) const;
+    void SetOnGetLabelValue(std::function<void(double&)> handler);
 
     QMenu* scaleMenu() const { return m_scaleMenu; }
     // The zoom band being dragged (plot pixels), empty when none.
@@ -173,6 +220,12 @@ private:
     void applyStep(int step, WindowMode mode, double anchor);
     void applyWindow(ViewWindow window);
     bool usable(int enabledMember, int visibleMember = -1) const;
+    // The context-menu keys: whether the key is one, can act now, and acting on it.
+    static bool isMenuShortCut(TShortCut key);
+    bool menuShortCutUsable(TShortCut key) const;
+    bool menuShortCut(TShortCut key);
+    void applyLabels(double lo, double hi);
+    void linkLabels(ChartPanel* chart);
 
     // Mouse on the chart, painted feedback on its tool layer.
     void chartMouse(TToolMouseEvent kind, TMouseButton button, bool handled, int wheelDelta, int x,
@@ -201,6 +254,11 @@ private:
     bool m_hollowCross = false;
     bool m_viewfinder = false;
     QPoint m_mouse{-1, -1};
+    bool m_enabledPopupMenu = true;
+    TControlSet m_visiblePopupMenu = kAllPopupMenuItems;
+    AxisLabelSettings m_labels;
+    AxisLabelChoice m_labelChoice;
+    std::function<void(double&)> m_onGetLabelValue;
 
     MouseAction m_action = MouseAction::None;
     TMouseButton m_actionButton = TMouseButton::mbLeft;

@@ -45,10 +45,12 @@ void TChartScrollControlBar::SetChart(ChartPanel* chart)
         if (tools->EventSink() == m_sink.get())
             tools->SetEventSink(nullptr);
         tools->UnregisterShortCuts(keys, count);
+        m_chart->setAxisLabelHandler(nullptr);
     }
     m_chart = chart;
     if (!m_chart)
         return;
+    linkLabels(m_chart);
     registerNavCursors();
     TChartToolsEx* tools = TChartToolsEx::of(m_chart);
     tools->SetBufferedPaint(true);
@@ -91,6 +93,18 @@ QRect TChartScrollControlBar::zoomBand() const
     const int left = std::clamp(std::min(m_actionX, m_actionNowX), plot.left(), plot.right());
     const int right = std::clamp(std::max(m_actionX, m_actionNowX), plot.left(), plot.right());
     return QRect(QPoint(left, plot.top()), QPoint(right, plot.bottom()));
+}
+
+bool TChartScrollControlBar::CancelZoomRect()
+{
+    if (m_action != MouseAction::ZoomRect)
+        return false;
+    m_action = MouseAction::None;
+    if (m_chart) {
+        setCursorOnChart(crDefault);
+        m_chart->RepaintTools();
+    }
+    return true;
 }
 
 void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton button, bool handled,

@@ -27,7 +27,10 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
     m_bar->setObjectName(QStringLiteral("cscbMain"));
     m_bar->SetAxisType(atOsc);
     layout->addWidget(m_bar);
-    m_chart->bottomAxis()->setTitle(QStringLiteral("Время, с"));
+    AxisLabelSettings labels;
+    labels.name = "Время";
+    labels.dimension = "с";
+    m_bar->SetAxisLabels(labels);
     m_chart->leftAxis()->setVisible(false);
     TChartToolsEx::of(m_chart);
     m_bar->SetChart(m_chart);

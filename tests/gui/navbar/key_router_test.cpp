@@ -87,10 +87,10 @@ TEST_F(RouterFixture, TextFieldKeepsItsEditingKeysAndPassesTheOthers)
     EXPECT_EQ(edit->selectedText(), QStringLiteral("caption"));
     QTest::keyClick(edit, Qt::Key_Right);
     EXPECT_NEAR(bar->ViewPos(), 0, 1e-9); // a plain key stays in the field
-    // A Ctrl key that is not the field's reaches the bar focused last.
+    // A Ctrl key that is not the field's reaches the bar focused last, which takes the focus.
     QTest::keyClick(edit, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_NEAR(bar->ViewWidth(), 0.5, 1e-9);
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
 }
 
 TEST_F(RouterFixture, ActionsFireOnceWhateverTheLayout)
