@@ -72,41 +72,56 @@ std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_
     return out;
 }
 
-void ApplyTimeShifts(std::vector<FrameSeries>& series, double period, const double xShiftMs[8])
+void sensorTimeShifts(double period, const double xShiftMs[8], const bool present[8],
+                      double shift[8])
 {
-    double shift[8] = {};
-    FrameSeries* byChannel[8] = {};
-    for (auto& s : series)
-        if (s.channel >= 0 && s.channel < 8 && !s.x.empty())
-            byChannel[s.channel] = &s;
     bool any = false;
     double lo = 0, hi = 0;
-    std::vector<int> collected;
+    int collected = 0;
     for (int ch = 0; ch < 8; ++ch) {
-        if (!byChannel[ch])
+        shift[ch] = 0;
+        if (!present[ch])
             continue;
         const double v = xShiftMs[ch] / 1000;
         shift[ch] = std::fabs(v) > period ? v : 0;
         lo = any ? std::min(lo, shift[ch]) : shift[ch];
         hi = any ? std::max(hi, shift[ch]) : shift[ch];
         any = true;
-        if (shift[ch] != 0)
-            collected.push_back(ch);
+        collected += shift[ch] != 0;
     }
-    if (collected.empty())
+    if (collected == 0)
         return;
     // Shifts that all point the same way only move the whole picture; keep them relative.
-    if (lo > 0 && hi > 0)
-        for (int ch : collected)
-            shift[ch] -= lo;
-    else if (lo < 0 && hi < 0)
-        for (int ch : collected)
-            shift[ch] -= hi;
-    const FrameSeries& firstSeries = *byChannel[collected.front()];
-    const double x0 = firstSeries.x.front();
-    const size_t count = firstSeries.x.size();
-    for (int ch : collected) {
-        if (std::fabs(shift[ch]) <= period)
+    const double common = lo > 0 && hi > 0 ? lo : lo < 0 && hi < 0 ? hi : 0;
+    for (int ch = 0; ch < 8; ++ch)
+        if (shift[ch] != 0) {
+            shift[ch] -= common;
+            if (std::fabs(shift[ch]) <= period)
+                shift[ch] = 0;
+        }
+}
+
+void ApplyTimeShifts(std::vector<FrameSeries>& series, double period, const double xShiftMs[8])
+{
+    FrameSeries* byChannel[8] = {};
+    bool present[8] = {};
+    for (auto& s : series)
+        if (s.channel >= 0 && s.channel < 8 && !s.x.empty()) {
+            byChannel[s.channel] = &s;
+            present[s.channel] = true;
+        }
+    double shift[8];
+    sensorTimeShifts(period, xShiftMs, present, shift);
+    const FrameSeries* firstSeries = nullptr;
+    for (int ch = 0; ch < 8 && !firstSeries; ++ch)
+        if (shift[ch] != 0)
+            firstSeries = byChannel[ch];
+    if (!firstSeries)
+        return;
+    const double x0 = firstSeries->x.front();
+    const size_t count = firstSeries->x.size();
+    for (int ch = 0; ch < 8; ++ch) {
+        if (shift[ch] == 0)
             continue;
         auto& xs = byChannel[ch]->x;
         xs.resize(count);

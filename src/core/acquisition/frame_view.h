@@ -28,6 +28,11 @@ struct FrameSeries {
 std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_t* samples,
                                        size_t sampleBytes, const SensorFold folds[8]);
 
+// The x offsets (seconds) the sensors' time shifts (milliseconds) give the channels present:
+// shifts of at most one period count as none, and shifts all of one sign are taken relative
+// to the smallest.
+void sensorTimeShifts(double period, const double xShiftMs[8], const bool present[8],
+                      double shift[8]);
 // Per-channel sensor time shifts in milliseconds; period = 1 / Rate.
 void ApplyTimeShifts(std::vector<FrameSeries>& series, double period, const double xShiftMs[8]);
 

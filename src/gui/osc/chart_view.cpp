@@ -10,6 +10,7 @@
 #include "files/channel_colors.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/osc_model.h"
+#include "osc/recorder_view.h"
 
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
         syncChannel(slot);
     }
     arrangeAxes();
+    m_recorder = std::make_unique<RecorderView>(m_model, m_chart, m_bar, m_series, nullptr);
     connect(&m_model, &OscModel::channelChanged, this, &OscChartView::syncChannel);
     connect(&m_model, &OscModel::channelSwitched, this, [this] { arrangeAxes(); });
 }
@@ -80,6 +82,7 @@ void OscChartView::arrangeAxes()
 
 void OscChartView::clear()
 {
+    m_recorder->clear();
     for (ChartSeries* s : m_series)
         s->clear();
     m_bar->SetDataPresent(false);
@@ -97,6 +100,10 @@ void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint
             folds[ch] = {true, scale.c, scale.d};
         }
         shifts[ch] = sensor.XShift;
+    }
+    if (m_recorder->active()) {
+        m_recorder->clear();
+        m_bar->SetAxisType(atOsc);
     }
     std::vector<FrameSeries> frame = frameToSeries(setup, samples.data(), samples.size(), folds);
     if (frame.size() > 1 && setup.Rate > 0)
@@ -120,6 +127,27 @@ void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint
         m_bar->SetDataPresent(true);
     }
     m_chart->invalidateChart();
+}
+
+void OscChartView::showLiveRecording(Recorder& recorder)
+{
+    m_recorder->showLive(recorder);
+}
+
+void OscChartView::liveRecordingChanged()
+{
+    m_recorder->liveChanged();
+}
+
+void OscChartView::finishLiveRecording()
+{
+    m_recorder->finishLive();
+}
+
+bool OscChartView::showRecorderFile(const std::string& path, const TAdcStreamSetup& setup,
+                                    uint64_t dataOffset, uint64_t dataBytes)
+{
+    return m_recorder->showFile(path, setup, dataOffset, dataBytes);
 }
 
 } // namespace rizud

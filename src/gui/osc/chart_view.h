@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace rizud {
@@ -15,6 +18,8 @@ namespace rizud {
 class ChartPanel;
 class ChartSeries;
 class OscModel;
+class Recorder;
+class RecorderView;
 class TAxisControlToolEx;
 class TChartScrollControlBar;
 
@@ -32,6 +37,20 @@ public:
     // `ShowFrame`: the frame's channels become series, time 0 at the trigger sample.
     void ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint8_t>& samples);
     void clear();
+
+    // Recorder streams. A live recording: call showLiveRecording once the recorder has
+    // started, liveRecordingChanged from its draw handler (redraws are kept to 40 a second;
+    // the view follows the newest data until the user scrolls back, and again once the view
+    // reaches the end), finishLiveRecording from its completion. An opened file: shown at
+    // once from its overview as far as that is ready, refined while it is built. Any other
+    // show or clear() ends the stream's view.
+    void showLiveRecording(Recorder& recorder);
+    void liveRecordingChanged();
+    void finishLiveRecording();
+    bool showRecorderFile(const std::string& path, const TAdcStreamSetup& setup,
+                          uint64_t dataOffset, uint64_t dataBytes);
+    RecorderView* recorderView() const { return m_recorder.get(); }
+
     // Even bands for the channels shown, in channel order.
     void arrangeAxes();
 
@@ -43,6 +62,7 @@ private:
     TChartScrollControlBar* m_bar = nullptr;
     std::array<ChartSeries*, 10> m_series{};
     std::array<TAxisControlToolEx*, 10> m_tools{};
+    std::unique_ptr<RecorderView> m_recorder;
 };
 
 } // namespace rizud

@@ -33,6 +33,8 @@ public:
         // File-type registration must not touch the real user's data folder.
         QDir().mkpath(tempRoot() + QStringLiteral("xdg"));
         qputenv("XDG_DATA_HOME", (tempRoot() + QStringLiteral("xdg")).toLocal8Bit());
+        // Nor may recording overviews land in the real user's cache folder.
+        qputenv("XDG_CACHE_HOME", (tempRoot() + QStringLiteral("cache")).toLocal8Bit());
         m_app = std::make_unique<QApplication>(argc, argv);
         QApplication::setStyle(new AppStyle); // as the program does
         loadInterfaceFonts();

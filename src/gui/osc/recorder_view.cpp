@@ -1,0 +1,258 @@
+#include "osc/recorder_view.h"
+
+#include "acquisition/recorder.h"
+#include "catalogs/sensor_scaling.h"
+#include "chart/chart_panel.h"
+#include "chart/chart_series.h"
+#include "files/overview_cache.h"
+#include "navbar/scroll_control_bar.h"
+#include "osc/osc_model.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rizud {
+
+namespace {
+
+// How often a view that waits for the background overview looks again.
+constexpr int kPendingPollMs = 50;
+// Plot columns assumed before the chart has been laid out.
+constexpr int kDefaultColumns = 1000;
+
+} // namespace
+
+RecorderView::RecorderView(OscModel& model, ChartPanel* chart, TChartScrollControlBar* bar,
+                           const std::array<ChartSeries*, 10>& series, QObject* parent)
+    : QObject(parent), m_model(model), m_chart(chart), m_bar(bar), m_series(series)
+{
+    m_liveTimer.setSingleShot(true);
+    connect(&m_liveTimer, &QTimer::timeout, this, &RecorderView::liveChanged);
+    m_pendingTimer.setSingleShot(true);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &RecorderView::refresh);
+    connect(m_bar, &TChartScrollControlBar::viewChanged, this, &RecorderView::userViewChanged);
+    connect(&m_model, &OscModel::channelChanged, this, [this] {
+        if (active())
+            updateFolds();
+    });
+    m_chart->installEventFilter(this);
+}
+
+RecorderView::~RecorderView() = default;
+
+void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
+{
+    m_liveTimer.stop();
+    m_reader.setSource(nullptr);
+    m_source = std::move(source);
+    m_reader.setSource(m_source.get());
+    std::fill(std::begin(m_folds), std::end(m_folds), 0.0);
+    m_seen = 0;
+    updateFolds();
+    m_since.invalidate();
+    const bool live = m_source->live();
+    m_following = live;
+    m_applying = true;
+    m_bar->SetAxisType(atRec);
+    m_bar->SetEnableRecZoomOut(live);
+    if (live)
+        m_bar->SetZoomStep(kZoomOneToOne);
+    m_applying = false;
+    if (live) {
+        liveChanged();
+    } else {
+        updateRange();
+        refresh();
+    }
+}
+
+void RecorderView::showLive(Recorder& recorder)
+{
+    showSource(std::make_unique<LiveStreamSource>(recorder));
+}
+
+void RecorderView::liveChanged()
+{
+    if (!active())
+        return;
+    if (m_since.isValid() && m_since.elapsed() < kLiveIntervalMs) {
+        if (!m_liveTimer.isActive())
+            m_liveTimer.start(int(kLiveIntervalMs - m_since.elapsed()));
+        return;
+    }
+    m_liveTimer.stop();
+    m_since.start();
+    updateRange();
+    refresh();
+}
+
+void RecorderView::finishLive()
+{
+    if (!active())
+        return;
+    m_liveTimer.stop();
+    m_bar->SetEnableRecZoomOut(false);
+    updateRange();
+    refresh();
+}
+
+bool RecorderView::showFile(const std::string& path, const TAdcStreamSetup& setup,
+                            uint64_t dataOffset, uint64_t dataBytes)
+{
+    auto file = std::make_unique<FileStreamSource>();
+    if (!file->open(path, setup, dataOffset, dataBytes, overviewCachePath(path))) {
+        clear();
+        return false;
+    }
+    showSource(std::move(file));
+    return true;
+}
+
+void RecorderView::clear()
+{
+    m_liveTimer.stop();
+    m_pendingTimer.stop();
+    m_reader.setSource(nullptr);
+    m_source.reset();
+    m_following = false;
+    m_seen = 0;
+    for (ChartSeries* s : m_series)
+        s->clear();
+}
+
+void RecorderView::updateRange()
+{
+    const TAdcStreamSetup& setup = m_source->setup();
+    const uint64_t a = m_source->availableSamples();
+    if (a == 0 || !(setup.Rate > 0))
+        return;
+    const double rangeMin = -double(setup.PreTrigger) / setup.Rate;
+    const double span = std::max(1.0, double(setup.WindowLength) - 1) / setup.Rate;
+    const double rangeMax = rangeMin + double(std::max<uint64_t>(a, 2) - 1) / setup.Rate;
+    m_applying = true;
+    if (m_following) {
+        m_bar->SetRangeSpan(WindowMode::End, span, rangeMin, rangeMax);
+    } else {
+        // Held, the view keeps showing the same stretch while the range grows.
+        const double previous = m_seen > 1 ? double(m_seen - 1) / double(a - 1) : 0;
+        m_bar->SetRescaleFactor(previous);
+        m_bar->SetRangeSpan(m_seen > 1 ? WindowMode::Rescale : WindowMode::Start, span, rangeMin,
+                            rangeMax);
+        m_bar->SetRescaleFactor(0);
+    }
+    m_applying = false;
+    m_seen = a;
+    m_lastWidth = m_bar->ViewWidth();
+    m_bar->SetDataPresent(true);
+}
+
+void RecorderView::userViewChanged(double start, double end)
+{
+    if (!active() || m_applying)
+        return;
+    const double width = end - start;
+    if (m_source->live()) {
+        // A zoom while following keeps following; a scroll back holds the view, and one that
+        // reaches the end again follows once more.
+        const bool zoomed = std::abs(width - m_lastWidth) > 1e-12 * std::max(width, 1.0);
+        if (!(zoomed && m_following)) {
+            const double tolerance = m_seen > 1 ? 0.5 / double(m_seen - 1) : 0;
+            m_following = end >= 1 - tolerance;
+        }
+    }
+    m_lastWidth = width;
+    refresh();
+}
+
+void RecorderView::updateFolds()
+{
+    double folds[24] = {};
+    for (int ch = 0; ch < kAnalogChannels; ++ch) {
+        const TSensorData& sensor = m_model.channel(ch).sensor;
+        if (hasLinearConversion(sensor)) {
+            const SensorScale scale = sensorScale(sensor);
+            folds[ch] = scale.c;
+            folds[8 + ch] = scale.d;
+        }
+        folds[16 + ch] = sensor.XShift;
+    }
+    if (std::equal(std::begin(folds), std::end(folds), std::begin(m_folds)) && m_reader.source())
+        return;
+    std::copy(std::begin(folds), std::end(folds), std::begin(m_folds));
+    m_reader.setChannelFolds(m_folds, m_folds + 8, m_folds + 16);
+    if (m_seen > 0)
+        refresh();
+}
+
+void RecorderView::refresh()
+{
+    m_pendingTimer.stop();
+    if (!active())
+        return;
+    const TAdcStreamSetup& setup = m_source->setup();
+    if (!(setup.Rate > 0))
+        return;
+    const double range = m_bar->RangeMax() - m_bar->RangeMin();
+    const double t0 = m_bar->RangeMin() + range * m_bar->ViewPos();
+    const double t1 = t0 + range * m_bar->ViewWidth();
+    const double first = t0 * setup.Rate + setup.PreTrigger;
+    const double last = t1 * setup.Rate + setup.PreTrigger + 1;
+    const int columns =
+        m_chart->plotRect().width() > 0 ? m_chart->plotRect().width() : kDefaultColumns;
+    switch (m_reader.read(first, last, columns)) {
+    case StreamViewReader::Result::Changed:
+        showView();
+        break;
+    case StreamViewReader::Result::Empty:
+        for (ChartSeries* s : m_series)
+            s->clear();
+        m_chart->invalidateChart();
+        emit seriesChanged();
+        break;
+    case StreamViewReader::Result::Unchanged:
+        break;
+    }
+    if (m_reader.view().pending || !m_source->overviewSettled())
+        m_pendingTimer.start(kPendingPollMs);
+}
+
+void RecorderView::showView()
+{
+    const StreamView& view = m_reader.view();
+    std::array<bool, 10> filled{};
+    std::shared_ptr<const std::vector<double>> sharedX;
+    double sharedX0 = 0;
+    for (const StreamViewSeries& s : view.series) {
+        ChartSeries* series = m_series[size_t(std::clamp(s.channel, 0, 8))];
+        filled[size_t(std::clamp(s.channel, 0, 8))] = true;
+        if (view.columns) {
+            series->setEnvelope(s.x0, s.dx, s.minima, s.maxima);
+            continue;
+        }
+        // Channels without a time shift share one x array.
+        if (!sharedX || sharedX0 != s.x0) {
+            auto x = std::make_shared<std::vector<double>>(s.values.size());
+            for (size_t i = 0; i < x->size(); ++i)
+                (*x)[i] = s.x0 + double(i) * s.dx;
+            sharedX = std::move(x);
+            sharedX0 = s.x0;
+        }
+        series->setSharedData(sharedX, s.values);
+    }
+    for (size_t slot = 0; slot < m_series.size(); ++slot)
+        if (!filled[slot])
+            m_series[slot]->clear();
+    m_chart->invalidateChart();
+    emit seriesChanged();
+}
+
+bool RecorderView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chart && event->type() == QEvent::Resize && active())
+        QTimer::singleShot(0, this, &RecorderView::refresh);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace rizud

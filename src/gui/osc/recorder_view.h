@@ -1,0 +1,91 @@
+#pragma once
+// The panel's chart showing a recorder stream: the live recording, which the view follows
+// until the user scrolls back, or an opened file. Each view change fills the channels'
+// series with what StreamViewReader gives for the window: decoded samples at close zoom,
+// min/max columns from the overview or a cached decode when wider.
+
+#include "files/stream_view_reader.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace rizud {
+
+class ChartPanel;
+class ChartSeries;
+class OscModel;
+class Recorder;
+class TChartScrollControlBar;
+
+class RecorderView : public QObject {
+    Q_OBJECT
+public:
+    // Redraws of a live stream come at most this often.
+    static constexpr int kLiveIntervalMs = 25;
+
+    RecorderView(OscModel& model, ChartPanel* chart, TChartScrollControlBar* bar,
+                 const std::array<ChartSeries*, 10>& series, QObject* parent);
+    ~RecorderView() override;
+
+    // The recording the recorder has just started: the view follows its newest data.
+    void showLive(Recorder& recorder);
+    // The recorder has more data (its draw handler): extends the range, at most 40 times a
+    // second; the view follows the end unless the user has scrolled back.
+    void liveChanged();
+    // The recording has ended: the range takes its final length, the view stays.
+    void finishLive();
+    // The stream of dataBytes bytes at dataOffset in the file at path. The first screen
+    // shows at once, from what the overview has ready; it fills in as the overview is built.
+    // False (and nothing shown) when the file cannot be read.
+    bool showFile(const std::string& path, const TAdcStreamSetup& setup, uint64_t dataOffset,
+                  uint64_t dataBytes);
+    // Any other stream: live ones are followed like the recorder's.
+    void showSource(std::unique_ptr<StreamViewSource> source);
+    // Stops showing any stream (the series are cleared).
+    void clear();
+
+    bool active() const { return m_source != nullptr; }
+    bool following() const { return m_following; }
+    // Some columns still wait for the background overview.
+    bool pending() const { return m_reader.view().pending; }
+    const StreamViewReader& reader() const { return m_reader; }
+    const StreamViewSource* source() const { return m_source.get(); }
+
+    // Reads the present window again (after the chart's size or a sensor changed).
+    void refresh();
+
+signals:
+    // The series were filled anew.
+    void seriesChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateRange();
+    void userViewChanged(double start, double end);
+    void updateFolds();
+    void showView();
+
+    OscModel& m_model;
+    ChartPanel* m_chart;
+    TChartScrollControlBar* m_bar;
+    std::array<ChartSeries*, 10> m_series;
+    std::unique_ptr<StreamViewSource> m_source;
+    StreamViewReader m_reader;
+    uint64_t m_seen = 0;      // samples the range was last set for
+    bool m_following = false; // live: the view sticks to the newest data
+    bool m_applying = false;  // the view is being moved by us, not the user
+    double m_lastWidth = 0;
+    double m_folds[24] = {};
+    QTimer m_liveTimer;    // a redraw held back by the 40-per-second limit
+    QElapsedTimer m_since; // since the last live redraw
+    QTimer m_pendingTimer; // polls the overview build
+};
+
+} // namespace rizud

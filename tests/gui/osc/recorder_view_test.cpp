@@ -1,0 +1,225 @@
+// The panel's chart showing a recorder stream: a live one is followed at its end, held as soon
+// as the user scrolls back and followed again once the view reaches the end; redraws keep to
+// 40 a second; an opened file lands on the channels' series.
+
+#include "acquisition/stream_pack.h"
+#include "chart/chart_axis.h"
+#include "chart/chart_panel.h"
+#include "chart/chart_series.h"
+#include "navbar/scroll_control_bar.h"
+#include "osc/chart_view.h"
+#include "osc/osc_model.h"
+#include "osc/recorder_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace rizud {
+namespace {
+
+constexpr double kRate = 10000;
+constexpr uint32_t kPre = 200;
+constexpr uint32_t kTotal = 40000;
+
+// One channel whose sample i reads 2i mod 4096 volts (even: a B sample's lowest bit is the
+// logic input's).
+TAdcStreamSetup rampSetup()
+{
+    TAdcStreamSetup s{};
+    s.ChannelCount = 1;
+    s.Enabled[0] = 1;
+    for (int i = 0; i < 8; ++i) {
+        s.GainA[i] = s.GainB[i] = 1.0 / 16;
+        s.OffsetA[i] = s.OffsetB[i] = 0;
+    }
+    s.Rate = kRate;
+    s.PreTrigger = kPre;
+    s.WindowLength = 1000;
+    s.StepBytes = 3;
+    s.StepBytesPlus = 5;
+    s.PairBytesPlus = 5;
+    s.TransferBytes = 256;
+    s.StreamBytes = kTotal / 2 * 3 + 2;
+    s.SampleCount = kTotal;
+    return s;
+}
+
+std::string rampFile(const char* name)
+{
+    std::vector<uint16_t> values(kTotal);
+    for (uint32_t i = 0; i < kTotal; ++i)
+        values[i] = uint16_t(2 * i % 4096);
+    const std::vector<uint8_t> bytes = packStreamSamples(values);
+    static QTemporaryDir dir;
+    const std::string path = dir.filePath(QLatin1String(name)).toStdString();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// A recording in progress over a file that holds it all: the test says how much has arrived.
+class GrowingSource : public StreamViewSource {
+public:
+    explicit GrowingSource(const std::string& path) : m_setup(rampSetup())
+    {
+        m_fd = ::open(path.c_str(), O_RDONLY);
+        m_overview.reset(m_setup);
+    }
+    ~GrowingSource() override { ::close(m_fd); }
+    void grow(uint32_t samples)
+    {
+        const uint64_t bytes = bytesFor(samples);
+        std::vector<uint8_t> part(bytes - m_fed);
+        EXPECT_EQ(::pread(m_fd, part.data(), part.size(), off_t(m_fed)), ssize_t(part.size()));
+        m_overview.append(part.data(), part.size());
+        m_fed = bytes;
+        m_available = samples;
+    }
+    const TAdcStreamSetup& setup() const override { return m_setup; }
+    uint64_t availableSamples() const override { return m_available; }
+    const StreamOverview& overview() const override { return m_overview; }
+    bool overviewSettled() const override { return false; }
+    bool live() const override { return true; }
+    void prepareRequest(TStreamReadRequest& r) const override
+    {
+        r.Setup = &m_setup;
+        r.SourceKind = StreamSource::File;
+        r.FileHandle = m_fd;
+        r.DataOffset = 0;
+        r.FileBytes = uint32_t(bytesFor(m_available));
+        r.TotalSamples = m_available;
+    }
+
+private:
+    static uint64_t bytesFor(uint32_t samples) { return (samples + 1) / 2 * 3 + 2; }
+    TAdcStreamSetup m_setup;
+    StreamOverview m_overview;
+    int m_fd = -1;
+    uint64_t m_fed = 0;
+    uint32_t m_available = 0;
+};
+
+double valueOf(uint32_t sample)
+{
+    return double(2 * sample % 4096);
+}
+
+double timeOf(uint32_t sample)
+{
+    return (double(sample) - kPre) / kRate;
+}
+
+struct Panel {
+    OscModel model;
+    OscChartView view{model, nullptr};
+    RecorderView& recorder = *view.recorderView();
+    ChartAxis& time = *view.chart()->bottomAxis();
+    Panel() { view.resize(900, 400); }
+    // The newest sample the channel's series holds.
+    double lastY() const
+    {
+        const ChartSeries* s = view.series(0);
+        return s->count() ? s->yValue(s->count() - 1) : -1;
+    }
+};
+
+TEST(RecorderView, LiveViewFollowsHoldsAndFollowsAgain)
+{
+    Panel p;
+    auto owned = std::make_unique<GrowingSource>(rampFile("live.bin"));
+    GrowingSource& source = *owned;
+    source.grow(5000);
+    p.recorder.showSource(std::move(owned));
+    EXPECT_TRUE(p.recorder.following());
+    EXPECT_NEAR(p.time.maximum(), timeOf(4999), 1e-9);
+    EXPECT_EQ(p.lastY(), valueOf(4999));
+
+    // Redraws keep to one per 25 ms however often the recorder asks.
+    int redraws = 0;
+    QObject::connect(&p.recorder, &RecorderView::seriesChanged, [&] { ++redraws; });
+    for (uint32_t n = 5100; n <= 6000; n += 100) {
+        source.grow(n);
+        p.recorder.liveChanged();
+    }
+    EXPECT_LE(redraws, 1);
+    QTest::qWait(3 * RecorderView::kLiveIntervalMs);
+    EXPECT_GE(redraws, 1);
+    EXPECT_LE(redraws, 2);
+    EXPECT_NEAR(p.time.maximum(), timeOf(5999), 1e-9);
+    EXPECT_EQ(p.lastY(), valueOf(5999));
+
+    // A scroll back holds the view where the user put it.
+    p.view.navBar()->ScrollPages(-2);
+    EXPECT_FALSE(p.recorder.following());
+    const double heldMin = p.time.minimum(), heldMax = p.time.maximum();
+    EXPECT_LT(heldMax, timeOf(5999));
+    QTest::qWait(RecorderView::kLiveIntervalMs + 5);
+    source.grow(9000);
+    p.recorder.liveChanged();
+    EXPECT_NEAR(p.time.minimum(), heldMin, 1e-9);
+    EXPECT_NEAR(p.time.maximum(), heldMax, 1e-9);
+    EXPECT_NEAR(p.view.navBar()->RangeMax(), timeOf(8999), 1e-9);
+    const ChartSeries* s = p.view.series(0);
+    ASSERT_GT(s->count(), 0u);
+    EXPECT_LE(s->xValue(0), heldMin);
+    EXPECT_GE(s->xValue(s->count() - 1), heldMax);
+    EXPECT_LT(s->xValue(s->count() - 1), timeOf(8999));
+
+    // Back at the end, it follows again.
+    p.view.navBar()->ScrollToEnd();
+    EXPECT_TRUE(p.recorder.following());
+    QTest::qWait(RecorderView::kLiveIntervalMs + 5);
+    source.grow(12000);
+    p.recorder.liveChanged();
+    EXPECT_NEAR(p.time.maximum(), timeOf(11999), 1e-9);
+    EXPECT_EQ(p.lastY(), valueOf(11999));
+}
+
+TEST(RecorderView, OpenedFileFillsTheChannelsSeries)
+{
+    Panel p;
+    const std::string path = rampFile("file.bin");
+    const TAdcStreamSetup setup = rampSetup();
+    ASSERT_TRUE(p.view.showRecorderFile(path, setup, 0, setup.StreamBytes));
+    EXPECT_FALSE(p.recorder.following());
+    // The whole recording: min/max columns once the overview is there.
+    p.view.navBar()->SetViewWindow(0, 1);
+    QTRY_VERIFY(p.recorder.source()->overviewSettled() && !p.recorder.pending());
+    const ChartSeries* s = p.view.series(0);
+    ASSERT_TRUE(s->isEnvelope());
+    EXPECT_NEAR(p.time.minimum(), timeOf(0), 1e-9);
+    EXPECT_NEAR(p.time.maximum(), timeOf(kTotal - 1), 1e-9);
+    // The ramp wraps every 2048 samples, well within the columns' span.
+    double lo = 1e9, hi = -1e9;
+    for (size_t i = 0; i < s->count(); ++i) {
+        double a = 0, b = 0;
+        s->extremes(i, i + 1, a, b);
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+    }
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 4094);
+    EXPECT_EQ(p.view.series(1)->count(), 0u); // channel 1 is not in the stream
+
+    // At 1:1 the window's samples, point by point.
+    p.view.navBar()->SetZoomStep(kZoomOneToOne);
+    p.view.navBar()->ScrollToStart();
+    ASSERT_FALSE(s->isEnvelope());
+    EXPECT_DOUBLE_EQ(s->xValue(0), timeOf(0));
+    for (size_t i = 0; i < s->count(); ++i)
+        ASSERT_EQ(s->yValue(i), valueOf(uint32_t(i))) << i;
+    EXPECT_GE(s->count(), 1000u);
+
+    p.view.clear();
+    EXPECT_FALSE(p.recorder.active());
+    EXPECT_EQ(s->count(), 0u);
+}
+
+} // namespace
+} // namespace rizud
