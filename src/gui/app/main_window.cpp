@@ -6,6 +6,7 @@
 #include "app/dock_title_bar.h"
 #include "app/main_texts.h"
 #include "app/menu_ex.h"
+#include "app/tool_ui_binding.h"
 #include "base/ini_file.h"
 #include "base/program_folder.h"
 #include "chart/key_codes.h"
@@ -65,6 +66,7 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
     QFont menuFont = interfaceFont();
     m_menuEx->setFont(menuFont);
     m_menuEx->setEnabled(true);
+    bindToolUi(m_menuEx);
 
     QStatusBar* bar = statusBar();
     bar->setFixedHeight(18);

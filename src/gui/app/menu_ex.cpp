@@ -68,6 +68,15 @@ void TMenuEx::setEnabled(bool enabled)
     refresh();
 }
 
+void TMenuEx::styleMenu(QWidget* menu)
+{
+    if (!m_enabled || !menu)
+        return;
+    menu->setStyle(m_style.get());
+    menu->setFont(m_font);
+    m_styled.emplace_back(menu);
+}
+
 void TMenuEx::refresh()
 {
     for (const QPointer<QWidget>& w : m_styled) {

@@ -32,6 +32,8 @@ public:
     void setIconWidth(int width);
 
     QWidget* owner() const { return m_owner; }
+    // Gives a menu that is no child of the owner (a shared popup) the same look.
+    void styleMenu(QWidget* menu);
 
 private:
     void refresh();

@@ -6,6 +6,7 @@
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
+#include "charttools/axis_control_keys.h"
 #include "charttools/chart_helpers.h"
 #include "charttools/chart_tools.h"
 
@@ -46,6 +47,11 @@ TAxisControlToolEx::TAxisControlToolEx(QObject* owner)
     : TChartCustomToolEx(owner), m_mouse(std::make_unique<AxisControlMouse>(*this))
 {
     registerAxisControlCursors();
+    SetShortCuts(axisControlShortCuts());
+    connect(this, &TAxisControlToolEx::basicMenuRequested, this,
+            [this](QPoint at) { PopupBasicMenu(at); });
+    connect(this, &TAxisControlToolEx::zeroMenuRequested, this,
+            [this](QPoint at) { PopupZeroMenu(at); });
 }
 
 TAxisControlToolEx::~TAxisControlToolEx() = default;
@@ -326,12 +332,6 @@ void TAxisControlToolEx::MouseEvent(TToolMouseEvent kind, TMouseButton button, b
 void TAxisControlToolEx::GetHint(int x, int y, bool& handled, QString& hint)
 {
     m_mouse->hint(x, y, handled, hint);
-}
-
-void TAxisControlToolEx::KeyDown(TShortCut shortCut, bool& handled)
-{
-    if (shortCut == vkEscape && m_mouse->cancelZoom())
-        handled = true;
 }
 
 void TAxisControlToolEx::Paint(QPainter& canvas)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace rizud {
@@ -22,6 +23,36 @@ class ChartAxis;
 class ChartSeries;
 
 enum TAxisLayout : uint8_t { alLeft, alRight };
+
+// The basic menu's items as its visibility set names them: items 0..15, the five line widths
+// of item 15, then items 16 and 17.
+enum TBasicMenuItem : uint8_t {
+    bmGrid,
+    bmLabel,
+    bmFrame,
+    bmViewfinder,
+    bmMarker,
+    bmCaption,
+    bmSeparator1,
+    bmAxisLeft,
+    bmAxisRight,
+    bmSeparator2,
+    bmSignalBox,
+    bmMarkerBox,
+    bmSeparator3,
+    bmStretch,
+    bmSeparator4,
+    bmWidth,
+    bmWidth1,
+    bmWidth2,
+    bmWidth3,
+    bmWidth4,
+    bmWidth5,
+    bmColor,
+    bmSetup
+};
+using TBasicMenuItems = uint32_t; // one bit per TBasicMenuItem
+constexpr TBasicMenuItems kAllBasicMenuItems = (1u << (bmSetup + 1)) - 1;
 
 // What an owned parameter box keeps until its painting arrives.
 struct TAxisBoxData {
@@ -122,6 +153,19 @@ public:
     void AlignAxes(int mode);
     void ApplyColors();
 
+    // The two popup menus and the keys that run their commands.
+    TBasicMenuItems VisibleBasicPM() const { return m_visibleBasicPM; }
+    void SetVisibleBasicPM(TBasicMenuItems value) { m_visibleBasicPM = value; }
+    bool basicItemVisible(TBasicMenuItem item) const { return m_visibleBasicPM >> item & 1u; }
+    // code = item * 256 + sub-item; all = every axis tool of the chart as well.
+    void ExecuteBasicItem(int code, bool all);
+    void ExecuteZeroItem(int index, bool all);
+    // Open the menus at a point of the chart.
+    void PopupBasicMenu(const QPoint& at);
+    void PopupZeroMenu(const QPoint& at);
+    // May refuse a key before the tool acts on it.
+    std::function<void(TAxisControlToolEx* sender, TShortCut shortCut, bool& disabled)> OnShortCut;
+
     void SetVisible(bool value) override;
     void SetParentChart(ChartPanel* value) override;
     void ChartEvent(TToolChartEvent kind, QPainter* canvas, const QImage* image) override;
@@ -140,6 +184,10 @@ signals:
     // A right click asks for a menu at a point of the chart.
     void basicMenuRequested(QPoint at);
     void zeroMenuRequested(QPoint at);
+    void setupRequested(TAxisControlToolEx* tool); // tool: the one the command acts on
+    void alignUser(int index);
+    void basicPopupMenu();
+    void zeroPopupMenu();
 
 private:
     void UpdateAxisRange();
@@ -148,6 +196,9 @@ private:
     void applySeriesLook();
     void setBand(double start, double end); // clears the toggles too
     std::vector<TAxisControlToolEx*> alignableTools() const;
+    // This tool first, then, with all, the chart's other axis tools.
+    std::vector<TAxisControlToolEx*> actedOnTools(bool all) const;
+    void stepBand(double startStep, double endStep);
 
     bool m_enabled = true;
     uint8_t m_initOrder = 0;
@@ -187,6 +238,8 @@ private:
     TAxisBoxData m_captionBox;
     TAxisBoxData m_signalBox;
     TAxisBoxData m_markerBox;
+
+    TBasicMenuItems m_visibleBasicPM = kAllBasicMenuItems;
 
     // The full-height and minimised toggles remember the band they replaced.
     bool m_fullHeight = false;

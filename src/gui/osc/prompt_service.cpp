@@ -1,5 +1,8 @@
 #include "osc/prompt_service.h"
 
+#include "chart/qt_color.h"
+
+#include <QColorDialog>
 #include <QMessageBox>
 
 namespace rizud {
@@ -11,6 +14,14 @@ public:
     void showError(QWidget* parent, const QString& caption, const QString& text) override
     {
         QMessageBox::critical(parent, caption, promptText(text));
+    }
+    bool chooseColor(QWidget* parent, TColor initial, TColor& chosen) override
+    {
+        const QColor picked = QColorDialog::getColor(toQColor(initial), parent);
+        if (!picked.isValid())
+            return false;
+        chosen = fromQColor(picked);
+        return true;
     }
 };
 

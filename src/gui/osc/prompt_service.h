@@ -2,6 +2,8 @@
 // Every message box of the windows goes through one replaceable service, so tests read the
 // exact texts and answer in place of the user.
 
+#include "base/color.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,6 +15,12 @@ public:
     virtual ~PromptService() = default;
     // An error box over parent; text lines may be joined by "\r\n".
     virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The colour dialog starting at initial; true with chosen set when the user picked one.
+    // A service that does not answer it counts as "cancel".
+    virtual bool chooseColor(QWidget* /*parent*/, TColor /*initial*/, TColor& /*chosen*/)
+    {
+        return false;
+    }
 };
 
 // The service in use: message boxes unless replaced.

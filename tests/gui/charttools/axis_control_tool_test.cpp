@@ -1,3 +1,4 @@
+#include "axis_tools_fixture.h"
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "charttools/axis_control_tool.h"
@@ -11,22 +12,7 @@
 namespace rizud {
 namespace {
 
-struct Axes {
-    ChartPanel chart;
-    std::vector<std::unique_ptr<TAxisControlToolEx>> tools;
-
-    explicit Axes(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            auto tool = std::make_unique<TAxisControlToolEx>();
-            tool->SetInitOrder(uint8_t(i));
-            tool->SetParentChart(&chart);
-            tool->BindAxis(chart.addCustomAxis());
-            tools.push_back(std::move(tool));
-        }
-    }
-    TAxisControlToolEx& operator[](int i) { return *tools[size_t(i)]; }
-};
+using test::Axes;
 
 TEST(AxisControlTool, DisplayedRangeFromShiftDriftAndScale)
 {
