@@ -70,11 +70,11 @@ void OscChartView::syncChannel(int slot)
     tool->SetVisible(c.on && slot != kEtalonSlot);
 }
 
-void OscChartView::arrangeAxes()
+void OscChartView::arrangeAxes(int mode)
 {
     for (TAxisControlToolEx* tool : m_tools)
         if (tool->Visible()) {
-            tool->AlignAxes(5);
+            tool->AlignAxes(mode);
             break;
         }
     m_chart->invalidateChart();

@@ -51,8 +51,8 @@ public:
                           uint64_t dataOffset, uint64_t dataBytes);
     RecorderView* recorderView() const { return m_recorder.get(); }
 
-    // Even bands for the channels shown, in channel order.
-    void arrangeAxes();
+    // A group arrangement of the axes shown (AlignAxes mode; 5: even bands in channel order).
+    void arrangeAxes(int mode = 5);
 
 private:
     void syncChannel(int slot);

@@ -3,6 +3,7 @@
 #include "acquisition/device_acquisition_link.h"
 #include "base/program_folder.h"
 #include "dispatch/qt_dispatcher.h"
+#include "osc/axis_align_buttons.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_markers.h"
 #include "osc/chart_view.h"
@@ -63,6 +64,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
                                    m_controlScroll->verticalScrollBar()->sizeHint().width());
 
     m_chart = new OscChartView(*m_model, this);
+    m_axisAlign = new AxisAlignButtons(*m_chart, m_controls);
+    left->insertWidget(left->indexOf(m_run) + 1, m_axisAlign);
     m_markers = new OscChartMarkers(*m_model, *m_chart);
     m_readouts->setTimeFormatter([this](double t) { return m_markers->timeText(t); });
     connect(m_markers, &OscChartMarkers::markersMoved, m_readouts, &MarkerReadouts::showMarkers);

@@ -17,6 +17,7 @@
 namespace rizud {
 
 class AcquisitionLink;
+class AxisAlignButtons;
 class ChannelTabs;
 class IniFile;
 class MarkerReadouts;
@@ -76,6 +77,7 @@ public:
     OscChartMarkers* chartMarkers() const { return m_markers; }
     MarkerReadouts* markerReadouts() const { return m_readouts; }
     QWidget* controlPanel() const { return m_controls; }
+    AxisAlignButtons* axisAlignButtons() const { return m_axisAlign; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +96,7 @@ private:
     MarkerReadouts* m_readouts = nullptr;
     RunControl* m_run = nullptr;
     OscChartView* m_chart = nullptr;
+    AxisAlignButtons* m_axisAlign = nullptr;
     OscChartMarkers* m_markers = nullptr;
     QString m_errorText;
 };
