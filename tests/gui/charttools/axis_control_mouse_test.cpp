@@ -114,6 +114,48 @@ TEST_F(AxisMouseTest, HandleDragsKeepTheBandWithinThePlotAndAtLeastSevenPercent)
     }
 }
 
+TEST_F(AxisMouseTest, ZeroAndScaleHandlesFollowThePointer)
+{
+    enum class Grip { Zero, Scale };
+    struct Case {
+        const char* what;
+        Grip grip;
+        Qt::KeyboardModifiers mods;
+        bool inverted;
+        double travel; // in axis heights, downwards
+        double shift, drift, scale;
+    };
+    // The axis spans 200 units over its height.
+    const Case cases[] = {
+        {"zero down a quarter", Grip::Zero, {}, false, 0.25, 0.75, 0, 0.5},
+        {"zero down a quarter, inverted axis", Grip::Zero, {}, true, 0.25, 0.25, 0, 0.5},
+        {"zero above the axis stops at its top", Grip::Zero, {}, false, -2, 0, 0, 0.5},
+        {"Ctrl drags the drift: the values follow the pointer", Grip::Zero, Qt::ControlModifier,
+         false, 0.25, 0.5, 25, 0.5},
+        {"Ctrl on an inverted axis", Grip::Zero, Qt::ControlModifier, true, 0.25, 0.5, -25, 0.5},
+        {"scale box down an eighth", Grip::Scale, {}, false, 0.125, 0.5, 0, 0.25},
+        {"scale box far down stops at tenfold", Grip::Scale, {}, false, 2, 0.5, 0, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools.clear();
+        makeAxes(1);
+        tool(0).setInverted(c.inverted);
+        tool(0).SetZero(0.5, 0, 0.5);
+        layout();
+        const AxisHandleRects r = rects(0);
+        const QPoint from = c.grip == Grip::Zero ? QPoint(r.zero.right() - 1, r.zero.center().y())
+                                                 : r.scale.center();
+        press(from, c.mods);
+        moveTo(from + QPoint(0, int(std::lround(c.travel * r.size()))));
+        release(from, c.mods);
+        const double pixel = 1.0 / r.size(); // one pixel of rounding, as a fraction
+        EXPECT_NEAR(tool(0).Shift(), c.shift, 2 * pixel);
+        EXPECT_NEAR(tool(0).Drift(), c.drift, 2 * pixel * 100);
+        EXPECT_NEAR(tool(0).Scale(), c.scale, 2 * pixel);
+    }
+}
+
 TEST_F(AxisMouseTest, HintsNameTheKeysOverAHandleAndTheValueWhileDragging)
 {
     makeAxes(1);
