@@ -238,6 +238,22 @@ TEST_F(AxisMouseTest, AltDragUnderSixPixelsIsAClickALongerOneZoomsToTheRectangle
     EXPECT_FALSE(chart.mouseCaptured());
 }
 
+TEST_F(AxisMouseTest, AltOverTheStripShowsTheViewfinderAcrossThePlot)
+{
+    makeAxes(1);
+    const ChartAxis& axis = *tool(0).Axis();
+    const QPoint at(10, axis.startPixel() + 50);
+    const QPoint across(chart.plotRect().center().x(), at.y());
+    const QRgb clean = chart.composeFrame().pixel(across);
+    // The line comes with the coalescing timer, not at once.
+    hover(at, Qt::AltModifier);
+    EXPECT_EQ(chart.chartCursor(), crAxisZoomStart);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart.composeFrame().pixel(across) != clean; }, 1000));
+    hover(at, Qt::NoModifier);
+    EXPECT_FALSE(tool(0).Mouse().viewfinderShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart.composeFrame().pixel(across) == clean; }, 1000));
+}
+
 TEST_F(AxisMouseTest, EscapeEndsTheZoomRectangleWithoutZooming)
 {
     makeAxes(1);
