@@ -108,7 +108,9 @@ public:
                 break;
             }
             done += block;
-            if (show && Clock::now() - lastUpdate >= std::chrono::milliseconds(50)) {
+            // The last block is reported too: a Cancel pressed meanwhile still counts.
+            if (show &&
+                (done == bytes || Clock::now() - lastUpdate >= std::chrono::milliseconds(50))) {
                 lastUpdate = Clock::now();
                 if (!progress->update(done)) {
                     m_error.clear(); // cancelled by the user: a failure without a message

@@ -6,49 +6,6 @@
 namespace rizud {
 namespace {
 
-// Decodes one UTF-8 code point at i (advancing i); malformed bytes come back as themselves.
-char32_t nextCodePoint(const std::string& s, size_t& i)
-{
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t cp = b;
-    if (b >= 0xC0 && b < 0xE0) {
-        extra = 1;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b < 0xF0) {
-        extra = 2;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b < 0xF8) {
-        extra = 3;
-        cp = b & 0x07;
-    }
-    if (extra > 0 && i + extra >= s.size()) {
-        ++i;
-        return b;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return b;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += 1 + extra;
-    return cp;
-}
-
-char32_t foldCase(char32_t c)
-{
-    if (c >= U'A' && c <= U'Z')
-        return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F) // А..Я
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ, including Ё
-        return c + 0x50;
-    return c;
-}
-
 bool regularFileExists(const std::string& name)
 {
     std::error_code ec;
@@ -56,17 +13,6 @@ bool regularFileExists(const std::string& name)
 }
 
 } // namespace
-
-bool sameFileNameIgnoringCase(const std::string& a, const std::string& b)
-{
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (foldCase(nextCodePoint(a, i)) != foldCase(nextCodePoint(b, j)))
-            return false;
-    }
-    return i == a.size() && j == b.size();
-}
 
 void RecentFileList::load(const IniFile& store, const std::string& section)
 {
@@ -139,7 +85,8 @@ std::string RecentFileList::fileAt(int index) const
 int RecentFileList::indexOf(const std::string& fileName) const
 {
     for (size_t i = 0; i < m_files.size(); ++i) {
-        if (sameFileNameIgnoringCase(m_files[i], fileName))
+        // Letter case makes different files on this system.
+        if (m_files[i] == fileName)
             return static_cast<int>(i);
     }
     return -1;

@@ -1,6 +1,6 @@
 #pragma once
 // The File menu's list of recently used data files: most recent first, at most nine, names
-// compared without regard to letter case. One list per process; the menu that shows it
+// compared exactly. One list per process; the menu that shows it
 // subscribes to changes.
 
 #include "base/ini_file.h"
@@ -47,9 +47,6 @@ private:
     std::function<void()> m_changed;
     std::function<bool(const std::string&)> m_exists;
 };
-
-// Equal ignoring letter case of Latin and Cyrillic letters (UTF-8).
-bool sameFileNameIgnoringCase(const std::string& a, const std::string& b);
 
 // The process-wide list used by the File menu and by whatever opens data files.
 RecentFileList& recentFiles();

@@ -5,6 +5,7 @@ namespace rizud::texts {
 
 inline constexpr const char* AppTitle = "DU Dod Aduzi";
 inline constexpr const char* Language = "Русский";
+inline constexpr const char* Untitled = "Безымянный";
 
 inline constexpr const char* OscPanel = "Осциллограф";
 inline constexpr const char* SecPanel = "Вторичное напряжение";

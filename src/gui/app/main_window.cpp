@@ -12,12 +12,14 @@
 #include "chart/key_codes.h"
 #include "desktop/file_type_registration.h"
 #include "navbar/key_router.h"
+#include "osc/osc_document.h"
 #include "osc/osc_panel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -169,6 +171,7 @@ void TfmMain::firstShow()
     if (!m_osc) {
         m_osc = new TfmOsc(m_oscDock);
         m_oscDock->setWidget(m_osc);
+        connect(m_osc->document(), &OscDocument::documentChanged, this, &TfmMain::showDocumentName);
     }
     m_osc->show();
     // A failure keeps the default layout; on a first start the window then grows, where the
@@ -185,6 +188,7 @@ void TfmMain::firstShow()
     else
         readMainSection(*m_store);
     applyInterfaceTexts();
+    m_osc->document()->setReadDataFileMode(m_readDataFileMode);
     processCommandLine();
     m_started = true;
     m_tmInitDevice.start();
@@ -207,14 +211,15 @@ void TfmMain::fitControlsOnFirstStart()
 
 void TfmMain::processCommandLine()
 {
-    for (const QString& file : filesToOpen(m_arguments)) {
-        if (m_osc->openDataFile(file))
-            continue;
-        // The next argument is still opened; the reason goes to the terminal.
-        QString error = m_osc->errorText();
-        error.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        std::fprintf(stderr, "rizud: %s\n", error.toLocal8Bit().constData());
-    }
+    // A file that fails goes to the terminal and the next one is still opened.
+    for (const QString& file : filesToOpen(m_arguments))
+        m_osc->openFile(file, true);
+}
+
+void TfmMain::showDocumentName(const QString& fileName)
+{
+    const QString name = fileName.isEmpty() ? u(texts::Untitled) : QFileInfo(fileName).fileName();
+    setWindowTitle(u(texts::AppTitle) + QStringLiteral(" - ") + name);
 }
 
 void TfmMain::initDevice()
@@ -231,6 +236,11 @@ void TfmMain::initDevice()
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
+    // A recording never saved is offered for saving first; Cancel keeps the window.
+    if (!m_closed && m_osc && !m_osc->document()->confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted() || m_closed)
         return;

@@ -73,6 +73,7 @@ private:
     void firstShow();
     void initDevice();
     void processCommandLine();
+    void showDocumentName(const QString& fileName);
     void fitControlsOnFirstStart();
     void readMainSection(IniFile& store);
     void writeMainSection(IniFile& store);

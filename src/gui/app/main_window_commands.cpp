@@ -127,15 +127,9 @@ void TfmMain::writeMainSection(IniFile& store)
 
 void TfmMain::openRecentFile(const QString& fileName)
 {
-    if (!m_osc)
-        return;
-    if (m_osc->openDataFile(fileName)) {
-        AddRecentFile(fileName.toStdString());
-        return;
-    }
-    // A file that cannot be opened leaves the list.
-    RemoveRecentFile(fileName.toStdString());
-    reportError(u(texts::ReadErrorCaption), m_osc->errorText());
+    // The panel reports a failure and drops the file from the list.
+    if (m_osc)
+        m_osc->openFile(fileName);
 }
 
 void TfmMain::loadSettingsFile(Folder folder, int kind)

@@ -1,6 +1,7 @@
 #include "osc/osc_panel.h"
 
 #include "acquisition/device_acquisition_link.h"
+#include "acquisition/swap_file.h"
 #include "base/program_folder.h"
 #include "dispatch/qt_dispatcher.h"
 #include "osc/axis_align_buttons.h"
@@ -9,6 +10,7 @@
 #include "osc/chart_view.h"
 #include "osc/marker_readouts.h"
 #include "osc/osc_catalogs.h"
+#include "osc/osc_document.h"
 #include "osc/osc_model.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
@@ -75,6 +77,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     layout->addWidget(m_controlScroll);
     layout->addWidget(m_chart, 1);
 
+    m_document = new OscDocument({*m_model, *m_catalogs, *m_tabs, *m_chart, *m_run, *this},
+                                 programFolder() + kSwapFileName, this);
     connect(m_run, &RunControl::frameShown, this, [this] {
         m_chart->ShowFrame(m_run->displayedSetup(), m_run->displayedSamples());
         m_tabs->setShowingRecording(true);
@@ -117,25 +121,29 @@ void TfmOsc::catalogChanged(int slot)
 
 bool TfmOsc::openDataFile(const QString& fileName)
 {
-    // Reading data files arrives with the data-file reader.
-    m_errorText = QStringLiteral("Не удалось открыть файл \"%1\".\r\n"
-                                 "Чтение файлов данных пока не поддерживается.")
-                      .arg(fileName);
-    return false;
+    return m_document->openDataFile(fileName, m_errorText);
+}
+
+bool TfmOsc::openFile(const QString& fileName, bool quiet)
+{
+    return m_document->openFile(fileName, quiet);
 }
 
 void TfmOsc::fileNew()
 {
-    if (m_run && !m_run->runDown() && !m_run->active())
-        m_run->ClearRecording();
+    m_document->fileNew();
 }
 
 void TfmOsc::fileOpen()
 {
+    m_document->fileOpen();
 }
+
 void TfmOsc::fileSave()
 {
+    m_document->fileSave();
 }
+
 void TfmOsc::fileSaveSelection()
 {
 }

@@ -24,6 +24,7 @@ class MarkerReadouts;
 class OscChartMarkers;
 class OscCatalogs;
 class OscChartView;
+class OscDocument;
 class OscModel;
 class RunControl;
 class TimeBasePanel;
@@ -50,9 +51,14 @@ public:
     explicit TfmOsc(QWidget* parent = nullptr, OscServices services = {});
     ~TfmOsc() override;
 
-    // Opens a data file by name; false with errorText when it cannot be opened.
+    // Opens a data file by name; false with errorText when it cannot be opened (the
+    // recording shown stays as it was).
     bool openDataFile(const QString& fileName);
     const QString& errorText() const { return m_errorText; }
+    // Opening from the recent list or the command line: the box (not for the command line),
+    // the recent list and the document's name follow the result.
+    bool openFile(const QString& fileName, bool quiet = false);
+    OscDocument* document() const { return m_document; }
 
     // File menu commands.
     void fileNew();
@@ -98,6 +104,7 @@ private:
     OscChartView* m_chart = nullptr;
     AxisAlignButtons* m_axisAlign = nullptr;
     OscChartMarkers* m_markers = nullptr;
+    OscDocument* m_document = nullptr;
     QString m_errorText;
 };
 

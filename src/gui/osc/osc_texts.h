@@ -116,4 +116,15 @@ inline constexpr const char* DeviceReadFailed =
     "устройство \"зависло\".\r\nПожалуйста, выключите / включите устройство и перегрузите "
     "приложение.";
 
+// Opening and saving data files.
+inline constexpr const char* ReadErrorCaption = "Ошибка чтения";
+inline constexpr const char* WriteErrorCaption = "Ошибка записи";
+inline constexpr const char* OpenFilter = "Данные о сигнале (*.qx)|*.qx";
+inline constexpr const char* SaveFilter = "Данные о сигнале (*.qx)|*.qx";
+inline constexpr const char* DataSuffix = "qx";
+inline constexpr const char* Untitled = "Безымянный";
+inline constexpr const char* UnsavedCaption = "Сохранение";
+inline constexpr const char* UnsavedQuestion =
+    "Данные не сохранены.\r\nСохранить их перед продолжением?";
+
 } // namespace rizud::osc_text

@@ -3,11 +3,18 @@
 #include "chart/qt_color.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace rizud {
 
 namespace {
+
+QString dialogFilter(const QString& filter)
+{
+    return filter.section(QLatin1Char('|'), 0, 0);
+}
 
 class MessageBoxPrompts final : public PromptService {
 public:
@@ -22,6 +29,34 @@ public:
             return false;
         chosen = fromQColor(picked);
         return true;
+    }
+    QString openFileName(QWidget* parent, const QString& folder, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, QString(), folder, dialogFilter(filter));
+    }
+    QString saveFileName(QWidget* parent, const QString& proposed, const QString& filter,
+                         const QString& suffix) override
+    {
+        QFileDialog dialog(parent, QString(), proposed, dialogFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+    Answer askYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, caption, promptText(text), QMessageBox::NoButton,
+                        parent);
+        QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == yes)
+            return Answer::Yes;
+        return box.clickedButton() == no ? Answer::No : Answer::Cancel;
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every message box of the windows goes through one replaceable service, so tests read the
-// exact texts and answer in place of the user.
+// Every message box, file dialog and question of the windows goes through one replaceable
+// service, so tests read the exact texts and answer in place of the user.
 
 #include "base/color.h"
 
@@ -12,6 +12,8 @@ namespace rizud {
 
 class PromptService {
 public:
+    enum class Answer { Yes, No, Cancel };
+
     virtual ~PromptService() = default;
     // An error box over parent; text lines may be joined by "\r\n".
     virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
@@ -20,6 +22,27 @@ public:
     virtual bool chooseColor(QWidget* /*parent*/, TColor /*initial*/, TColor& /*chosen*/)
     {
         return false;
+    }
+    // The file chosen to open, or empty. filter: "Text (*.ext)|*.ext". A service that does
+    // not answer chooses none.
+    virtual QString openFileName(QWidget* /*parent*/, const QString& /*folder*/,
+                                 const QString& /*filter*/)
+    {
+        return {};
+    }
+    // The file chosen to save to (overwriting asked first), or empty. proposed: folder and
+    // name without extension; suffix: the extension added when none is typed.
+    virtual QString saveFileName(QWidget* /*parent*/, const QString& /*proposed*/,
+                                 const QString& /*filter*/, const QString& /*suffix*/)
+    {
+        return {};
+    }
+    // "Да" / "Нет" / "Отмена"; No is the default, and the answer of a service that does not
+    // ask.
+    virtual Answer askYesNoCancel(QWidget* /*parent*/, const QString& /*caption*/,
+                                  const QString& /*text*/)
+    {
+        return Answer::No;
     }
 };
 

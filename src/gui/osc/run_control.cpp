@@ -263,6 +263,12 @@ void RunControl::ClearRecording()
         NotifyAllWindows(WindowEvent::NewData);
 }
 
+void RunControl::setDisplayedFrame(const TAdcFrameSetup& setup, std::vector<uint8_t> samples)
+{
+    m_engine.displayedSetup() = setup;
+    m_engine.displayedSamples() = std::move(samples);
+}
+
 void RunControl::modeChanged()
 {
     if (runDown())

@@ -46,6 +46,10 @@ public:
 
     // New: forgets the recording shown.
     void ClearRecording();
+    // An opened or saved file's recording is the one shown now; its frame (oscilloscope and
+    // frames) becomes the displayed frame that saving writes.
+    void setDataSource(TDataSource source) { m_source = source; }
+    void setDisplayedFrame(const TAdcFrameSetup& setup, std::vector<uint8_t> samples);
     // A mode change stops a run; the frame and recorder flows start in their own modes.
     void modeChanged();
     // The trigger changed: an acquisition waiting for it is restarted with the new settings.

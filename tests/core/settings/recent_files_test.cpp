@@ -30,7 +30,7 @@ TEST(RecentFiles, LoadTakesAtMostNineAndDropsMissingFiles)
                                                       "/d/f6", "/d/f7", "/d/f8"}));
 }
 
-TEST(RecentFiles, AddMovesToTopCaseInsensitivelyAndKeepsNine)
+TEST(RecentFiles, AddMovesToTopAndKeepsNine)
 {
     RecentFileList list = listWithAllExisting();
     int changes = 0;
@@ -41,14 +41,14 @@ TEST(RecentFiles, AddMovesToTopCaseInsensitivelyAndKeepsNine)
     EXPECT_EQ(list.files().back(), "/d/file1.qx");
 
     const int before = changes;
-    list.add("/D/FILE9.QX"); // already first: nothing changes
+    list.add("/d/file9.qx"); // already first: nothing changes
     EXPECT_EQ(changes, before);
     EXPECT_EQ(list.files().front(), "/d/file9.qx");
 
-    list.add("/d/FILE5.qx"); // further down: moved up, not duplicated
+    list.add("/d/file5.qx"); // further down: moved up, not duplicated
     EXPECT_EQ(list.files().size(), 9u);
-    EXPECT_EQ(list.files().front(), "/d/FILE5.qx");
-    EXPECT_EQ(std::count(list.files().begin(), list.files().end(), "/d/file5.qx"), 0);
+    EXPECT_EQ(list.files().front(), "/d/file5.qx");
+    EXPECT_EQ(std::count(list.files().begin(), list.files().end(), "/d/file5.qx"), 1);
 
     list.add("/d/new.qx"); // a tenth distinct file drops the oldest
     EXPECT_EQ(list.files().size(), 9u);
@@ -56,19 +56,18 @@ TEST(RecentFiles, AddMovesToTopCaseInsensitivelyAndKeepsNine)
     EXPECT_EQ(list.files().back(), "/d/file2.qx");
 }
 
-TEST(RecentFiles, CyrillicNamesCompareWithoutCase)
+// Names differing only in letter case are different files here: neither replaces nor
+// removes the other.
+TEST(RecentFiles, NamesCompareExactly)
 {
-    const struct {
-        const char* a;
-        const char* b;
-        bool same;
-    } cases[] = {
-        {"/д/Запись.qx", "/Д/ЗАПИСЬ.QX", true}, {"/д/ёж.qx", "/д/ЁЖ.qx", true},
-        {"/д/a.qx", "/д/b.qx", false},          {"/д/a.qx", "/д/a.qx2", false},
-        {"\xff\xfe", "\xff\xfe", true}, // malformed bytes compare as bytes
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sameFileNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+    RecentFileList list = listWithAllExisting();
+    list.add("/д/Запись.qx");
+    list.add("/д/ЗАПИСЬ.qx");
+    EXPECT_EQ(list.files(), (std::vector<std::string>{"/д/ЗАПИСЬ.qx", "/д/Запись.qx"}));
+    list.remove("/д/запись.qx");
+    EXPECT_EQ(list.files().size(), 2u);
+    list.remove("/д/Запись.qx");
+    EXPECT_EQ(list.files(), std::vector<std::string>{"/д/ЗАПИСЬ.qx"});
 }
 
 TEST(RecentFiles, RemoveAndLookupByMenuPosition)
@@ -80,7 +79,7 @@ TEST(RecentFiles, RemoveAndLookupByMenuPosition)
     EXPECT_EQ(list.fileAt(1), "/d/a.qx");
     EXPECT_EQ(list.fileAt(2), "");
     EXPECT_EQ(list.fileAt(-1), "");
-    list.remove("/D/B.QX");
+    list.remove("/d/b.qx");
     list.remove("/d/unknown.qx");
     EXPECT_EQ(list.files(), std::vector<std::string>{"/d/a.qx"});
 }

@@ -3,6 +3,7 @@
 #include "base/ini_file.h"
 #include "gui_test_env.h"
 #include "osc/osc_panel.h"
+#include "osc/prompt_service.h"
 #include "osc/shell_panel.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,20 @@ void watch(TfmMain& window, Messages& messages)
         messages.texts.append(text);
     });
 }
+
+// The panel's boxes (reading a data file) go through the prompt service.
+class PanelPrompts : public PromptService {
+public:
+    PanelPrompts() { setPrompts(this); }
+    ~PanelPrompts() override { setPrompts(nullptr); }
+    void showError(QWidget*, const QString& caption, const QString& text) override
+    {
+        captions << caption;
+        texts << text;
+    }
+    QStringList captions;
+    QStringList texts;
+};
 
 void writeFile(const QString& name, const std::string& bytes)
 {
@@ -101,6 +116,7 @@ TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
                            "FileListCount=2\nFileList0=" +
                            recent.toStdString() + "\nFileList1=/gone/file.qx\n"));
     Messages messages;
+    PanelPrompts panelPrompts;
     TfmMain window;
     watch(window, messages);
     // No instrument; the calibration step is the last the start-up timer takes.
@@ -119,12 +135,13 @@ TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)
     EXPECT_TRUE(window.showHint());
     EXPECT_EQ(window.readDataFileMode(),
               readDataFileBit(rmAxisAddPrm) | readDataFileBit(rmOscRuler));
-    // Only the existing file is listed. Its stub open fails: reported and dropped.
+    // Only the existing file is listed. It is no data file: reported and dropped.
     QAction* first = window.menu().miRecent[0];
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(window.menu().miRecent[1]->isVisible());
     first->trigger();
-    EXPECT_EQ(messages.captions, QStringList{QStringLiteral("Ошибка чтения")});
+    EXPECT_EQ(panelPrompts.captions, QStringList{QStringLiteral("Ошибка чтения")});
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - Безымянный"));
     EXPECT_FALSE(first->isVisible());
     window.close();
 }

@@ -40,8 +40,8 @@ TEST(RecentMenu, ItemsFollowTheListAndOpenTheirFile)
     items[1]->trigger();
     EXPECT_EQ(opened, QStringLiteral("/d/a.qx"));
 
-    RemoveRecentFile("/D/A.QX");
-    RemoveRecentFile("/d/r&d.qx");
+    RemoveRecentFile("/d/a.qx");
+    RemoveRecentFile("/d/R&D.qx");
     EXPECT_FALSE(separator->isVisible());
     EXPECT_FALSE(items[0]->isVisible());
     recentFiles().setExistsCheck({});

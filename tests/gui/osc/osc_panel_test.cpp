@@ -390,6 +390,7 @@ TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
 TEST_F(OscPanelTest, ToolsMenuRestsWhileTheMainWindowsPanelRuns)
 {
     test::freshProgramFolder("osc_main_window");
+    test::RecordedPrompts prompts; // closing asks about the frame left unsaved
     TfmMain window;
     window.setMessageSink([](const QString&, const QString&) {});
     window.show();

@@ -7,6 +7,7 @@
 #include "osc/prompt_service.h"
 #include "sim/sim_transport.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <array>
@@ -38,8 +39,28 @@ public:
         captions << caption;
         texts << text;
     }
+    // Dialogs and questions take the queued answers: no file, and "Нет".
+    QString openFileName(QWidget*, const QString&, const QString&) override
+    {
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& proposed, const QString&, const QString&) override
+    {
+        proposedNames << proposed;
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    Answer askYesNoCancel(QWidget*, const QString&, const QString& text) override
+    {
+        questions << text;
+        return answers.empty() ? Answer::No : answers.takeFirst();
+    }
     QStringList captions;
     QStringList texts;
+    QStringList openNames;
+    QStringList saveNames;
+    QStringList proposedNames;
+    QStringList questions;
+    QList<Answer> answers;
 };
 
 // Completion handlers wait here until the test lets them run.

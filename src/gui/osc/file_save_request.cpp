@@ -1,0 +1,120 @@
+#include "osc/file_save_request.h"
+
+#include "charttools/axis_control_tool.h"
+#include "navbar/scroll_control_bar.h"
+#include "osc/chart_view.h"
+#include "osc/osc_catalogs.h"
+#include "osc/osc_model.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace rizud {
+
+namespace {
+
+// A box shown without a place of its own is written at the chart's corner, so that it is
+// shown again when the file is opened.
+TFileBoxPlace boxPlace(bool shown, const TFileBoxPlace& stored)
+{
+    if (!shown)
+        return unplacedBox();
+    const double left = stored.Left;
+    if (left != -1)
+        return stored;
+    TFileBoxPlace p = stored;
+    p.Left = 0;
+    p.Top = 0;
+    return p;
+}
+
+} // namespace
+
+StoredFileExtras defaultFileExtras()
+{
+    StoredFileExtras e;
+    for (TFileChannelRecord& c : e.channels) {
+        c.SignalBoxOptions = 0x0F;
+        c.MarkerBoxOptions = 0x07;
+        c.SignalBoxPlace = c.MarkerBoxPlace = c.CaptionBoxPlace = unplacedBox();
+        c.VisibleNumber = c.VisibleCaption = 1;
+    }
+    e.ruler.RulerPlace = e.ruler.RulerMarkerPlace = unplacedBox();
+    e.ruler.RulerMax = 720;
+    e.ruler.EndPos = 1;
+    return e;
+}
+
+TFileViewHeader buildViewHeader(const PanelState& panel)
+{
+    const OscModel& m = panel.model;
+    const TChartScrollControlBar* bar = panel.chart.navBar();
+    TFileViewHeader v{};
+    v.RangeMin = bar->RangeMin();
+    v.RangeMax = bar->RangeMax();
+    v.RangeSpan = bar->RangeSpan();
+    v.ViewPos = bar->ViewPos();
+    v.ViewWidth = bar->ViewWidth();
+    v.ZoomStep = uint8_t(std::clamp(bar->ZoomStep(), 0, 255));
+    v.RateKnob = m.rate();
+    v.RecordLength = int32_t(m.length());
+    v.PreTrigger = int32_t(m.preTrigger());
+    v.TriggerOn = m.triggerOn();
+    v.TriggerFalling = !m.triggerRising();
+    v.TriggerDif = m.triggerDifferential();
+    v.TriggerChannel = m.triggerSource() < kFileChannels ? m.triggerSource() : 255;
+    v.TriggerLevel = m.triggerLevel();
+    // The spin edit's text, with the decimal comma of the interface.
+    QString delta = QString::number(m.triggerDifLevel(), 'g', 8);
+    delta.replace(QLatin1Char('.'), QLatin1Char(','));
+    setFileString(v.TriggerDelta, delta.toStdString());
+    return v;
+}
+
+TFileChannelRecord buildChannelRecord(const PanelState& panel, int channel)
+{
+    const OscChannel& ch = panel.model.channel(channel);
+    TFileChannelRecord c = panel.extras.channels[size_t(channel)];
+    c.Channel = uint8_t(channel);
+    setFileString(c.Caption, ch.caption.toStdString());
+    c.RangeKnob = ch.knob;
+    c.Inverse = channel < kAnalogChannels && ch.inverted;
+    setFileString(c.SourceId, channel < kAnalogChannels ? panel.catalogs.sensor(channel).sensorId()
+                                                        : panel.catalogs.slogic().slogicId());
+    const TAxisControlToolEx* tool = panel.chart.axisTool(channel);
+    c.StartPosition = tool->StartPosition();
+    c.EndPosition = tool->EndPosition();
+    c.Maximum = tool->Maximum();
+    c.Minimum = tool->Minimum();
+    c.Shift = tool->Shift();
+    c.Drift = tool->Drift();
+    c.Scale = tool->Scale();
+    c.AxisLayout = tool->AxisLayout() == alRight ? 1 : 0;
+    const bool visible[8] = {tool->VisibleCaptionBox(), tool->VisibleSignalBox(),
+                             tool->VisibleMarkerBox(),  tool->VisibleGrid(),
+                             tool->VisibleLabel(),      tool->VisibleFrame(),
+                             tool->VisibleMarker(),     tool->VisibleZoomViewfinder()};
+    std::copy(std::begin(visible), std::end(visible), c.Visible);
+    c.SeriesWidth = uint8_t(std::clamp(tool->SeriesWidth(), 1, 255));
+    c.Color = tool->Color();
+    c.CaptionBoxPlace = boxPlace(tool->VisibleCaptionBox(), c.CaptionBoxPlace);
+    c.SignalBoxPlace = boxPlace(tool->VisibleSignalBox(), c.SignalBoxPlace);
+    c.MarkerBoxPlace = boxPlace(tool->VisibleMarkerBox(), c.MarkerBoxPlace);
+    return c;
+}
+
+DataFileWriteRequest buildWriteRequest(const PanelState& panel)
+{
+    DataFileWriteRequest r;
+    r.view = buildViewHeader(panel);
+    r.activeTab = uint8_t(std::clamp(panel.activeTab, 0, kFileChannels));
+    for (int ch = 0; ch < kFileChannels; ++ch) {
+        r.channelOn[ch] = panel.model.channel(ch).on;
+        r.channels[size_t(ch)] = buildChannelRecord(panel, ch);
+    }
+    r.ruler = panel.extras.ruler;
+    return r;
+}
+
+} // namespace rizud

@@ -1,0 +1,249 @@
+#include "osc/osc_document.h"
+
+#include "base/program_folder.h"
+#include "events/window_events.h"
+#include "files/export_messages.h"
+#include "navbar/scroll_control_bar.h"
+#include "osc/channel_tabs.h"
+#include "osc/chart_view.h"
+#include "osc/file_apply.h"
+#include "osc/file_open_flow.h"
+#include "osc/osc_catalogs.h"
+#include "osc/osc_texts.h"
+#include "osc/prompt_service.h"
+#include "osc/recorder_view.h"
+#include "osc/run_control.h"
+#include "osc/save_worker.h"
+#include "settings/recent_files.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace rizud {
+
+namespace {
+
+using osc_text::qt;
+
+TDataSource sourceOf(DataFileMode mode)
+{
+    switch (mode) {
+    case DataFileMode::Frames:
+        return dsFrameFile;
+    case DataFileMode::Stream:
+        return dsRecFile;
+    case DataFileMode::Osc:
+        break;
+    }
+    return dsOscMemory;
+}
+
+} // namespace
+
+OscDocument::OscDocument(OscParts parts, std::string swapFileName, QObject* parent)
+    : QObject(parent), m_parts(parts), m_extras(defaultFileExtras())
+{
+    m_recording.swapFileName = std::move(swapFileName);
+    const QString data = QString::fromStdString(programFolder()) + QStringLiteral("Data/");
+    m_openFolder = m_saveFolder = data;
+    connect(&m_parts.run, &RunControl::frameShown, this, [this] { m_unsaved = true; });
+    // A new run or New forgets the open file; the panel then shows no named file.
+    connect(&m_parts.run, &RunControl::cleared, this, [this] {
+        m_recording.openFile.close();
+        m_recording.openFileName.clear();
+        m_recording.dataOffset = 0;
+        m_content = DataFileContent{};
+        m_unsaved = false;
+        if (!m_fileName.isEmpty()) {
+            m_fileName.clear();
+            emit documentChanged(QString());
+        }
+    });
+}
+
+OscDocument::~OscDocument() = default;
+
+bool OscDocument::busy() const
+{
+    return m_parts.run.active() || m_parts.run.engineBusy() || m_parts.run.runDown();
+}
+
+void OscDocument::showError(const char* caption, const QString& text)
+{
+    prompts().showError(&m_parts.window, qt(caption), text);
+}
+
+void OscDocument::clear()
+{
+    m_parts.run.ClearRecording();
+}
+
+bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
+{
+    errorText.clear();
+    if (busy())
+        return false;
+    // Everything that can fail happens before the panel is touched.
+    PreparedFile p;
+    std::string error;
+    if (!prepareDataFile(fileName.toStdString(), p, error)) {
+        errorText = QString::fromStdString(error);
+        return false;
+    }
+    clear();
+    const FileApplyTarget target{m_parts.model, m_parts.catalogs, m_parts.tabs, m_parts.chart};
+    applyFileSettings(target, p.content, m_readMode);
+    applyFileChannels(target, p.content, m_readMode);
+    if (p.content.mode == DataFileMode::Stream) {
+        m_parts.chart.recorderView()->showSource(std::move(p.stream));
+    } else {
+        m_parts.run.setDisplayedFrame(p.frame, std::move(p.samples));
+        m_parts.chart.ShowFrame(m_parts.run.displayedSetup(), m_parts.run.displayedSamples());
+    }
+    applyFileView(m_parts.chart, p.content);
+    m_parts.tabs.setShowingRecording(true);
+
+    m_extras = defaultFileExtras();
+    for (const TFileChannelRecord& c : p.content.channels)
+        m_extras.channels[c.Channel] = c;
+    if (p.content.hasRuler)
+        m_extras.ruler = p.content.ruler;
+    const TDataSource source = sourceOf(p.content.mode);
+    m_recording.source = source;
+    if (source != dsOscMemory) {
+        m_recording.openFile = std::move(p.file);
+        m_recording.openFileName = fileName.toStdString();
+        m_recording.dataOffset = p.content.dataOffset;
+    }
+    m_content = std::move(p.content);
+    m_parts.run.setDataSource(source);
+    m_fileName = fileName;
+    m_unsaved = false;
+    NotifyAllWindows(WindowEvent::DataFileOpened);
+    return true;
+}
+
+bool OscDocument::openFile(const QString& fileName, bool quiet)
+{
+    QString error;
+    if (openDataFile(fileName, error)) {
+        AddRecentFile(fileName.toStdString());
+        emit documentChanged(fileName);
+        return true;
+    }
+    if (error.isEmpty())
+        return false;
+    if (quiet) {
+        std::fprintf(stderr, "rizud: %s\n",
+                     promptText(error).replace('\n', ' ').toLocal8Bit().constData());
+        return false;
+    }
+    showError(osc_text::ReadErrorCaption, error);
+    RemoveRecentFile(fileName.toStdString());
+    if (m_parts.run.dataSource() == dsNone)
+        emit documentChanged(QString());
+    return false;
+}
+
+bool OscDocument::saveWholeTo(const QString& fileName)
+{
+    if (busy())
+        return false;
+    m_recording.source = m_parts.run.dataSource();
+    const PanelState panel{m_parts.model, m_parts.catalogs, m_parts.chart,
+                           m_parts.tabs.currentIndex(), m_extras};
+    DataFileWriteRequest request = buildWriteRequest(panel);
+    request.fileName = fileName.toStdString();
+    request.frameSetup = m_parts.run.displayedSetup();
+    request.frameSamples = m_parts.run.displayedSamples().data();
+    request.frameSampleBytes = m_parts.run.displayedSamples().size();
+    request.frameIndex = m_content.frameIndex;
+    if (request.frameIndex.frameCount() > 0)
+        request.frameIndex.CurrentFrame = m_parts.chart.navBar()->CurrentFrame();
+    request.streamSetup = m_content.streamSetup;
+    if (m_recording.source != dsOscMemory)
+        request.view.Duration = m_content.view.Duration;
+
+    std::string error;
+    const bool ok = runSaveWithProgress(&m_parts.window, [&](SaveProgress* progress) {
+        DataFileWriteRequest r = request;
+        r.progress = progress;
+        return WriteDataFile(r, m_recording, error);
+    });
+    // A saved swap recording is now the open file.
+    m_parts.run.setDataSource(m_recording.source);
+    m_content.dataOffset = m_recording.dataOffset;
+    if (!ok) {
+        // Cancelled by the user: no message, and the file was never made.
+        if (!error.empty()) {
+            showError(osc_text::WriteErrorCaption, QString::fromStdString(error));
+            RemoveRecentFile(fileName.toStdString());
+        }
+        if (m_recording.source == dsNone)
+            clear();
+        return false;
+    }
+    m_fileName = fileName;
+    m_unsaved = false;
+    AddRecentFile(fileName.toStdString());
+    emit documentChanged(fileName);
+    return true;
+}
+
+void OscDocument::fileNew()
+{
+    if (busy() || !confirmDiscard())
+        return;
+    clear();
+    emit documentChanged(QString());
+}
+
+void OscDocument::fileOpen()
+{
+    if (busy() || !confirmDiscard())
+        return;
+    const QString name =
+        prompts().openFileName(&m_parts.window, m_openFolder, qt(osc_text::OpenFilter));
+    if (name.isEmpty())
+        return;
+    m_openFolder = QFileInfo(name).absolutePath() + QLatin1Char('/');
+    openFile(name);
+}
+
+bool OscDocument::fileSave()
+{
+    if (busy())
+        return false;
+    if (m_parts.run.dataSource() == dsNone || !m_parts.chart.navBar()->DataPresent()) {
+        showError(osc_text::WriteErrorCaption, QString::fromStdString(msg::noDataToSave()));
+        return false;
+    }
+    const QFileInfo proposed(m_fileName.isEmpty() ? m_saveFolder + qt(osc_text::Untitled)
+                                                  : m_fileName);
+    const QString name = prompts().saveFileName(
+        &m_parts.window, proposed.path() + QLatin1Char('/') + proposed.completeBaseName(),
+        qt(osc_text::SaveFilter), qt(osc_text::DataSuffix));
+    if (name.isEmpty())
+        return false;
+    m_saveFolder = QFileInfo(name).absolutePath() + QLatin1Char('/');
+    return saveWholeTo(name);
+}
+
+bool OscDocument::confirmDiscard()
+{
+    if (!m_unsaved || m_parts.run.dataSource() == dsNone)
+        return true;
+    switch (prompts().askYesNoCancel(&m_parts.window, qt(osc_text::UnsavedCaption),
+                                     qt(osc_text::UnsavedQuestion))) {
+    case PromptService::Answer::Yes:
+        return fileSave();
+    case PromptService::Answer::No:
+        return true;
+    case PromptService::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+} // namespace rizud

@@ -1,0 +1,80 @@
+#pragma once
+// The oscilloscope panel's recording as a document: opening a data file (checked whole
+// before the panel changes), saving the whole recording, New, the question before an unsaved
+// recording is dropped, the open data file and the name the main window shows.
+
+#include "files/data_file_writer.h"
+#include "osc/file_save_request.h"
+#include "settings/read_data_file_mode.h"
+
+#include <QObject>
+#include <QString>
+
+namespace rizud {
+
+class ChannelTabs;
+class OscCatalogs;
+class OscChartView;
+class OscModel;
+class RunControl;
+
+struct OscParts {
+    OscModel& model;
+    OscCatalogs& catalogs;
+    ChannelTabs& tabs;
+    OscChartView& chart;
+    RunControl& run;
+    QWidget& window; // the panel: boxes and dialogs open over it
+};
+
+class OscDocument : public QObject {
+    Q_OBJECT
+public:
+    OscDocument(OscParts parts, std::string swapFileName, QObject* parent = nullptr);
+    ~OscDocument() override;
+
+    void setReadDataFileMode(TReadDataFileSet mode) { m_readMode = mode; }
+    TReadDataFileSet readDataFileMode() const { return m_readMode; }
+    // Last opened or saved file; empty for a new recording.
+    const QString& fileName() const { return m_fileName; }
+    const RecordingState& recording() const { return m_recording; }
+    bool unsaved() const { return m_unsaved; }
+    // The panel shows a recording made since the last save or open.
+    void markUnsaved() { m_unsaved = true; }
+
+    // Reads fileName and shows it; false with errorText (the panel unchanged) on failure.
+    bool openDataFile(const QString& fileName, QString& errorText);
+    // The same for the Open dialog and the recent list: the recent list, the "Ошибка чтения"
+    // box and the shown name follow the result. Quiet (the command line): a failure only
+    // goes to the terminal.
+    bool openFile(const QString& fileName, bool quiet = false);
+    // Writes the whole recording; refusals and failures show "Ошибка записи".
+    bool saveWholeTo(const QString& fileName);
+
+    void fileNew();
+    void fileOpen();
+    bool fileSave();
+    // A recording never saved may be saved first: false when the user chose to stay.
+    bool confirmDiscard();
+
+signals:
+    // The name for the main window's caption; empty: "Безымянный".
+    void documentChanged(const QString& fileName);
+
+private:
+    void clear();
+    void showError(const char* caption, const QString& text);
+    bool busy() const;
+
+    OscParts m_parts;
+    RecordingState m_recording;
+    DataFileContent m_content; // the opened file's index and setups (no samples)
+    StoredFileExtras m_extras;
+    TReadDataFileSet m_readMode = kDefaultReadDataFileSet;
+    QString m_fileName;
+    QString m_openFolder;
+    QString m_saveFolder;
+    bool m_unsaved = false;
+};
+
+} // namespace rizud
