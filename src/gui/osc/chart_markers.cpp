@@ -1,7 +1,5 @@
 #include "osc/chart_markers.h"
 
-#include "axislabels/axis_label_format.h"
-#include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/qt_color.h"
 #include "charttools/axis_control_tool.h"
@@ -91,15 +89,13 @@ void OscChartMarkers::followTimeAxis()
         return;
     m_m1->UpdatePosition();
     m_m2->UpdatePosition();
+    // The bar may have chosen another prefix for the same times.
+    emit markersMoved(m_m1->Value(), m_m2->Value());
 }
 
 QString OscChartMarkers::timeText(double seconds) const
 {
-    AxisLabelSettings settings;
-    settings.dimension = "с";
-    const ChartAxis* axis = m_view.chart()->bottomAxis();
-    const AxisLabelChoice choice = applyAxisWindow(settings, axis->minimum(), axis->maximum());
-    return QString::fromStdString(formatAxisValue(settings, choice, seconds, true, true));
+    return m_view.navBar()->FormatValue(seconds, true, true);
 }
 
 } // namespace rizud

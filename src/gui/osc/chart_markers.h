@@ -21,7 +21,7 @@ public:
     TMarkerToolEx* marker1() const { return m_m1; }
     TMarkerToolEx* marker2() const { return m_m2; }
     TMarkerToolEx* triggerMarker() const { return m_trigger; }
-    // A time as the chart's time axis labels it for a cursor, with its unit.
+    // A time as the navigation bar reads it out for a cursor, with its unit.
     QString timeText(double seconds) const;
 
 signals:
