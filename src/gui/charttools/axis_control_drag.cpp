@@ -72,7 +72,10 @@ void AxisControlMouse::mouseEvent(TToolMouseEvent kind, TMouseButton button, boo
         }
         break;
     case TToolMouseEvent::meLeave:
+        // A pointer gone from the chart leaves no line and no hover handles behind.
         setViewfinder(false, m_viewfinderY);
+        if (!m_tool.VisibleMarker())
+            setHoverShown(false);
         break;
     default:
         break;
