@@ -19,28 +19,6 @@ namespace {
 
 constexpr double kMinimisedBand = 7;
 
-// Suspends the tool list's repaints for a batch of changes and repaints once after.
-class RepaintPause {
-public:
-    explicit RepaintPause(TChartToolsEx* tools)
-        : m_tools(tools), m_was(tools && tools->AutoRepaint())
-    {
-        if (m_tools)
-            m_tools->SetAutoRepaint(false);
-    }
-    ~RepaintPause()
-    {
-        if (m_tools)
-            m_tools->SetAutoRepaint(m_was);
-    }
-    RepaintPause(const RepaintPause&) = delete;
-    RepaintPause& operator=(const RepaintPause&) = delete;
-
-private:
-    TChartToolsEx* m_tools;
-    bool m_was;
-};
-
 } // namespace
 
 TAxisControlToolEx::TAxisControlToolEx(QObject* owner)
@@ -341,7 +319,7 @@ void TAxisControlToolEx::Paint(QPainter& canvas)
 
 void TAxisControlToolEx::BringToFront()
 {
-    RepaintPause pause(Tools());
+    AutoRepaintPause pause(Tools());
     TChartCustomToolEx::BringToFront();
     if (ChartPanel* chart = ParentChart(); chart && m_axis) {
         chart->moveAxisToTop(m_axis);
@@ -403,7 +381,7 @@ void TAxisControlToolEx::AlignAxes(int mode)
     const int count = int(tools.size());
     if (count == 0)
         return;
-    RepaintPause pause(Tools());
+    AutoRepaintPause pause(Tools());
     if (mode == 3) {
         std::stable_sort(tools.begin(), tools.end(), [](auto* a, auto* b) {
             return a->m_start + a->m_end < b->m_start + b->m_end;

@@ -188,6 +188,30 @@ TEST(AxisControlKeys, BasicMenuKeysToggleOnlyWhatTheToolOffers)
     EXPECT_EQ(t.Drift(), 0);
 }
 
+TEST(AxisControlKeys, AltMAndARightClickOpenTheMenusBoundToTheTool)
+{
+    Axes axes(2);
+    auto& basic = axistool::TBasicPopupMenu::instance();
+    auto& zero = axistool::TZeroPopupMenu::instance();
+    axes[1].BringToFront();
+    press(axes.chart, {Qt::Key_M, Qt::AltModifier});
+    EXPECT_TRUE(basic.isVisible());
+    EXPECT_EQ(basic.tool(), &axes[1]);
+    basic.hide();
+
+    emit axes[0].zeroMenuRequested(QPoint(10, 10));
+    EXPECT_TRUE(zero.isVisible());
+    EXPECT_EQ(zero.tool(), &axes[0]);
+    zero.hide();
+
+    // Without its menu the front axis leaves the key to the next one.
+    axes[1].SetEnabledBasicPM(false);
+    press(axes.chart, {Qt::Key_M, Qt::AltModifier});
+    EXPECT_TRUE(basic.isVisible());
+    EXPECT_EQ(basic.tool(), &axes[0]);
+    basic.hide();
+}
+
 TEST(AxisControlKeys, RefusedDisabledOrUnboundToolsIgnoreKeys)
 {
     Axes axes(1);
