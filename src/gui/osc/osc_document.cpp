@@ -3,6 +3,7 @@
 #include "base/program_folder.h"
 #include "events/window_events.h"
 #include "files/export_messages.h"
+#include "files/recording_series.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_view.h"
@@ -48,6 +49,8 @@ OscDocument::OscDocument(OscParts parts, std::string swapFileName, QObject* pare
     const QString data = QString::fromStdString(programFolder()) + QStringLiteral("Data/");
     m_openFolder = m_saveFolder = data;
     connect(&m_parts.run, &RunControl::frameShown, this, [this] { m_unsaved = true; });
+    connect(m_parts.chart.navBar(), &TChartScrollControlBar::frameChanged, this,
+            &OscDocument::showStoredFrame);
     // A new run or New forgets the open file; the panel then shows no named file.
     connect(&m_parts.run, &RunControl::cleared, this, [this] {
         m_recording.openFile.close();
@@ -77,6 +80,23 @@ void OscDocument::showError(const char* caption, const QString& text)
 void OscDocument::clear()
 {
     m_parts.run.ClearRecording();
+}
+
+void OscDocument::showStoredFrame()
+{
+    if (m_parts.run.dataSource() != dsFrameFile)
+        return;
+    TAdcFrameSetup setup{};
+    std::vector<uint8_t> samples;
+    std::string detail;
+    const uint32_t frame = m_parts.chart.navBar()->CurrentFrame();
+    if (!readStoredFrame(m_content, m_recording.openFile, frame, setup, samples, detail)) {
+        showError(osc_text::ReadErrorCaption,
+                  QString::fromStdString(msg::cannotReadRecordingData()));
+        return;
+    }
+    m_parts.run.setDisplayedFrame(setup, std::move(samples));
+    m_parts.chart.ShowFrame(m_parts.run.displayedSetup(), m_parts.run.displayedSamples());
 }
 
 bool OscDocument::openDataFile(const QString& fileName, QString& errorText)

@@ -63,6 +63,8 @@ signals:
 
 private:
     void clear();
+    // An opened frame file: the frame the navigation bar moved to is read from the file.
+    void showStoredFrame();
     void showError(const char* caption, const QString& text);
     bool busy() const;
 

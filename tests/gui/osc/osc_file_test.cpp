@@ -443,6 +443,47 @@ TEST_F(OscFileTest, ResavingGoesThroughTmpAndCancelLeavesNoFileAndTheOldOneIntac
     EXPECT_EQ(storedStream(dir.path("copy.qx")), stream);
 }
 
+TEST_F(OscFileTest, AFrameFileShowsItsStoredFrameAndTheFrameTheBarMovesTo)
+{
+    TempFolder dir;
+    AcquisitionParams p;
+    p.enabled[0] = p.enabled[3] = 1;
+    p.rate = 1000;
+    DataFileWriteRequest r = panelDefaultRequest(p, DataFileMode::Frames, 5);
+    r.fileName = dir.path("frames.qx");
+    const std::vector<uint8_t> store = test::frameStore(3, 100, r.frameIndex);
+    r.frameIndex.CurrentFrame = 2;
+    r.frameSetup = test::frameSetup(102);
+    setViewRange(r, -0.05, 0.051, 0);
+    test::writeAll(dir.path("Swap.swp"), store);
+    RecordingState state;
+    state.source = dsFrameSwap;
+    state.swapFileName = dir.path("Swap.swp");
+    std::string error;
+    ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
+
+    auto panel = test::makePanel("osc_file_frames");
+    test::RecordedPrompts prompts;
+    ASSERT_TRUE(panel->openFile(QString::fromStdString(r.fileName)));
+    EXPECT_EQ(panel->runControl()->dataSource(), dsFrameFile);
+    EXPECT_EQ(panel->model().mode(), mmFrame);
+    TChartScrollControlBar* bar = panel->chartView()->navBar();
+    EXPECT_EQ(bar->CurrentFrame(), 2u);
+    EXPECT_EQ(bar->FrameCount(), 3u);
+    // Frame k holds 100 + 2k samples per channel.
+    EXPECT_EQ(panel->chartView()->series(3)->count(), 102u);
+    bar->SetCurrentFrame(3);
+    EXPECT_EQ(panel->chartView()->series(3)->count(), 104u);
+
+    // Saved whole, the copy holds the same frames with the frame shown now.
+    ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("copy.qx"))));
+    DataFileContent c;
+    ASSERT_TRUE(ReadDataFile(dir.path("copy.qx"), c, error)) << error;
+    EXPECT_EQ(c.frameIndex.CurrentFrame, 3u);
+    EXPECT_EQ(storedStream(dir.path("copy.qx")), store);
+    EXPECT_TRUE(prompts.texts.isEmpty());
+}
+
 TEST_F(OscFileTest, SavingOntoTheSwapFileIsRefusedByIdentity)
 {
     // A recording in the swap file: saving onto the swap through another name for it fails.
