@@ -415,7 +415,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             const bool taken = panel->panelKeyDown(key);
             if (taken)
-                traceKey(shortCutOf(*key), QStringLiteral("panel ") + panelWidget->objectName());
+                traceKey(shortCutOf(*key), QStringLiteral("panel ") + panelWidget->objectName(),
+                         key);
             return taken;
         } catch (...) {
             return false;

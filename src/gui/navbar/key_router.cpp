@@ -76,12 +76,17 @@ bool isTextEditingKey(const QWidget* focus, TShortCut key)
     return vk == kLeft || vk == kRight || vk == kHome || vk == kEnd;
 }
 
-void traceKey(TShortCut key, const QString& receiver)
+void traceKey(TShortCut key, const QString& receiver, const QKeyEvent* event)
 {
     static const bool enabled = qEnvironmentVariableIsSet("RIZUD_KEY_TRACE");
-    if (!enabled)
+    const QString name = shortCutText(key);
+    if (!enabled || name.isEmpty()) // a modifier alone has no name
         return;
-    std::fprintf(stderr, "rizud-keys: %s -> %s\n", qPrintable(shortCutText(key)),
+    const QString detail = event ? QStringLiteral(" [key 0x%1 scan %2]")
+                                       .arg(event->key(), 0, 16)
+                                       .arg(event->nativeScanCode())
+                                 : QString();
+    std::fprintf(stderr, "rizud-keys: %s%s -> %s\n", qPrintable(name), qPrintable(detail),
                  qPrintable(receiver));
     std::fflush(stderr);
 }
@@ -181,7 +186,7 @@ bool KeyRouter::route(QKeyEvent& event)
     const auto taken = [&](const QString& receiver) {
         if (bar && !bar->isAncestorOf(focus) && bar != focus)
             bar->setFocus(Qt::ShortcutFocusReason);
-        traceKey(key, receiver);
+        traceKey(key, receiver, &event);
         return true;
     };
     if (bar && bar->HandleShortCut(key))
@@ -191,9 +196,14 @@ bool KeyRouter::route(QKeyEvent& event)
         return taken(QStringLiteral("tools ") + nameOf(chart));
     if (QAction* action = actionFor(focus, key)) {
         action->trigger();
-        traceKey(key, QStringLiteral("action ") + nameOf(action));
+        traceKey(key, QStringLiteral("action ") + nameOf(action), &event);
         return true;
     }
+    traceKey(key,
+             QStringLiteral("none (focus %1, chart %2)")
+                 .arg(focus ? nameOf(focus) : QStringLiteral("-"),
+                      chart ? nameOf(chart) : QStringLiteral("-")),
+             &event);
     return false;
 }
 

@@ -39,8 +39,9 @@ private:
 // Whether a text field keeps the key for its own editing (cursor moves, selection).
 bool isTextEditingKey(const QWidget* focus, TShortCut key);
 
-// With RIZUD_KEY_TRACE set, writes "rizud-keys: <key> -> <receiver>" to stderr for every key
-// the program acts on, so a script driving the program under X can see what a key did.
-void traceKey(TShortCut key, const QString& receiver);
+// With RIZUD_KEY_TRACE set, writes "rizud-keys: <key> [key <Qt key> scan <X key code>] ->
+// <receiver>" to stderr for every key the router or a panel looks at ("none (chart X)" when
+// nothing took it), so a script driving the program under X can see what a key did.
+void traceKey(TShortCut key, const QString& receiver, const QKeyEvent* event = nullptr);
 
 } // namespace rizud

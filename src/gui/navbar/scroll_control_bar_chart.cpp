@@ -110,6 +110,11 @@ bool TChartScrollControlBar::CancelZoomRect()
 void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton button, bool handled,
                                         int /*wheelDelta*/, int x, int y, TShiftState shift)
 {
+    // Any press, release or wheel on the chart gives the bar the focus, even when a tool took
+    // the event, so the chart's keys follow the chart the user works on.
+    if (m_chart && kind != TToolMouseEvent::meMove && kind != TToolMouseEvent::meEnter &&
+        kind != TToolMouseEvent::meLeave)
+        setFocus(Qt::MouseFocusReason);
     if (!m_chart || !m_enabledActionChart || (handled && m_action == MouseAction::None))
         return;
     const QRect plot = m_chart->plotRect();
@@ -118,7 +123,6 @@ void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton butto
     switch (kind) {
     case TToolMouseEvent::meDown:
     case TToolMouseEvent::meDblClick:
-        setFocus(Qt::MouseFocusReason);
         if (m_action != MouseAction::None)
             return;
         if (onLabels && button != TMouseButton::mbMiddle && usable(ecScrollBar)) {

@@ -27,15 +27,17 @@ public:
     std::vector<TShortCut> keys;
     std::vector<TShiftState> moves;
     bool takeKeys = true;
+    bool takeMouse = false;
 
     void KeyDown(TShortCut key, bool& handled) override
     {
         keys.push_back(key);
         handled = takeKeys;
     }
-    void MouseEvent(TToolMouseEvent kind, TMouseButton, bool&, int, int, int,
+    void MouseEvent(TToolMouseEvent kind, TMouseButton, bool& handled, int, int, int,
                     TShiftState shift) override
     {
+        handled = takeMouse;
         if (kind == TToolMouseEvent::meMove)
             moves.push_back(shift);
     }
@@ -330,6 +332,7 @@ TEST_F(BarKeysFixture, EscapeEndsAZoomBandOrGoesToTheChartHoldingTheMouse)
     EXPECT_TRUE(tool.keys.empty());
     QTest::mouseRelease(chart, Qt::LeftButton, kCtrl, QPoint(160, 100));
     EXPECT_EQ(bar->ZoomStep(), kZoomOneToOne + 1); // the cancelled band zooms nothing
+    focus(button); // the release gave the bar the focus again
     // No band: Escape goes to the tools of the chart that holds the mouse, and only then.
     QTest::keyClick(button, Qt::Key_Escape);
     EXPECT_TRUE(tool.keys.empty());
@@ -337,6 +340,16 @@ TEST_F(BarKeysFixture, EscapeEndsAZoomBandOrGoesToTheChartHoldingTheMouse)
     QTest::keyClick(button, Qt::Key_Escape);
     chart->releaseMouseCapture();
     EXPECT_EQ(tool.keys, std::vector<TShortCut>{vkEscape});
+}
+
+TEST_F(BarKeysFixture, AClickOnTheChartFocusesItsBarEvenWhenAToolTakesIt)
+{
+    RecordingTool tool;
+    tool.takeMouse = true;
+    tool.SetParentChart(chart);
+    focus(button);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(200, 100));
+    EXPECT_EQ(QApplication::focusWidget(), bar);
 }
 
 TEST_F(BarKeysFixture, ModifierKeysMoveTheMouseOnTheChartUnderThePointer)
