@@ -332,7 +332,7 @@ TEST_F(BarKeysFixture, EscapeEndsAZoomBandOrGoesToTheChartHoldingTheMouse)
     EXPECT_TRUE(tool.keys.empty());
     QTest::mouseRelease(chart, Qt::LeftButton, kCtrl, QPoint(160, 100));
     EXPECT_EQ(bar->ZoomStep(), kZoomOneToOne + 1); // the cancelled band zooms nothing
-    focus(button); // the release gave the bar the focus again
+    focus(button);                                 // the release gave the bar the focus again
     // No band: Escape goes to the tools of the chart that holds the mouse, and only then.
     QTest::keyClick(button, Qt::Key_Escape);
     EXPECT_TRUE(tool.keys.empty());
