@@ -47,60 +47,12 @@ std::filesystem::path benchDir()
     return dir;
 }
 
-struct RecorderFile {
-    std::string path;
-    uint64_t dataOffset = 0;
-    uint64_t streamBytes = 0;
-    TAdcStreamSetup setup{};
-};
+using bench::RecorderFile;
 
-// A recorder file of `samples` per channel, with a generated signal or a sparse hole.
 RecorderFile recorderFile(const std::string& name, int channels, double rate, uint32_t samples,
                           bool signal)
 {
-    const std::filesystem::path dir = benchDir();
-    TAdcStreamSetup s{};
-    s.ChannelCount = uint8_t(channels);
-    for (int i = 0; i < 8; ++i) {
-        s.Enabled[i] = i < channels;
-        s.SlotChannel[i] = uint8_t(i < channels ? i : 0);
-        s.GainA[i] = s.GainB[i] = 20.0 / 65536;
-        s.OffsetA[i] = s.OffsetB[i] = -10;
-    }
-    s.Rate = rate;
-    RecorderFile out;
-    out.path = (dir / name).string();
-    out.streamBytes = uint64_t(samples) * uint64_t(channels) * 3 / 2 + 2;
-    const uint32_t bytes = uint32_t(out.streamBytes);
-    out.dataOffset = bench::writeSparseRecorderFile(out.path, dir.string(), s, bytes, samples);
-    const int fd = ::open(out.path.c_str(), O_RDWR);
-    bool ok = fd >= 0;
-    if (ok && signal) {
-        // A 50 Hz sine with a little noise, one chunk of 100 periods written over and over;
-        // a chunk's last pair keeps its low bits in the next chunk's second byte.
-        constexpr size_t kChunk = 1000000;
-        std::vector<uint16_t> values(kChunk * size_t(channels));
-        uint32_t noise = 1;
-        for (size_t i = 0; i < values.size(); ++i) {
-            noise = noise * 1664525 + 1013904223;
-            const double v = std::sin(2 * M_PI * 50 * double(i / size_t(channels)) / rate);
-            values[i] = uint16_t(std::clamp(2048 + 1500 * v + double(noise >> 28), 0.0, 4095.0));
-        }
-        std::vector<uint8_t> packed = packStreamSamples(values, {});
-        const size_t body = packed.size() - 2;
-        const uint8_t lastLow = packed.back();
-        for (uint64_t at = 0; ok && at + body <= out.streamBytes - 2; at += body) {
-            packed[1] = at == 0 ? 0 : lastLow;
-            ok = ::pwrite(fd, packed.data(), body, off_t(out.dataOffset + at)) == ssize_t(body);
-        }
-    }
-    ::close(fd);
-    if (!ok)
-        std::abort();
-    s.StreamBytes = bytes;
-    s.SampleCount = samples;
-    out.setup = s;
-    return out;
+    return bench::writeRecorderFile(benchDir().string(), name, channels, rate, samples, signal);
 }
 
 const RecorderFile& hundredMillion()

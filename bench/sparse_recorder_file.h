@@ -3,13 +3,17 @@
 // stream size patched into the setup and the chunk header and the file extended sparsely (the
 // stream reads as zeros until something is written there).
 
+#include "acquisition/stream_pack.h"
 #include "files/data_file_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace rizud::bench {
 
@@ -49,6 +53,63 @@ inline uint64_t writeSparseRecorderFile(const std::string& path, const std::stri
     if (!ok)
         std::abort();
     return dataOffset;
+}
+
+struct RecorderFile {
+    std::string path;
+    uint64_t dataOffset = 0;
+    uint64_t streamBytes = 0;
+    TAdcStreamSetup setup{};
+};
+
+// A recorder file "name" in folder of `samples` per channel, with a generated signal or a
+// sparse hole; aborts when the file cannot be made.
+inline RecorderFile writeRecorderFile(const std::string& folder, const std::string& name,
+                                      int channels, double rate, uint32_t samples, bool signal)
+{
+    TAdcStreamSetup s{};
+    s.ChannelCount = uint8_t(channels);
+    for (int i = 0; i < 8; ++i) {
+        s.Enabled[i] = i < channels;
+        s.SlotChannel[i] = uint8_t(i < channels ? i : 0);
+        s.GainA[i] = s.GainB[i] = 20.0 / 65536;
+        s.OffsetA[i] = s.OffsetB[i] = -10;
+    }
+    s.Rate = rate;
+    s.WindowLength = 1000;
+    RecorderFile out;
+    out.path = folder + "/" + name;
+    out.streamBytes = uint64_t(samples) * uint64_t(channels) * 3 / 2 + 2;
+    const uint32_t bytes = uint32_t(out.streamBytes);
+    out.dataOffset = writeSparseRecorderFile(out.path, folder, s, bytes, samples);
+    const int fd = ::open(out.path.c_str(), O_RDWR);
+    bool ok = fd >= 0;
+    if (ok && signal) {
+        // A 50 Hz sine with a little noise, one chunk of 100 periods written over and over;
+        // a chunk's last pair keeps its low bits in the next chunk's second byte.
+        constexpr size_t kChunk = 1000000;
+        std::vector<uint16_t> values(kChunk * size_t(channels));
+        uint32_t noise = 1;
+        for (size_t i = 0; i < values.size(); ++i) {
+            noise = noise * 1664525 + 1013904223;
+            const double v = std::sin(2 * M_PI * 50 * double(i / size_t(channels)) / rate);
+            values[i] = uint16_t(std::clamp(2048 + 1500 * v + double(noise >> 28), 0.0, 4095.0));
+        }
+        std::vector<uint8_t> packed = packStreamSamples(values, {});
+        const size_t body = packed.size() - 2;
+        const uint8_t lastLow = packed.back();
+        for (uint64_t at = 0; ok && at + body <= out.streamBytes - 2; at += body) {
+            packed[1] = at == 0 ? 0 : lastLow;
+            ok = ::pwrite(fd, packed.data(), body, off_t(out.dataOffset + at)) == ssize_t(body);
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        std::abort();
+    s.StreamBytes = bytes;
+    s.SampleCount = samples;
+    out.setup = s;
+    return out;
 }
 
 } // namespace rizud::bench
