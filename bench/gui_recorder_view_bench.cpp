@@ -11,9 +11,10 @@
 //  - BM_ZoomScroll100M: zoom steps (the window halved from the whole file down to 1:1) and
 //    scroll steps (a page at each zoom level), each to a settled paint; max_ms and mean_ms;
 //    x_paint: the mean as a multiple of a bare repaint of the same chart (BM_BarePaint).
-//  - BM_LiveFollowing/1 (the view following) and /0 (the recorder's redraw requests only): a
-//    live 500 kS/s recording on the simulator; ui_core_share is the interface thread's CPU
-//    time over the wall time; panel_share (in /1) is the difference to /0 of the same run.
+//  - BM_LiveFollowing/1 (the view following at 1:1), /2 (following, zoomed out to the widest
+//    step: 2000 screens) and /0 (the recorder's redraw requests only): a live 500 kS/s
+//    recording on the simulator; ui_core_share is the interface thread's CPU time over the
+//    wall time; panel_share is the difference to /0 of the same run.
 // RIZUD_BENCH_SECONDS sets the live runs' length (default 5 s). Files go to RIZUD_TEST_TMP (or
 // /tmp) and are removed at exit.
 #include "acquisition/device_acquisition_link.h"
@@ -98,10 +99,11 @@ double since(Clock::time_point t0)
 double readSeconds(const std::string& path)
 {
     const auto t0 = Clock::now();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> buffer(4u << 20);
-    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<uint8_t> buffer(4u << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
     }
+    ::close(fd);
     return since(t0);
 }
 
@@ -194,6 +196,7 @@ void BM_OpenShow100M(benchmark::State& state)
         state.SetIterationTime(complete);
         state.counters["first_ms"] = first * 1000;
         state.counters["added_MiB"] = peakMiB() - before;
+        state.counters["peak_MiB"] = peakMiB();
         state.counters["x_read"] = complete / baseline;
         state.counters["from_cache"] =
             static_cast<const FileStreamSource*>(p.recorder().source())->builder().fromCache();
@@ -331,6 +334,7 @@ double lastBaselineShare = -1;
 void BM_LiveFollowing(benchmark::State& state)
 {
     const bool view = state.range(0) != 0;
+    const bool wide = state.range(0) == 2;
     for (auto _ : state) {
         Panel p;
         Recorder rec(deviceAcquisitionLink(), qtUiDispatcher(),
@@ -359,11 +363,18 @@ void BM_LiveFollowing(benchmark::State& state)
         }
         if (view)
             p.view.showLiveRecording(rec);
-        // Let the stream settle, then measure the interface thread alone.
-        waitUntil([] { return false; }, 500);
+        if (wide)
+            p.view.navBar()->SetZoomStep(kZoomStepCount - 1);
+        // Let the stream settle, then measure the interface thread alone, idle between events.
+        auto runFor = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        runFor(500);
         const double cpu0 = threadCpuSeconds();
         const auto t0 = Clock::now();
-        waitUntil([] { return false; }, int(liveSeconds() * 1000));
+        runFor(int(liveSeconds() * 1000));
         const double share = (threadCpuSeconds() - cpu0) / since(t0);
         const bool followed = !view || p.recorder().following();
         rec.StopRecorder();
@@ -383,6 +394,7 @@ void BM_LiveFollowing(benchmark::State& state)
 BENCHMARK(BM_LiveFollowing)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -39,7 +39,7 @@ public:
     static constexpr int64_t kMargin = 10;
     // Values (all series) decoded at most for one window's columns; wider windows that the
     // overview cannot serve at pixel resolution take its columns as they are.
-    static constexpr int64_t kDecodeBudget = 6 << 20;
+    static constexpr int64_t kDecodeBudget = 3 << 20;
 
     // The source (not owned) to read; nullptr for none. Forgets every cache.
     void setSource(const StreamViewSource* source);
