@@ -36,15 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 std::filesystem::path benchDir()
 {
-    static std::filesystem::path dir;
-    if (!dir.empty())
-        return dir;
-    const char* tmp = std::getenv("RIZUD_TEST_TMP");
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-          ("files-overview-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "home");
-    std::atexit([] { std::filesystem::remove_all(dir); });
-    return dir;
+    return bench::benchFolder("files-overview-bench-");
 }
 
 using bench::RecorderFile;
@@ -73,16 +65,7 @@ const RecorderFile& eightChannels(int minutes)
     return it->second;
 }
 
-double readSeconds(const std::string& path)
-{
-    const auto t0 = Clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    std::vector<uint8_t> buffer(4u << 20);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::readSeconds;
 
 // Runs "rizud-cli plot FILE --out ..." and returns its wall time; maxRss gets its peak
 // resident memory in MiB.

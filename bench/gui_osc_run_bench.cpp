@@ -5,6 +5,7 @@
 #include "acquisition/acquisition_params.h"
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/frame_engine.h"
+#include "bench_simulator.h"
 #include "chart/chart_panel.h"
 #include "device/calibration.h"
 #include "device/device_link.h"
@@ -112,17 +113,13 @@ int main(int argc, char** argv)
     QDir().mkpath(home);
     qputenv("RIZUD_HOME", home.toLocal8Bit());
     QApplication app(argc, argv);
-    auto simulator = std::make_shared<rizud::sim::SimTransport>();
-    rizud::setDeviceTransport(simulator);
-    rizud::setDeviceIdentity({0x1209, 0x0001, "RiZud ADC"});
-    if (!rizud::OpenDevice())
+    const auto simulator = rizud::bench::openSimulator();
+    if (!simulator)
         return 1;
-    rizud::ReadCalibration();
     rizud::sim::installPanelDemoSignals(*simulator);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    rizud::CloseDevice();
-    rizud::setDeviceTransport(nullptr);
+    rizud::bench::closeSimulator();
     return 0;
 }

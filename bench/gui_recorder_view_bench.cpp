@@ -19,16 +19,14 @@
 // /tmp) and are removed at exit.
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/recorder.h"
+#include "bench_simulator.h"
 #include "chart/chart_panel.h"
-#include "device/calibration.h"
 #include "device/command_encoding.h"
-#include "device/device_link.h"
 #include "dispatch/qt_dispatcher.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
 #include "osc/recorder_view.h"
-#include "sim/sim_transport.h"
 #include "sparse_recorder_file.h"
 
 #include <QApplication>
@@ -54,15 +52,7 @@ using Clock = std::chrono::steady_clock;
 
 std::filesystem::path benchDir()
 {
-    static std::filesystem::path dir;
-    if (!dir.empty())
-        return dir;
-    const char* tmp = std::getenv("RIZUD_TEST_TMP");
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-          ("recorder-view-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "cache");
-    std::atexit([] { std::filesystem::remove_all(dir); });
-    return dir;
+    return bench::benchFolder("recorder-view-bench-");
 }
 
 void clearCache()
@@ -96,16 +86,7 @@ double since(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double readSeconds(const std::string& path)
-{
-    const auto t0 = Clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    std::vector<uint8_t> buffer(4u << 20);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-    return since(t0);
-}
+using bench::readSeconds;
 
 // Resident memory now and at most since the last resetPeak(), in MiB.
 double statusMiB(const char* key)
@@ -411,16 +392,11 @@ int main(int argc, char** argv)
     ::setenv("RIZUD_HOME", home.c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (rizud::benchDir() / "cache").c_str(), 1);
     QApplication app(argc, argv);
-    auto simulator = std::make_shared<rizud::sim::SimTransport>();
-    rizud::setDeviceTransport(simulator);
-    rizud::setDeviceIdentity({0x1209, 0x0001, "RiZud ADC"});
-    if (!rizud::OpenDevice())
+    if (!rizud::bench::openSimulator())
         return 1;
-    rizud::ReadCalibration();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    rizud::CloseDevice();
-    rizud::setDeviceTransport(nullptr);
+    rizud::bench::closeSimulator();
     return 0;
 }

@@ -7,15 +7,44 @@
 #include "files/data_file_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace rizud::bench {
+
+// A folder of this benchmark program's files below RIZUD_TEST_TMP (or /tmp), made on the first
+// call and removed at exit.
+inline std::filesystem::path benchFolder(const std::string& prefix)
+{
+    static std::filesystem::path dir;
+    if (!dir.empty())
+        return dir;
+    const char* tmp = std::getenv("RIZUD_TEST_TMP");
+    dir = std::filesystem::path(tmp ? tmp : "/tmp") / (prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "home");
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    return dir;
+}
+
+// One plain sequential read of the whole file: the baseline of the file benchmarks.
+inline double readSeconds(const std::string& path)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<uint8_t> buffer(4u << 20);
+    while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 // Returns the stream's offset in the file; aborts when the file cannot be made.
 inline uint64_t writeSparseRecorderFile(const std::string& path, const std::string& folder,
