@@ -239,6 +239,34 @@ TEST_F(OscFileTest, SaveNewAndOpenFromTheCommandLineShowTheSameRecording)
     window.close();
 }
 
+TEST_F(OscFileTest, ExitAsksAboutAnUnsavedRecordingAndYesSavesItFirst)
+{
+    const QString home = test::freshProgramFolder("osc_file_exit");
+    test::RecordedPrompts prompts;
+    TfmMain window;
+    window.setMessageSink([](const QString&, const QString&) {});
+    window.show();
+    recordFrame(*window.oscPanel());
+
+    prompts.answers = {PromptService::Answer::Cancel};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(prompts.questions.size(), 1);
+
+    // "Да" with the save dialog cancelled: nothing saved, the window stays.
+    prompts.answers = {PromptService::Answer::Yes};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+
+    prompts.answers = {PromptService::Answer::Yes};
+    prompts.saveNames << home + QStringLiteral("last.qx");
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(prompts.questions.size(), 3);
+    DataFileContent c;
+    std::string error;
+    EXPECT_TRUE(ReadDataFile((home + QStringLiteral("last.qx")).toStdString(), c, error)) << error;
+}
+
 TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
 {
     TempFolder dir;
