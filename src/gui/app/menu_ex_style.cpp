@@ -81,8 +81,12 @@ QSize MenuExStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         const bool onBar = type == CT_MenuBarItem;
         const QFont font = m_menu.Font();
         QSize s = MeasureMenuItem(itemInfo(*item, onBar), &font, m_menu.IconWidth());
-        if (!onBar && item->menuItemType != QStyleOptionMenuItem::Separator)
+        if (!onBar && item->menuItemType != QStyleOptionMenuItem::Separator) {
             s.setWidth(std::max(1, s.width() - menuShortcutAllowance(widget)));
+            // A menu may ask for taller rows than its font needs (the tools' 24-pixel rows).
+            if (widget)
+                s.setHeight(std::max(s.height(), widget->property(kMenuRowHeight).toInt()));
+        }
         // The system pads menu-bar entries beyond their measured width; without it the
         // caption, centred left of the open entry's shadow, would be clipped.
         if (onBar)

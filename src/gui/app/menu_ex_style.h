@@ -11,6 +11,9 @@ namespace rizud {
 
 class TMenuEx;
 
+// The QMenu property holding the least height of the menu's entries, in pixels.
+inline constexpr char kMenuRowHeight[] = "menuRowHeight";
+
 class MenuExStyle : public QProxyStyle {
 public:
     explicit MenuExStyle(const TMenuEx& menu);

@@ -1,6 +1,7 @@
 #include "app/tool_ui_binding.h"
 
 #include "app/menu_ex.h"
+#include "app/menu_ex_style.h"
 #include "charttools/tool_ui.h"
 #include "osc/prompt_service.h"
 
@@ -13,6 +14,8 @@ void bindToolUi(TMenuEx* menus)
 {
     ToolUi& ui = toolUi();
     ui.styleMenu = [look = QPointer<TMenuEx>(menus)](QMenu* menu) {
+        // Tool menus have 24-pixel rows whatever the font.
+        menu->setProperty(kMenuRowHeight, 24);
         if (look)
             look->styleMenu(menu);
     };

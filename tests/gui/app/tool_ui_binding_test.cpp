@@ -49,6 +49,9 @@ TEST(ToolUiBinding, AxisMenusTakeTheMenuLookAndAskColoursThroughThePromptService
     auto& menu = axistool::TBasicPopupMenu::instance();
     EXPECT_EQ(menu.style(), window->menuBar()->style());
     EXPECT_EQ(menu.widthMenu()->style(), window->menuBar()->style());
+    menu.adjustSize();
+    EXPECT_EQ(menu.actionGeometry(menu.item(0)).height(), 24);
+    EXPECT_EQ(menu.actionGeometry(menu.item(13)).height(), 24);
     menu.Prepare(&tool);
     menu.item(16)->trigger();
     EXPECT_EQ(prompts.offered, rgbColor(0, 128, 0));
