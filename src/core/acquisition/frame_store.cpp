@@ -27,7 +27,7 @@ StoreFrameResult FrameStore::StoreFrame(const TAdcFrameSetup& setup, const uint8
     StoreFrameResult result;
     const uint64_t entry =
         uint64_t(m_index.empty() ? 0 : m_index.back()) + sizeof setup + setup.FrameBytes;
-    if (setup.FrameBytes > kMaxFrameBytes || entry > kSwapFileLimit) {
+    if (setup.FrameBytes > kMaxFrameBytes || entry > m_limit) {
         m_error = "frame store full";
         return result;
     }

@@ -30,9 +30,14 @@ public:
     bool create(const std::string& path);
     void close();
 
-    // Appends setup and samples; on success updates the navigation and the index.
+    // Appends setup and samples; on success updates the navigation and the index. A frame that
+    // would take the store past its size limit is refused and nothing is written.
     StoreFrameResult StoreFrame(const TAdcFrameSetup& setup, const uint8_t* samples,
                                 FrameNavigation& nav);
+
+    // The size the store never grows past (the swap file's limit unless set lower).
+    void setSizeLimit(uint64_t bytes) { m_limit = bytes; }
+    uint64_t sizeLimit() const { return m_limit; }
 
     // Reads frame number `frame` (1-based).
     bool LoadFrame(uint32_t frame, TAdcFrameSetup& setup, std::vector<uint8_t>& samples);
@@ -47,6 +52,7 @@ private:
     std::vector<uint32_t> m_index;
     double m_totalDays = 0;
     uint64_t m_end = 0;
+    uint64_t m_limit = kSwapFileLimit;
     std::string m_error;
 };
 

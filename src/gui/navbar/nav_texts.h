@@ -17,5 +17,8 @@ inline constexpr const char* kPause = "Приостановить проигры
 inline constexpr const char* kFramePanel =
     "Номер текущего отображаемого кадра / общее количество записанных кадров. Показать поле "
     "ручного ввода номера кадра - двойной щелчок";
+inline constexpr const char* kFrameEdit =
+    "Задайте номер кадра. Для скрытия поля ручного ввода нажмите ввод (Enter) или два раза "
+    "щелкните по полю ввода";
 
 } // namespace rizud::navtext

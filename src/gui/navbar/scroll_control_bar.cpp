@@ -5,6 +5,7 @@
 #include "charttools/chart_tools.h"
 #include "controls/popup_menu.h"
 #include "navbar/bar_focus_list.h"
+#include "navbar/frame_panel.h"
 #include "navbar/nav_texts.h"
 
 #include <QActionGroup>
@@ -117,14 +118,22 @@ void TChartScrollControlBar::createControls()
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
     m_first = makeButton(this, "|<");
+    m_first->setObjectName("sbFrameFirst");
     m_prev = makeButton(this, "<");
-    m_framePanel = new QLabel(this);
-    m_framePanel->setObjectName("SubFramePanel");
-    m_framePanel->setAlignment(Qt::AlignCenter);
+    m_prev->setObjectName("sbFramePrev");
+    m_framePanel = new TPanelCSCB(this);
     m_next = makeButton(this, ">");
+    m_next->setObjectName("sbFrameNext");
     m_last = makeButton(this, ">|");
+    m_last->setObjectName("sbFrameLast");
     m_play = makeButton(this, ">>");
+    m_play->setObjectName("sbFramePlay");
     m_play->setCheckable(true);
+    // Holding previous or next steps on by itself.
+    for (QToolButton* b : {m_prev, m_next})
+        b->setAutoRepeat(true);
+    SetFrameDelays(m_frameInitialDelay, m_frameDelay);
+    m_playTimer.setSingleShot(true);
     m_scaleMenu = new QMenu(this);
 
     connect(m_zoomOut, &QToolButton::clicked, this, &TChartScrollControlBar::ZoomOut);
@@ -139,6 +148,11 @@ void TChartScrollControlBar::createControls()
             [this] { SetCurrentFrame(m_currentFrame > 1 ? m_currentFrame - 1 : 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { SetCurrentFrame(m_currentFrame + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { SetCurrentFrame(m_frameCount); });
+    connect(m_play, &QToolButton::toggled, this, &TChartScrollControlBar::setPlaying);
+    connect(&m_playTimer, &QTimer::timeout, this, &TChartScrollControlBar::playTick);
+    connect(m_framePanel, &TPanelCSCB::frameTyped, this, [this](uint64_t number) {
+        SetCurrentFrame(uint32_t(std::clamp<uint64_t>(number, 1, std::max(m_frameCount, 1u))));
+    });
     updateHints();
 }
 
@@ -156,7 +170,6 @@ void TChartScrollControlBar::updateHints()
     m_next->setToolTip(withKey(navtext::kNext, vkEnd));
     m_last->setToolTip(withKey(navtext::kLast, scCtrl | vkEnd));
     m_play->setToolTip(QString::fromUtf8(m_play->isChecked() ? navtext::kPause : navtext::kPlay));
-    m_framePanel->setToolTip(QString::fromUtf8(navtext::kFramePanel));
 }
 
 // ---- layout and control states
@@ -167,7 +180,7 @@ void TChartScrollControlBar::layoutControls()
     const QFontMetrics fm(m_framePanel->font());
     const int numbers = std::max(fm.horizontalAdvance(QString::number(m_currentFrame)),
                                  fm.horizontalAdvance(QString::number(m_frameCount)));
-    int panel = 2 * numbers + fm.horizontalAdvance("/") + 8;
+    int panel = 2 * numbers + fm.horizontalAdvance(" / ") + 8;
     panel = std::max(40, panel + panel % 4);
     struct Slot {
         QWidget* widget;
@@ -233,8 +246,9 @@ void TChartScrollControlBar::updateControls()
     frameButton(m_last, ecFrameButtonEnd, m_currentFrame < m_frameCount);
     frameButton(m_play, ecFrameButtonPlay, m_frameCount >= 2);
     m_framePanel->setEnabled(m_enabled & controlBit(ecFramePanelNumer));
-    m_framePanel->setText(m_frameCount > 0 ? QString("%1/%2").arg(m_currentFrame).arg(m_frameCount)
-                                           : QString());
+    m_framePanel->setFrames(m_currentFrame, m_frameCount);
+    if (!m_play->isEnabled())
+        m_play->setChecked(false);
 }
 
 void TChartScrollControlBar::updateScrollBar()
@@ -462,6 +476,46 @@ void TChartScrollControlBar::SetCurrentFrame(uint32_t value)
     updateControls();
     if ((m_visible & controlBit(vcFramePanelNumer)) && usable(ecFramePanelNumer))
         emit frameChanged();
+}
+
+void TChartScrollControlBar::SetFrameDelays(int initialDelay, int delay)
+{
+    m_frameInitialDelay = std::max(1, initialDelay);
+    m_frameDelay = std::max(1, delay);
+    for (QToolButton* b : {m_prev, m_next}) {
+        b->setAutoRepeatDelay(m_frameInitialDelay);
+        b->setAutoRepeatInterval(m_frameDelay);
+    }
+}
+
+bool TChartScrollControlBar::Playing() const
+{
+    return m_play->isChecked();
+}
+
+void TChartScrollControlBar::setPlaying(bool on)
+{
+    if (on) {
+        // Play from the last frame starts the sequence again.
+        if (m_currentFrame >= m_frameCount)
+            SetCurrentFrame(1);
+        m_playTimer.start(m_frameDelay);
+    } else {
+        m_playTimer.stop();
+    }
+    updateHints();
+}
+
+void TChartScrollControlBar::playTick()
+{
+    if (!m_play->isChecked())
+        return;
+    if (m_currentFrame < m_frameCount)
+        SetCurrentFrame(m_currentFrame + 1);
+    if (m_currentFrame >= m_frameCount)
+        m_play->setChecked(false);
+    else
+        m_playTimer.start(m_frameDelay);
 }
 
 // ---- keys and wheel

@@ -19,6 +19,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class QToolButton;
 namespace rizud {
 
 struct TEventToolEx;
+class TPanelCSCB;
 
 enum TVisibleControlComponent {
     vcZoomButtonOut,
@@ -156,6 +158,12 @@ public:
     uint32_t FrameCount() const { return m_frameCount; }
     void SetFrames(uint32_t current, uint32_t count);
     void SetCurrentFrame(uint32_t value);
+    // Auto-repeat of the previous and next buttons, and the play speed (ms).
+    int FrameInitialDelay() const { return m_frameInitialDelay; }
+    int FrameDelay() const { return m_frameDelay; }
+    void SetFrameDelays(int initialDelay, int delay);
+    bool Playing() const;
+    TPanelCSCB* framePanel() const { return m_framePanel; }
 
     bool HollowCross() const { return m_hollowCross; }
     void SetHollowCross(bool value);
@@ -233,6 +241,8 @@ private:
     void paintOnChart(QPainter& canvas);
     void finishZoom(TMouseButton button, int x);
     void setCursorOnChart(int id);
+    void setPlaying(bool on);
+    void playTick();
 
     QPointer<ChartPanel> m_chart;
     std::unique_ptr<TEventToolEx> m_sink;
@@ -272,10 +282,13 @@ private:
     QScrollBar* m_scrollBar = nullptr;
     QToolButton* m_first = nullptr;
     QToolButton* m_prev = nullptr;
-    QLabel* m_framePanel = nullptr;
+    TPanelCSCB* m_framePanel = nullptr;
     QToolButton* m_next = nullptr;
     QToolButton* m_last = nullptr;
     QToolButton* m_play = nullptr;
+    QTimer m_playTimer;
+    int m_frameInitialDelay = 400;
+    int m_frameDelay = 80;
     QMenu* m_scaleMenu = nullptr;
     bool m_updatingScrollBar = false;
 };

@@ -101,10 +101,11 @@ void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint
         }
         shifts[ch] = sensor.XShift;
     }
-    if (m_recorder->active()) {
+    if (m_recorder->active())
         m_recorder->clear();
+    // A frame after a recorder stream that was cleared still needs the frame's axis back.
+    if (m_bar->AxisType() != atOsc)
         m_bar->SetAxisType(atOsc);
-    }
     std::vector<FrameSeries> frame = frameToSeries(setup, samples.data(), samples.size(), folds);
     if (frame.size() > 1 && setup.Rate > 0)
         ApplyTimeShifts(frame, 1 / setup.Rate, shifts);
@@ -127,6 +128,17 @@ void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint
         m_bar->SetDataPresent(true);
     }
     m_chart->invalidateChart();
+}
+
+void OscChartView::setFrames(uint32_t current, uint32_t count)
+{
+    constexpr TControlSet frameControls =
+        controlBit(ecFrameButtonFirst) | controlBit(ecFrameButtonPrev) |
+        controlBit(ecFramePanelNumer) | controlBit(ecFrameButtonNext) |
+        controlBit(ecFrameButtonEnd) | controlBit(ecFrameButtonPlay);
+    const TControlSet enabled = m_bar->EnabledControls();
+    m_bar->SetEnabledControls(count > 0 ? enabled | frameControls : enabled & ~frameControls);
+    m_bar->SetFrames(current, count);
 }
 
 void OscChartView::showLiveRecording(Recorder& recorder)

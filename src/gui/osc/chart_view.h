@@ -37,6 +37,8 @@ public:
     // `ShowFrame`: the frame's channels become series, time 0 at the trigger sample.
     void ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint8_t>& samples);
     void clear();
+    // A frame history's position: the bar's frame controls work while there are frames.
+    void setFrames(uint32_t current, uint32_t count);
 
     // Recorder streams. A live recording: call showLiveRecording once the recorder has
     // started, liveRecordingChanged from its draw handler (redraws are kept to 40 a second;

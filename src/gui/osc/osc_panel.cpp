@@ -4,6 +4,7 @@
 #include "acquisition/swap_file.h"
 #include "base/program_folder.h"
 #include "dispatch/qt_dispatcher.h"
+#include "navbar/scroll_control_bar.h"
 #include "osc/axis_align_buttons.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_markers.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rizud {
@@ -34,6 +36,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
         services.ui = qtUiDispatcher();
     if (services.catalogFolder.empty())
         services.catalogFolder = programFolder();
+    if (services.swapFile.empty())
+        services.swapFile = programFolder() + kSwapFileName;
 
     m_model = std::make_unique<OscModel>();
     m_catalogs = std::make_unique<OscCatalogs>([this](int slot) { catalogChanged(slot); });
@@ -46,7 +50,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_timeBase = new TimeBasePanel(*m_model, m_controls);
     m_trigger = new TriggerPanel(*m_model, m_controls);
     m_readouts = new MarkerReadouts(m_controls);
-    m_run = new RunControl(*m_model, *services.link, std::move(services.ui), m_controls);
+    m_run = new RunControl(*m_model, *services.link, std::move(services.ui),
+                           std::move(services.swapFile), m_controls);
     auto* left = new QVBoxLayout(m_controls);
     left->setContentsMargins(2, 2, 2, 2);
     left->addWidget(m_tabs);
@@ -78,7 +83,7 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     layout->addWidget(m_chart, 1);
 
     m_document = new OscDocument({*m_model, *m_catalogs, *m_tabs, *m_chart, *m_run, *this},
-                                 programFolder() + kSwapFileName, this);
+                                 m_run->swapPath(), this);
     connect(m_run, &RunControl::frameShown, this, [this] {
         m_chart->ShowFrame(m_run->displayedSetup(), m_run->displayedSamples());
         m_tabs->setShowingRecording(true);
@@ -87,6 +92,18 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
         m_chart->clear();
         m_tabs->setShowingRecording(false);
     });
+    connect(m_run, &RunControl::framesChanged, m_chart, &OscChartView::setFrames);
+    connect(m_chart->navBar(), &TChartScrollControlBar::frameChanged, this,
+            [this] { m_run->showFrameNumber(m_chart->navBar()->CurrentFrame()); });
+    connect(m_run, &RunControl::recorderStarted, this,
+            [this] { m_chart->showLiveRecording(m_run->recorder()); });
+    connect(m_run, &RunControl::recorderDrawn, this, [this] {
+        m_chart->liveRecordingChanged();
+        m_tabs->setShowingRecording(true);
+    });
+    connect(m_run, &RunControl::recorderFinished, m_chart, &OscChartView::finishLiveRecording);
+    connect(m_run, &RunControl::modesLocked, m_timeBase,
+            [this](bool locked) { m_timeBase->setModesEnabled(!locked); });
     connect(m_model.get(), &OscModel::modeChanged, m_run, &RunControl::modeChanged);
     connect(m_model.get(), &OscModel::triggerChanged, m_run, &RunControl::triggerSettingsChanged);
     connect(m_run, &RunControl::triggerLate, m_trigger, &TriggerPanel::setTriggerLate);
@@ -100,7 +117,9 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
 
 TfmOsc::~TfmOsc()
 {
-    // The run controls stop their engine before the catalogs and the model go.
+    // The run controls stop their engine before the catalogs and the model go; the chart's
+    // view of the recorder goes before the recorder it reads.
+    m_chart->clear();
     delete m_run;
     m_run = nullptr;
     m_catalogs->save();
@@ -159,10 +178,6 @@ void TfmOsc::windowEvent(int code)
     if (!m_run)
         return;
     switch (code) {
-    case WindowEvent::AcquisitionStarted:
-    case WindowEvent::AcquisitionStopped:
-        m_timeBase->setModesEnabled(code == WindowEvent::AcquisitionStopped);
-        break;
     case WindowEvent::ApplyTexts:
         // Captions the user left alone follow the texts.
         for (int slot = 0; slot < kOscSlots; ++slot)
@@ -199,7 +214,8 @@ bool TfmOsc::panelKeyDown(QKeyEvent* event)
     case Qt::Key_F5:
     case Qt::Key_F6:
     case Qt::Key_F7:
-        if (!m_run->active())
+        // The keys act as the mode buttons: not while a frame or recorder run holds them.
+        if (m_timeBase->modeButton(key - Qt::Key_F5)->isEnabled())
             m_model->setMode(TMetMode(key - Qt::Key_F5));
         return true;
     case Qt::Key_F8:

@@ -43,6 +43,7 @@ struct OscServices {
     AcquisitionLink* link = nullptr;
     UiDispatcher ui;
     std::string catalogFolder;
+    std::string swapFile; // the frame history's and the recorder's temporary file
 };
 
 class TfmOsc : public QWidget, public ShellPanel, public WindowEventListener {

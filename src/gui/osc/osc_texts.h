@@ -99,6 +99,7 @@ inline constexpr const char* RunTimeZero = "[ 00:00:00:000 ]";
 // Error boxes.
 inline constexpr const char* StartFailedCaption = "Не удалось запустить процесс регистрации";
 inline constexpr const char* AbortCaption = "Аварийное завершение процесса регистрации";
+inline constexpr const char* RingPressureCaption = "Предупреждение";
 inline constexpr const char* SwapCreateFailed =
     "Не удалось создать файл для временного хранения результатов:\r\n";
 inline constexpr const char* SwapWriteFailed =

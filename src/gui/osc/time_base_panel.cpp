@@ -114,8 +114,11 @@ bool TimeBasePanel::frameIsRed(const QLineEdit* edit)
 
 void TimeBasePanel::setModesEnabled(bool enabled)
 {
-    for (QToolButton* b : m_modes)
+    // The current mode stays lit but, like the others, takes no clicks.
+    for (QToolButton* b : m_modes) {
         b->setEnabled(enabled || b->isChecked());
+        b->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+    }
 }
 
 void TimeBasePanel::typed(QLineEdit* edit)

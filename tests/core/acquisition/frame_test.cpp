@@ -159,5 +159,35 @@ TEST(FrameStore, FramesReadBackInAnyOrderWhileOlderFrameStaysShown)
     EXPECT_FALSE(store.LoadFrame(0, s, data));
 }
 
+TEST(FrameStore, AFrameThatWouldPassTheSizeLimitIsRefusedAndTheStoredOnesStay)
+{
+    FrameStore store;
+    const std::string path = test::testFolder("frames_limit") + kSwapFileName;
+    ASSERT_TRUE(store.create(path));
+    EXPECT_EQ(store.sizeLimit(), 4227858432ULL);
+    TAdcFrameSetup s{};
+    s.ChannelCount = 1;
+    s.SlotCount = 1;
+    s.Rate = 1000;
+    s.Length = 100;
+    s.FrameBytes = 200;
+    const uint64_t frameBytes = sizeof s + s.FrameBytes;
+    // Room for exactly two frames: the limit itself may be reached, not passed.
+    store.setSizeLimit(2 * frameBytes);
+    std::vector<uint8_t> data(s.FrameBytes, 7);
+    FrameNavigation nav;
+    EXPECT_TRUE(store.StoreFrame(s, data.data(), nav).ok);
+    EXPECT_TRUE(store.StoreFrame(s, data.data(), nav).ok);
+    EXPECT_FALSE(store.StoreFrame(s, data.data(), nav).ok);
+    EXPECT_EQ(nav.count, 2u);
+    EXPECT_EQ(nav.current, 2u);
+    EXPECT_EQ(store.index().size(), 2u);
+    EXPECT_EQ(store.file().size(), 2 * frameBytes);
+    TAdcFrameSetup back{};
+    std::vector<uint8_t> samples;
+    EXPECT_TRUE(store.LoadFrame(2, back, samples));
+    EXPECT_EQ(samples, data);
+}
+
 } // namespace
 } // namespace rizud

@@ -32,6 +32,7 @@ std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui)
     services.link = &deviceAcquisitionLink();
     services.ui = std::move(ui);
     services.catalogFolder = freshProgramFolder(folder).toStdString();
+    services.swapFile = services.catalogFolder + "Swap.swp";
     auto panel = std::make_unique<TfmOsc>(nullptr, std::move(services));
     panel->resize(900, 600);
     return panel;

@@ -1,0 +1,329 @@
+// The frame and recorder modes of the panel on the simulated instrument: the frame history
+// and its navigation, the recorder stream from the swap file, and mode changes during a run.
+
+#include "osc_test_support.h"
+
+#include "acquisition/frame_view.h"
+#include "acquisition/recorder.h"
+#include "chart/chart_series.h"
+#include "device/calibration.h"
+#include "navbar/frame_panel.h"
+#include "navbar/scroll_control_bar.h"
+#include "osc/chart_view.h"
+#include "osc/osc_model.h"
+#include "osc/run_control.h"
+#include "osc/time_base_panel.h"
+#include "sim/signal_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace rizud {
+namespace {
+
+using test::EventCounter;
+
+class OscModesTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim = test::openSimulator(); }
+    void TearDown() override { test::closeSimulator(); }
+
+    static void key(TfmOsc& panel, int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        panel.panelKeyDown(&press);
+    }
+    static bool waitFor(const std::function<bool()>& done, int ms = 10000)
+    {
+        return QTest::qWaitFor(done, ms);
+    }
+    static std::vector<double> values(const ChartSeries* s)
+    {
+        std::vector<double> y(s->count());
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = s->yValue(i);
+        return y;
+    }
+    // Channel 0's values of stored frame k as the chart would show them.
+    static std::vector<double> storedFrame(RunControl& run, uint32_t k)
+    {
+        TAdcFrameSetup setup{};
+        std::vector<uint8_t> samples;
+        EXPECT_TRUE(run.frameStore().LoadFrame(k, setup, samples));
+        SensorFold folds[kAnalogChannels];
+        const auto series = frameToSeries(setup, samples.data(), samples.size(), folds);
+        return series.empty() ? std::vector<double>{} : series[0].y;
+    }
+    // Seconds shown by lbRunTime ("[ hh:mm:ss:zzz ]").
+    static double shownRunTime(const QLabel* label)
+    {
+        const QRegularExpression form(QStringLiteral(R"(^\[ (\d\d):(\d\d):(\d\d):(\d\d\d) \]$)"));
+        const auto m = form.match(label->text());
+        EXPECT_TRUE(m.hasMatch()) << label->text().toStdString();
+        return m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt() +
+               m.captured(4).toInt() / 1000.0;
+    }
+
+    std::shared_ptr<sim::SimTransport> sim;
+};
+
+TEST(RunTimeText, HoursMinutesSecondsAndMilliseconds)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } rows[] = {{0, "[ 00:00:00:000 ]"},       {3.0004, "[ 00:00:03:000 ]"},
+                {59.9996, "[ 00:01:00:000 ]"}, {3661.5, "[ 01:01:01:500 ]"},
+                {-1, "[ 00:00:00:000 ]"},      {NAN, "[ 00:00:00:000 ]"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(runTimeText(r.seconds).toStdString(), r.text) << r.seconds;
+}
+
+TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysFromFrameOne)
+{
+    // Noise makes every frame different from the others.
+    sim->setSource(0, std::make_shared<sim::NoiseSource>(0.0, 2.0, 7));
+    auto panel = test::makePanel("osc_frames");
+    test::useChannels(*panel, {0});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    RunControl* run = panel->runControl();
+    TChartScrollControlBar* bar = panel->chartView()->navBar();
+    const ChartSeries* shown = panel->chartView()->series(0);
+    EventCounter events;
+
+    key(*panel, Qt::Key_F6);
+    ASSERT_EQ(panel->model().mode(), mmFrame);
+    EXPECT_TRUE(run->runSingleButton()->isHidden());
+    EXPECT_FALSE(run->runTimeLabel()->isHidden());
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(run->runDown());
+    EXPECT_EQ(run->dataSource(), dsFrameSwap);
+    // A frame run holds the mode buttons.
+    EXPECT_FALSE(panel->timeBase()->modeButton(mmOsc)->isEnabled());
+    key(*panel, Qt::Key_F5);
+    EXPECT_EQ(panel->model().mode(), mmFrame);
+
+    ASSERT_TRUE(waitFor([&] { return run->frames().count >= 6; }));
+    EXPECT_EQ(bar->CurrentFrame(), bar->FrameCount()) << "the newest frame is followed";
+    bar->SetCurrentFrame(5);
+    const std::vector<double> fifth = values(shown);
+    ASSERT_EQ(fifth.size(), 1000u);
+    EXPECT_EQ(fifth, storedFrame(*run, 5));
+    ASSERT_TRUE(waitFor([&] { return run->frames().count >= 12; }));
+    EXPECT_EQ(bar->CurrentFrame(), 5u);
+    EXPECT_EQ(values(shown), fifth) << "frame 5 stays while recording goes on";
+    EXPECT_EQ(bar->framePanel()->text().toStdString(), "5 / " + std::to_string(bar->FrameCount()));
+
+    // Back on the last frame the newest is followed again.
+    bar->SetCurrentFrame(bar->FrameCount());
+    ASSERT_TRUE(waitFor([&] { return run->frames().count >= 20; }));
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    ASSERT_EQ(run->frames().count, 20u);
+    EXPECT_EQ(bar->framePanel()->text(), QStringLiteral("20 / 20"));
+    EXPECT_EQ(values(shown), storedFrame(*run, 20));
+    EXPECT_NE(storedFrame(*run, 20), fifth);
+    EXPECT_EQ(run->dataSource(), dsFrameSwap);
+    EXPECT_TRUE(panel->timeBase()->modeButton(mmOsc)->isEnabled());
+    // Twenty frames of 10 ms each.
+    EXPECT_NEAR(shownRunTime(run->runTimeLabel()), 0.2, 0.0015);
+
+    // Play from the last frame starts again at frame 1 and stops at the last one.
+    auto* play = bar->findChild<QToolButton*>(QStringLiteral("sbFramePlay"));
+    ASSERT_TRUE(play && play->isEnabled());
+    std::vector<uint32_t> played;
+    QObject::connect(run, &RunControl::frameShown, [&] { played.push_back(bar->CurrentFrame()); });
+    play->click();
+    EXPECT_TRUE(bar->Playing());
+    EXPECT_EQ(bar->CurrentFrame(), 1u);
+    EXPECT_EQ(values(shown), storedFrame(*run, 1));
+    ASSERT_TRUE(waitFor([&] { return !bar->Playing(); }, 5000));
+    EXPECT_EQ(bar->CurrentFrame(), 20u);
+    std::vector<uint32_t> expected(20);
+    for (uint32_t k = 0; k < 20; ++k)
+        expected[k] = k + 1;
+    EXPECT_EQ(played, expected);
+
+    // The frame edit takes ten digits; a number past the count shows the last frame.
+    bar->SetCurrentFrame(3);
+    TPanelCSCB* framePanel = bar->framePanel();
+    QTest::mouseDClick(framePanel, Qt::LeftButton);
+    TEditCSCB* edit = framePanel->edit();
+    ASSERT_TRUE(edit->isVisibleTo(framePanel));
+    EXPECT_EQ(edit->text(), QStringLiteral("3"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("12345678901"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234567890"));
+    EXPECT_EQ(bar->CurrentFrame(), 20u);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("0"));
+    EXPECT_EQ(bar->CurrentFrame(), 1u);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    EXPECT_EQ(bar->CurrentFrame(), 7u);
+    EXPECT_EQ(values(shown), storedFrame(*run, 7));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisibleTo(framePanel));
+
+    // Holding "next" repeats it after 400 ms, then every 80 ms.
+    auto* next = bar->findChild<QToolButton*>(QStringLiteral("sbFrameNext"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->autoRepeatDelay(), 400);
+    EXPECT_EQ(next->autoRepeatInterval(), 80);
+    bar->SetCurrentFrame(1);
+    QTest::mousePress(next, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(bar->CurrentFrame(), 1u) << "no repeat before the initial delay";
+    QTest::qWait(500);
+    QTest::mouseRelease(next, Qt::LeftButton);
+    EXPECT_GE(bar->CurrentFrame(), 3u);
+    EXPECT_LE(bar->CurrentFrame(), 9u);
+
+    // New forgets the history and its swap file.
+    panel->fileNew();
+    EXPECT_EQ(bar->FrameCount(), 0u);
+    EXPECT_TRUE(bar->framePanel()->text().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(run->swapPath())));
+}
+
+TEST_F(OscModesTest, FrameHistoryStopsAtTheSwapLimitWithTheTemporaryFileMessage)
+{
+    test::RecordedPrompts prompts;
+    auto panel = test::makePanel("osc_frames_limit");
+    test::useChannels(*panel, {0});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    RunControl* run = panel->runControl();
+    EventCounter events;
+    // Room for three frames of one channel (a setup record and 2000 sample bytes each).
+    const uint64_t frameBytes = sizeof(TAdcFrameSetup) + 2000;
+    run->frameStore().setSizeLimit(3 * frameBytes + frameBytes / 2);
+
+    key(*panel, Qt::Key_F6);
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    EXPECT_FALSE(run->runDown());
+    EXPECT_EQ(run->frames().count, 3u);
+    EXPECT_EQ(panel->chartView()->navBar()->framePanel()->text(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(run->dataSource(), dsFrameSwap) << "the frames recorded stay";
+    EXPECT_EQ(QFileInfo(QString::fromStdString(run->swapPath())).size(), qint64(3 * frameBytes));
+    ASSERT_EQ(prompts.captions.size(), 1);
+    EXPECT_EQ(prompts.captions[0], QStringLiteral("Аварийное завершение процесса регистрации"));
+    EXPECT_EQ(prompts.texts[0],
+              QStringLiteral("Не удалось произвести запись во временный файл:\r\n") +
+                  QString::fromStdString(run->swapPath()) +
+                  QStringLiteral("\r\nВозможно, недостаточно свободного пространства на диске, "
+                                 "на котором установлено приложение.\r\nПожалуйста, увеличьте "
+                                 "свободное пространство на диске или перенесите приложение на "
+                                 "другой диск."));
+}
+
+TEST_F(OscModesTest, RecorderStreamsThreeChannelsIntoTheSwapAndShowsTheSimulatorsValues)
+{
+    // Slow signals: one step of time changes them by far less than a converter count.
+    sim::RampSource ramp(-4.0, 4.0, 0.5);
+    sim::SineSource sine(5.0, 1.0);
+    sim->setSource(0, std::make_shared<sim::RampSource>(ramp));
+    sim->setSource(1, std::make_shared<sim::SineSource>(sine));
+    sim->setSource(2, std::make_shared<sim::DcSource>(2.5));
+    test::RecordedPrompts prompts;
+    auto panel = test::makePanel("osc_recorder");
+    test::useChannels(*panel, {0, 1, 2});
+    key(*panel, Qt::Key_F7);
+    ASSERT_EQ(panel->model().mode(), mmRec);
+    panel->model().setRate(50000);
+    ASSERT_EQ(panel->model().rate(), 50000);
+    RunControl* run = panel->runControl();
+    EventCounter events;
+
+    QElapsedTimer clock;
+    key(*panel, Qt::Key_F9);
+    clock.start();
+    ASSERT_TRUE(run->runDown());
+    EXPECT_EQ(run->dataSource(), dsRecSwap);
+    EXPECT_TRUE(run->recorder().active());
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::NewData] > 0; }));
+    EXPECT_GT(shownRunTime(run->runTimeLabel()), 0.0) << "the time grows while recording";
+    QTest::qWait(int(std::max<qint64>(0, 3000 - clock.elapsed())));
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join("|").toStdString();
+
+    const TAdcStreamSetup& s = run->recorder().workingSetup();
+    EXPECT_EQ(run->dataSource(), dsRecSwap);
+    EXPECT_EQ(run->recorder().swapPath(), run->swapPath());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(run->swapPath())).size(), qint64(s.StreamBytes));
+    ASSERT_EQ(s.ChannelCount, 3);
+    EXPECT_NEAR(shownRunTime(run->runTimeLabel()), 3.0, 0.1);
+    EXPECT_NEAR(shownRunTime(run->runTimeLabel()), s.SampleCount / s.Rate, 0.001);
+
+    // The view shows the end of the recording, decoded from the swap file.
+    const TChartScrollControlBar* bar = panel->chartView()->navBar();
+    EXPECT_EQ(bar->AxisType(), atRec);
+    EXPECT_NEAR(bar->ViewPos() + bar->ViewWidth(), 1.0, 1e-9);
+    const double t0 = double(s.PreTrigger) / s.Rate; // stream time of x = 0
+    for (int ch = 0; ch < 3; ++ch) {
+        const ChartSeries* series = panel->chartView()->series(ch);
+        ASSERT_GE(series->count(), size_t(s.WindowLength)) << ch;
+        EXPECT_NEAR(series->xValue(series->count() - 1), (s.SampleCount - 1) / s.Rate - t0, 1e-9);
+        // Gains are per left-justified 16-bit count; the converter resolves 12 bits.
+        const double count = 16 * std::fabs(workingCalibration().GainA[s.Range[ch]][0]);
+        for (size_t i = 0; i < series->count(); ++i) {
+            const double t = series->xValue(i) + t0;
+            const double expected = ch == 0 ? ramp.voltageAt(t) : ch == 1 ? sine.voltageAt(t) : 2.5;
+            ASSERT_NEAR(series->yValue(i), expected, 2 * count) << ch << " " << i;
+        }
+    }
+}
+
+TEST_F(OscModesTest, AModeChangeDuringAnOscilloscopeRunGoesOnInTheNewMode)
+{
+    auto panel = test::makePanel("osc_mode_change");
+    test::useChannels(*panel, {0});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    RunControl* run = panel->runControl();
+    EventCounter events;
+
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return run->framesShown() >= 2; }));
+    // The oscilloscope run leaves the mode buttons free.
+    ASSERT_TRUE(panel->timeBase()->modeButton(mmFrame)->isEnabled());
+    key(*panel, Qt::Key_F6);
+    ASSERT_TRUE(waitFor([&] { return run->runDown() && run->frames().count >= 2; }));
+    EXPECT_EQ(run->dataSource(), dsFrameSwap);
+    EXPECT_FALSE(panel->timeBase()->modeButton(mmRec)->isEnabled());
+
+    // From the frames back to the oscilloscope only after a stop; then on to the recorder.
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return !run->active(); }));
+    key(*panel, Qt::Key_F5);
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(
+        waitFor([&] { return run->dataSource() == dsOscMemory && run->framesShown() > 0; }));
+    const int stopsBefore = events.counts[WindowEvent::AcquisitionStopped];
+    key(*panel, Qt::Key_F7);
+    ASSERT_TRUE(waitFor([&] { return run->recorder().active(); }));
+    EXPECT_TRUE(run->runButton()->isChecked());
+    EXPECT_EQ(run->dataSource(), dsRecSwap);
+    ASSERT_TRUE(waitFor([&] { return shownRunTime(run->runTimeLabel()) > 0.1; }));
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] {
+        return !run->recorder().active() &&
+               events.counts[WindowEvent::AcquisitionStopped] > stopsBefore;
+    }));
+    EXPECT_FALSE(run->runDown());
+    EXPECT_EQ(run->dataSource(), dsRecSwap);
+    EXPECT_GT(run->recorder().workingSetup().SampleCount, 0u);
+}
+
+} // namespace
+} // namespace rizud
