@@ -91,6 +91,7 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
 {
     // Noise makes every frame different from the others.
     sim->setSource(0, std::make_shared<sim::NoiseSource>(0.0, 2.0, 7));
+    test::RecordedPrompts prompts;
     auto panel = test::makePanel("osc_frames");
     test::useChannels(*panel, {0});
     panel->model().setRate(100000);
@@ -187,8 +188,9 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
     EXPECT_GE(bar->CurrentFrame(), 3u);
     EXPECT_LE(bar->CurrentFrame(), 9u);
 
-    // New forgets the history and its swap file.
+    // New forgets the history and its swap file, once the user lets it go unsaved.
     panel->fileNew();
+    EXPECT_EQ(prompts.questions.size(), 1);
     EXPECT_EQ(bar->FrameCount(), 0u);
     EXPECT_TRUE(bar->framePanel()->text().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(run->swapPath())));
