@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QStatusTipEvent>
 
 namespace rizud {
 namespace axistool {
@@ -68,6 +69,23 @@ void styled(QMenu* menu)
 {
     if (toolUi().styleMenu)
         toolUi().styleMenu(menu);
+}
+
+// The menus have no parent: their hints are handed to the window of the calling tool's
+// chart, whose status bar shows hints.
+void showHint(const TAxisControlToolEx* tool, const QString& hint)
+{
+    if (tool && tool->ParentChart()) {
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(tool->ParentChart()->window(), &tip);
+    }
+}
+
+void forwardHints(QMenu* menu, const QPointer<TAxisControlToolEx>& tool)
+{
+    QObject::connect(menu, &QMenu::hovered, menu,
+                     [menu, &tool](QAction* a) { showHint(tool, a->statusTip()); });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [&tool] { showHint(tool, QString()); });
 }
 
 bool ctrlHeld()
@@ -171,6 +189,8 @@ TBasicPopupMenu::TBasicPopupMenu()
     }
     styled(this);
     styled(m_widthMenu);
+    forwardHints(this, m_tool);
+    forwardHints(m_widthMenu, m_tool);
 }
 
 void TBasicPopupMenu::Prepare(TAxisControlToolEx* tool)
@@ -254,6 +274,7 @@ TZeroPopupMenu::TZeroPopupMenu()
     setImage(m_items[13], axisMenuImage(QStringLiteral("PM_DRIFT_UNDO")));
     setImage(m_items[16], axisMenuImage(QStringLiteral("PM_DRIFT_DOWN")));
     styled(this);
+    forwardHints(this, m_tool);
 }
 
 void TZeroPopupMenu::Prepare(TAxisControlToolEx* tool)

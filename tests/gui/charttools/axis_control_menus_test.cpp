@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,39 @@ TEST(AxisControlMenus, ColourAndSetupItems)
     menu.item(17)->trigger();
     ASSERT_EQ(setup.count(), 1);
     EXPECT_EQ(setup[0][0].value<TAxisControlToolEx*>(), &axes[0]);
+}
+
+// A window that keeps the hints sent to its status bar.
+class HintWindow : public QWidget {
+public:
+    QStringList hints;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::StatusTip)
+            hints << static_cast<QStatusTipEvent*>(e)->tip();
+        return QWidget::event(e);
+    }
+};
+
+TEST(AxisControlMenus, ItemHintsReachTheChartsWindow)
+{
+    HintWindow window;
+    ChartPanel* chart = new ChartPanel(&window);
+    TAxisControlToolEx tool;
+    tool.SetParentChart(chart);
+    tool.BindAxis(chart->addCustomAxis());
+    TZeroPopupMenu& zero = TZeroPopupMenu::instance();
+    zero.Prepare(&tool);
+    emit zero.hovered(zero.item(13));
+    TBasicPopupMenu& basic = TBasicPopupMenu::instance();
+    basic.Prepare(&tool);
+    emit basic.widthMenu()->hovered(basic.widthItem(0));
+    emit basic.aboutToHide();
+    EXPECT_EQ(window.hints,
+              (QStringList{"Сбросить сдвиг нуля" + S,
+                           "Установить толщину линии графика равной 1 px" + S, QString()}));
 }
 
 TEST(AxisControlMenus, ImagesAreDrawnByName)
