@@ -53,7 +53,7 @@ done
 if [ -z "$wid" ]; then
     echo "FAIL: no rizud window"; cat "$work/rizud.log"; exit 1
 fi
-sleep 1
+sleep 2 # the window's first layout and paint
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # A click on the chart (right of the control column, between the two markers) gives its
@@ -69,6 +69,14 @@ for k in "${keys[@]}"; do
     xdotool key --clearmodifiers "$k"
     sleep 0.3
 done
+sleep 0.5
+# With no Latin group to fall back on, the toolkit reports Cyrillic key codes even with Ctrl:
+# only the key's place tells it is C.
+setxkbmap -layout ru
+sleep 1
+xdotool key --clearmodifiers ctrl+Cyrillic_es
+sleep 0.3
+xdotool key --clearmodifiers ctrl+shift+Cyrillic_ya
 sleep 0.5
 
 # What each must do, as the key trace reports it.
@@ -89,6 +97,8 @@ expect '^rizud-keys: Shift+Ctrl+W .*-> bar cscbMain' "Ctrl+Shift+W (Cyrillic Tse
 expect '^rizud-keys: Ctrl+= .*-> bar cscbMain' "Ctrl+= zooms the chart in"
 expect '^rizud-keys: F6 .*-> panel fmOsc' "F6 reaches the oscilloscope panel"
 expect '^rizud-keys: F5 .*-> panel fmOsc' "F5 reaches the oscilloscope panel"
+expect '^rizud-keys: Ctrl+C \[key 0x421 scan 54\] -> .*chart chMain' "ru alone: Ctrl+С is still Ctrl+C"
+expect '^rizud-keys: Shift+Ctrl+Z \[key 0x42f scan 52\] -> bar cscbMain' "ru alone: Ctrl+Shift+Я toggles the hollow cross"
 if [ "$failed" -ne 0 ]; then
     echo "--- rizud output"; cat "$work/rizud.log"; exit 1
 fi
