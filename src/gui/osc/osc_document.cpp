@@ -49,6 +49,7 @@ OscDocument::OscDocument(OscParts parts, std::string swapFileName, QObject* pare
     const QString data = QString::fromStdString(programFolder()) + QStringLiteral("Data/");
     m_openFolder = m_saveFolder = data;
     connect(&m_parts.run, &RunControl::frameShown, this, [this] { m_unsaved = true; });
+    connect(&m_parts.run, &RunControl::recorderFinished, this, [this] { m_unsaved = true; });
     connect(m_parts.chart.navBar(), &TChartScrollControlBar::frameChanged, this,
             &OscDocument::showStoredFrame);
     // A new run or New forgets the open file; the panel then shows no named file.
@@ -170,7 +171,8 @@ bool OscDocument::saveWholeTo(const QString& fileName)
 {
     if (busy())
         return false;
-    m_recording.source = m_parts.run.dataSource();
+    const TDataSource source = m_parts.run.dataSource();
+    m_recording.source = source;
     const PanelState panel{m_parts.model, m_parts.catalogs, m_parts.chart,
                            m_parts.tabs.currentIndex(), m_extras};
     DataFileWriteRequest request = buildWriteRequest(panel);
@@ -182,8 +184,18 @@ bool OscDocument::saveWholeTo(const QString& fileName)
     if (request.frameIndex.frameCount() > 0)
         request.frameIndex.CurrentFrame = m_parts.chart.navBar()->CurrentFrame();
     request.streamSetup = m_content.streamSetup;
-    if (m_recording.source != dsOscMemory)
+    if (source != dsOscMemory)
         request.view.Duration = m_content.view.Duration;
+    // A recording in the swap file: its counts and index come from the engine that made it.
+    if (source == dsRecSwap) {
+        request.streamSetup = m_parts.run.recorder().workingSetup();
+        const double rate = request.streamSetup.Rate;
+        request.view.Duration = rate > 0 ? request.streamSetup.SampleCount / rate / 86400 : 0;
+    } else if (source == dsFrameSwap) {
+        request.frameIndex.entries = m_parts.run.frameStore().index();
+        request.frameIndex.CurrentFrame = m_parts.chart.navBar()->CurrentFrame();
+        request.view.Duration = m_parts.run.frameStore().totalDuration();
+    }
 
     std::string error;
     const bool ok = runSaveWithProgress(&m_parts.window, [&](SaveProgress* progress) {
@@ -204,11 +216,37 @@ bool OscDocument::saveWholeTo(const QString& fileName)
             clear();
         return false;
     }
+    if (source == dsRecSwap || source == dsFrameSwap)
+        adoptSavedRecording(request);
     m_fileName = fileName;
     m_unsaved = false;
     AddRecentFile(fileName.toStdString());
     emit documentChanged(fileName);
     return true;
+}
+
+void OscDocument::adoptSavedRecording(const DataFileWriteRequest& request)
+{
+    // The swap file is gone; what was read from it is read from the saved file now.
+    m_content = DataFileContent{};
+    m_content.dataOffset = m_recording.dataOffset;
+    m_content.view = request.view;
+    if (m_recording.source == dsFrameFile) {
+        m_parts.run.frameStore().close();
+        m_content.mode = DataFileMode::Frames;
+        m_content.frameIndex = request.frameIndex;
+        m_content.dataBytes = request.frameIndex.storeBytes();
+        return;
+    }
+    m_content.mode = DataFileMode::Stream;
+    m_content.streamSetup = request.streamSetup;
+    m_content.dataBytes = request.streamSetup.StreamBytes;
+    TChartScrollControlBar* bar = m_parts.chart.navBar();
+    const double pos = bar->ViewPos();
+    const double width = bar->ViewWidth();
+    if (m_parts.chart.recorderView()->showFile(m_recording.openFileName, m_content.streamSetup,
+                                               m_content.dataOffset, m_content.dataBytes))
+        bar->SetViewWindow(pos, width);
 }
 
 void OscDocument::fileNew()

@@ -65,6 +65,8 @@ private:
     void clear();
     // An opened frame file: the frame the navigation bar moved to is read from the file.
     void showStoredFrame();
+    // A swap recording just saved: the saved file takes the swap file's place.
+    void adoptSavedRecording(const DataFileWriteRequest& request);
     void showError(const char* caption, const QString& text);
     bool busy() const;
 

@@ -512,6 +512,39 @@ TEST_F(OscFileTest, AFrameFileShowsItsStoredFrameAndTheFrameTheBarMovesTo)
     EXPECT_TRUE(prompts.texts.isEmpty());
 }
 
+TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
+{
+    sim->setSource(0, std::make_shared<sim::SineSource>(2.0, 50.0));
+    auto panel = test::makePanel("osc_file_swap_save");
+    test::RecordedPrompts prompts;
+    test::useChannels(*panel, {0, 1});
+    panel->model().setMode(mmRec);
+    panel->model().setRate(20000);
+    RunControl* run = panel->runControl();
+    EventCounter events;
+    run->pressRun();
+    QTest::qWait(600);
+    run->releaseRun();
+    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+    ASSERT_EQ(run->dataSource(), dsRecSwap);
+    const std::string swap = run->swapPath();
+    const std::vector<uint8_t> recorded = test::readAll(swap);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_TRUE(panel->document()->unsaved());
+
+    TempFolder dir;
+    ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("rec.qx"))))
+        << prompts.texts.join(' ').toStdString();
+    EXPECT_FALSE(std::filesystem::exists(swap));
+    EXPECT_EQ(run->dataSource(), dsRecFile);
+    EXPECT_FALSE(panel->document()->unsaved());
+    EXPECT_EQ(storedStream(dir.path("rec.qx")), recorded);
+    EXPECT_GT(panel->chartView()->series(0)->count(), 0u) << "shown from the saved file";
+    // Saved again elsewhere, the copy is read from the saved file.
+    ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("copy.qx"))));
+    EXPECT_EQ(storedStream(dir.path("copy.qx")), recorded);
+}
+
 TEST_F(OscFileTest, SavingOntoTheSwapFileIsRefusedByIdentity)
 {
     // A recording in the swap file: saving onto the swap through another name for it fails.
