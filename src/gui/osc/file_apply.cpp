@@ -139,15 +139,9 @@ void applyFileView(OscChartView& chart, const DataFileContent& content)
     bar->SetRangeSpan(WindowMode::Start, v.RangeSpan, v.RangeMin, v.RangeMax);
     bar->SetZoomStep(v.ZoomStep);
     bar->SetViewWindow(v.ViewPos, v.ViewWidth);
-    if (content.mode == DataFileMode::Frames) {
-        // The frame controls step through the file's frames.
-        constexpr TControlSet frameControls =
-            controlBit(ecFrameButtonFirst) | controlBit(ecFrameButtonPrev) |
-            controlBit(ecFramePanelNumer) | controlBit(ecFrameButtonNext) |
-            controlBit(ecFrameButtonEnd) | controlBit(ecFrameButtonPlay);
-        bar->SetEnabledControls(bar->EnabledControls() | frameControls);
-        bar->SetFrames(content.frameIndex.CurrentFrame, content.frameIndex.frameCount());
-    }
+    // The frame controls step through the file's frames.
+    if (content.mode == DataFileMode::Frames)
+        chart.setFrames(content.frameIndex.CurrentFrame, content.frameIndex.frameCount());
     bar->SetDataPresent(true);
 }
 
