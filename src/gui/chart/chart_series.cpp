@@ -13,6 +13,7 @@ ChartSeries::ChartSeries(ChartPanel* panel) : m_panel(panel)
 
 void ChartSeries::dataChanged()
 {
+    ++m_revision;
     m_pyramidValid = false;
     m_pyramid.clear();
     if (m_panel)

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     void clear();
 
     bool isEnvelope() const { return m_envelope; }
+    // Counts every change of the data, so that results derived from it can be kept until
+    // the next one.
+    uint64_t revision() const { return m_revision; }
     size_t count() const { return m_count; }
     double xValue(size_t i) const;
     double yValue(size_t i) const;
@@ -87,6 +91,7 @@ private:
     std::vector<double> m_min;
     std::vector<double> m_max;
     size_t m_count = 0;
+    uint64_t m_revision = 0;
     mutable MinMaxPyramid m_pyramid;
     mutable bool m_pyramidValid = false;
     mutable std::vector<std::vector<double>> m_blockX; // per level, x of each block's start

@@ -7,10 +7,14 @@
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
 #include "charttools/axis_control_keys.h"
+#include "charttools/caption_box.h"
 #include "charttools/chart_helpers.h"
 #include "charttools/chart_tools.h"
+#include "charttools/marker_box.h"
+#include "charttools/signal_box.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace rizud {
@@ -30,6 +34,28 @@ TAxisControlToolEx::TAxisControlToolEx(QObject* owner)
             [this](QPoint at) { PopupBasicMenu(at); });
     connect(this, &TAxisControlToolEx::zeroMenuRequested, this,
             [this](QPoint at) { PopupZeroMenu(at); });
+    createBoxes();
+}
+
+void TAxisControlToolEx::createBoxes()
+{
+    m_captionBox = new TAxisCaptionBox(this);
+    m_signalBox = new TAxisSignalBox(this);
+    m_markerBox = new TAxisMarkerBox(this);
+    // The boxes follow the axis: the caption box its top, the others its middle.
+    const auto snapPoint = [this](bool top) {
+        return [this, top](TCustomBoxToolEx*, TSnapPoint& point) {
+            point.Active = m_axis != nullptr;
+            if (!m_axis)
+                return;
+            point.X = m_axis->axisLinePos();
+            point.Y = top ? m_axis->startPixel() : (m_axis->startPixel() + m_axis->endPixel()) / 2;
+            point.Side = m_layout == alRight ? 2 : 0;
+        };
+    };
+    m_captionBox->OnGetSnapPoint = snapPoint(true);
+    m_signalBox->OnGetSnapPoint = snapPoint(false);
+    m_markerBox->OnGetSnapPoint = snapPoint(false);
 }
 
 TAxisControlToolEx::~TAxisControlToolEx() = default;
@@ -67,7 +93,7 @@ void TAxisControlToolEx::BindAxis(ChartAxis* axis)
 void TAxisControlToolEx::SetCaption(const QString& value)
 {
     m_caption = value;
-    m_captionBox.caption = value;
+    m_captionBox->SetCaption(value);
     if (m_series)
         m_series->setTitle(value);
     if (m_axis)
@@ -78,6 +104,8 @@ void TAxisControlToolEx::SetSeries(ChartSeries* series)
 {
     m_series = series;
     applySeriesLook();
+    if (m_signalBox->Visible() || m_markerBox->Visible())
+        Repaint();
 }
 
 void TAxisControlToolEx::applySeriesLook()
@@ -257,9 +285,9 @@ void TAxisControlToolEx::SetVisibleMarkerBox(bool value)
 void TAxisControlToolEx::applyBoxVisibility()
 {
     // A box shows only while its tool does.
-    m_captionBox.visible = Visible() && m_visibleCaptionBox;
-    m_signalBox.visible = Visible() && m_visibleSignalBox;
-    m_markerBox.visible = Visible() && m_visibleMarkerBox;
+    m_captionBox->SetVisible(Visible() && m_visibleCaptionBox);
+    m_signalBox->SetVisible(Visible() && m_visibleSignalBox);
+    m_markerBox->SetVisible(Visible() && m_visibleMarkerBox);
 }
 
 void TAxisControlToolEx::SetVisible(bool value)
@@ -279,6 +307,12 @@ void TAxisControlToolEx::SetParentChart(ChartPanel* value)
     m_axis = nullptr;
     m_series = nullptr;
     TChartCustomToolEx::SetParentChart(value);
+    {
+        const AutoRepaintPause pause(Tools());
+        m_captionBox->SetParentChart(value);
+        m_signalBox->SetParentChart(value);
+        m_markerBox->SetParentChart(value);
+    }
     if (ChartAxis* axis = FindAxisByName(value, m_axisName); axis && !axis->horizontal())
         BindAxis(axis);
 }
@@ -320,7 +354,17 @@ void TAxisControlToolEx::Paint(QPainter& canvas)
 void TAxisControlToolEx::BringToFront()
 {
     AutoRepaintPause pause(Tools());
+    m_bringingFamily = true;
+    if (TChartToolsEx* tools = Tools()) {
+        // The box furthest back first, so that the boxes keep their order among themselves.
+        std::array<TChartCustomToolEx*, 3> boxes{m_captionBox, m_signalBox, m_markerBox};
+        std::sort(boxes.begin(), boxes.end(),
+                  [tools](auto* a, auto* b) { return tools->IndexOf(a) > tools->IndexOf(b); });
+        for (TChartCustomToolEx* box : boxes)
+            box->BringToFront();
+    }
     TChartCustomToolEx::BringToFront();
+    m_bringingFamily = false;
     if (ChartPanel* chart = ParentChart(); chart && m_axis) {
         chart->moveAxisToTop(m_axis);
         chart->redrawVerticalAxes();

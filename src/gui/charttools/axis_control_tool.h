@@ -21,6 +21,9 @@ namespace rizud {
 class AxisControlMouse;
 class ChartAxis;
 class ChartSeries;
+class TAxisCaptionBox;
+class TAxisMarkerBox;
+class TAxisSignalBox;
 
 enum TAxisLayout : uint8_t { alLeft, alRight };
 
@@ -53,12 +56,6 @@ enum TBasicMenuItem : uint8_t {
 };
 using TBasicMenuItems = uint32_t; // one bit per TBasicMenuItem
 constexpr TBasicMenuItems kAllBasicMenuItems = (1u << (bmSetup + 1)) - 1;
-
-// What an owned parameter box keeps until its painting arrives.
-struct TAxisBoxData {
-    bool visible = false;
-    QString caption;
-};
 
 class TAxisControlToolEx : public TChartCustomToolEx {
     Q_OBJECT
@@ -138,9 +135,10 @@ public:
     // Drags, zoom, hover state and handle painting.
     const AxisControlMouse& Mouse() const { return *m_mouse; }
 
-    const TAxisBoxData& CaptionBox() const { return m_captionBox; }
-    const TAxisBoxData& SignalBox() const { return m_signalBox; }
-    const TAxisBoxData& MarkerBox() const { return m_markerBox; }
+    // The three boxes next to the axis, created with the tool and owned by it.
+    TAxisCaptionBox* CaptionBox() const { return m_captionBox; }
+    TAxisSignalBox* SignalBox() const { return m_signalBox; }
+    TAxisMarkerBox* MarkerBox() const { return m_markerBox; }
     bool VisibleCaptionBox() const { return m_visibleCaptionBox; }
     bool VisibleSignalBox() const { return m_visibleSignalBox; }
     bool VisibleMarkerBox() const { return m_visibleMarkerBox; }
@@ -157,6 +155,8 @@ public:
     TBasicMenuItems VisibleBasicPM() const { return m_visibleBasicPM; }
     void SetVisibleBasicPM(TBasicMenuItems value) { m_visibleBasicPM = value; }
     bool basicItemVisible(TBasicMenuItem item) const { return m_visibleBasicPM >> item & 1u; }
+    // The tools a command acts on: this one, then (all) every other axis tool of the chart.
+    std::vector<TAxisControlToolEx*> actedOnTools(bool all) const;
     // code = item * 256 + sub-item; all = every axis tool of the chart as well.
     void ExecuteBasicItem(int code, bool all);
     void ExecuteZeroItem(int index, bool all);
@@ -174,8 +174,10 @@ public:
     void GetHint(int x, int y, bool& handled, QString& hint) override;
     void KeyDown(TShortCut shortCut, bool& handled) override;
     void Paint(QPainter& canvas) override;
-    // Also puts the axis on top of the others.
+    // Raises the family: the three boxes in their order, the tool before them and the axis on
+    // top of the others.
     void BringToFront() override;
+    bool BringingFamily() const { return m_bringingFamily; }
 
 signals:
     void colorChanged();
@@ -193,11 +195,11 @@ private:
     void UpdateAxisRange();
     void applyRange();
     void applyBoxVisibility();
+    void createBoxes();
     void applySeriesLook();
     void setBand(double start, double end); // clears the toggles too
     std::vector<TAxisControlToolEx*> alignableTools() const;
     // This tool first, then, with all, the chart's other axis tools.
-    std::vector<TAxisControlToolEx*> actedOnTools(bool all) const;
     void stepBand(double startStep, double endStep);
 
     bool m_enabled = true;
@@ -235,9 +237,10 @@ private:
     bool m_visibleCaptionBox = false;
     bool m_visibleSignalBox = false;
     bool m_visibleMarkerBox = false;
-    TAxisBoxData m_captionBox;
-    TAxisBoxData m_signalBox;
-    TAxisBoxData m_markerBox;
+    TAxisCaptionBox* m_captionBox = nullptr;
+    TAxisSignalBox* m_signalBox = nullptr;
+    TAxisMarkerBox* m_markerBox = nullptr;
+    bool m_bringingFamily = false;
 
     TBasicMenuItems m_visibleBasicPM = kAllBasicMenuItems;
 

@@ -230,6 +230,21 @@ void TCustomBoxToolEx::GetHint(int x, int y, bool& handled, QString& hint)
     }
 }
 
+void TCustomBoxToolEx::setBoundsQuiet(int left, int top, int width, int height)
+{
+    m_props.left = left;
+    m_props.top = top;
+    m_props.width = width;
+    m_props.height = height;
+    m_boxRect = TRect{left, top, left + width, top + height};
+}
+
+void TCustomBoxToolEx::setColorsQuiet(TColor bgColor, TColor rectColor)
+{
+    m_props.bgColor = bgColor;
+    m_props.rectColor = rectColor;
+}
+
 // ---- defaults and settings ----
 
 void TCustomBoxToolEx::SaveDefaults()

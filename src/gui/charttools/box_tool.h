@@ -240,6 +240,10 @@ protected:
     void UpdatePosition(QPainter& canvas);
     TRect chartPlotRect() const;
     TRect chartBounds() const;
+    // Changes a subclass makes while the tools are being painted: stored, and the paint
+    // rectangle follows, without asking for another repaint.
+    void setBoundsQuiet(int left, int top, int width, int height);
+    void setColorsQuiet(TColor bgColor, TColor rectColor);
     int previousWidth() const { return m_prevWidth; }
     int previousHeight() const { return m_prevHeight; }
 

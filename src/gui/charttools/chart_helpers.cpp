@@ -1,6 +1,7 @@
 #include "chart_helpers.h"
 
 #include "chart/chart_panel.h"
+#include "chart/chart_series.h"
 #include "files/plain_series.h"
 #include "files/text_table.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rizud {
 
@@ -75,6 +77,25 @@ void DrawRotatedText(QPainter& canvas, const QString& text, const QRect& rect, d
     const QSizeF size = sideways ? QSizeF(rect.height(), rect.width()) : QSizeF(rect.size());
     canvas.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), flags, text);
     canvas.restore();
+}
+
+double SeriesValueAt(const ChartSeries& series, double x)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const size_t count = series.count();
+    if (count == 0 || std::isnan(x))
+        return nan;
+    if (count == 1 || x <= series.xValue(0))
+        return series.yValue(0);
+    if (x >= series.xValue(count - 1))
+        return series.yValue(count - 1);
+    const size_t hi = std::clamp<size_t>(series.firstIndexAtOrAbove(x), 1, count - 1);
+    const double x0 = series.xValue(hi - 1), x1 = series.xValue(hi);
+    if (x1 == x0)
+        return nan;
+    const double y0 = series.yValue(hi - 1), y1 = series.yValue(hi);
+    const double y = y0 + (x - x0) * (y1 - y0) / (x1 - x0);
+    return std::isfinite(y) ? y : nan;
 }
 
 PlainSeries toPlainSeries(const ChartSeries& series)

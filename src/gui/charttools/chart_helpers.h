@@ -27,6 +27,11 @@ ChartAxis* FindAxisByName(const ChartPanel* chart, const QString& name);
 std::vector<ChartSeries*> ActiveSeriesList(const ChartPanel* chart,
                                            const std::vector<ChartSeries*>& exclude = {});
 
+// y at x by linear interpolation between the neighbouring points, held at the first and last
+// point outside them; NaN for an empty series or where neighbouring x values are equal.
+// Looks the point up without copying the series.
+double SeriesValueAt(const ChartSeries& series, double x);
+
 // Draws text into rect turned by angle degrees (counter-clockwise, 90 reads bottom-up)
 // about the rectangle's centre; flags are Qt alignment and text flags. The canvas's font
 // and transformation are left as they were.
