@@ -11,11 +11,12 @@
 #include "charttools/box_tool.h"
 #include "charttools/signal_box.h"
 
+#include "gui_bench_main.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,47 +110,17 @@ void BM_ToolLayerSignalBoxes(benchmark::State& state)
 }
 BENCHMARK(BM_ToolLayerSignalBoxes)->Arg(kShort)->Arg(kLong)->Unit(benchmark::kMillisecond);
 
-// Prints each result and, at the end, the ratios that matter.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        ratio("BM_ToolLayerSignalBoxes/10000000", "BM_ToolLayerSignalBoxes/1000000",
-              "8 signal boxes, 10M points / 1M points");
-        ratio("BM_ToolLayerSignalBoxes/10000000", "BM_ToolLayerPlainBoxes",
-              "8 signal boxes over 10M points / 8 plain boxes");
-    }
-
-private:
-    void ratio(const char* figure, const char* baseline, const char* label) const
-    {
-        const auto f = m_times.find(figure);
-        const auto b = m_times.find(baseline);
-        if (f != m_times.end() && b != m_times.end() && b->second > 0)
-            std::printf("%s: %.2fx\n", label, f->second / b->second);
-    }
-
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 } // namespace rizud
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    rizud::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return rizud::runGuiBenchmarks(
+        argc, argv,
+        {
+            {"BM_ToolLayerSignalBoxes/10000000", "BM_ToolLayerSignalBoxes/1000000",
+             "8 signal boxes, 10M points / 1M points"},
+            {"BM_ToolLayerSignalBoxes/10000000", "BM_ToolLayerPlainBoxes",
+             "8 signal boxes over 10M points / 8 plain boxes"},
+        });
 }

@@ -8,11 +8,12 @@
 #include "charttools/box_tool.h"
 #include "charttools/chart_tools.h"
 
+#include "gui_bench_main.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -183,47 +184,17 @@ void BM_ToolLayerAfterBoxMove(benchmark::State& state)
 }
 BENCHMARK(BM_ToolLayerAfterBoxMove)->Arg(1000)->Arg(kLong)->Unit(benchmark::kMillisecond);
 
-// Prints each result and, at the end, the ratio of each figure to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            m_times[r.run_name.function_name] = r.GetAdjustedRealTime(); // without "/args"
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        ratio("BM_FirstDisplay8x10M", "BM_OnePass8x10M",
-              "first display 8 x 10M (tables built) / one pass over the values");
-        ratio("BM_FullRepaint8x10M", "BM_FullRepaintEnvelopes",
-              "full repaint 8 x 10M / 8 envelopes");
-    }
-
-private:
-    void ratio(const char* figure, const char* baseline, const char* label) const
-    {
-        const auto f = m_times.find(figure);
-        const auto b = m_times.find(baseline);
-        if (f != m_times.end() && b != m_times.end() && b->second > 0)
-            std::printf("%s: %.2fx\n", label, f->second / b->second);
-    }
-
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 } // namespace rizud
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    rizud::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return rizud::runGuiBenchmarks(
+        argc, argv,
+        {
+            {"BM_FirstDisplay8x10M", "BM_OnePass8x10M",
+             "first display 8 x 10M (tables built) / one pass over the values"},
+            {"BM_FullRepaint8x10M", "BM_FullRepaintEnvelopes",
+             "full repaint 8 x 10M / 8 envelopes"},
+        });
 }

@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kBoxHint =
     "Всплывающее меню - щелчок правой кнопкой. Переместить / изменить размер - щелчок левой "
     "кнопкой / над кромкой и не отпуская левою кнопку передвигайте мышь";
-constexpr int kPlaceGap = 7;
 
 std::array<TCustomAxisPrmBox*, 3> boxesOf(TAxisControlToolEx* tool)
 {
@@ -261,8 +260,8 @@ void TCustomAxisPrmBox::placeByDefault()
         FitSize(true);
     const QRect plot = chart->plotRect();
     const bool otherSide = m_axisTool->AxisLayout() == alRight;
-    const int left =
-        otherSide ? plot.left() + plot.width() - Width() - kPlaceGap : plot.left() + kPlaceGap;
+    const int left = otherSide ? plot.left() + plot.width() - Width() - kBoxPlaceGap
+                               : plot.left() + kBoxPlaceGap;
     applyPlace(left, TopEx());
     m_placed = true;
 }

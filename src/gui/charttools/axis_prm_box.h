@@ -30,6 +30,9 @@ constexpr int boxItemCode(int item, int sub = 0)
     return item * 256 + sub;
 }
 
+// Pixels between a box's default place and the plot's side or the axis's middle.
+constexpr int kBoxPlaceGap = 7;
+
 enum class TAxisBoxKind : uint8_t { Caption, Signal, Marker };
 
 class TCustomAxisPrmBox : public TCustomBoxToolEx {

@@ -50,7 +50,8 @@ QString PlainValueText(double value, int baseExp, const QString& dimension)
 }
 
 TAxisValueBox::TAxisValueBox(TAxisControlToolEx* axisTool, int firstElement, int elementCount)
-    : TCustomAxisPrmBox(axisTool), m_firstElement(firstElement), m_elementCount(elementCount)
+    : TCustomAxisPrmBox(axisTool), m_firstElement(firstElement), m_elementCount(elementCount),
+      m_strings(size_t(elementCount))
 {
     m_options = (1u << elementCount) - 1;
     m_savedOptions = m_options;
@@ -94,6 +95,22 @@ void TAxisValueBox::SetDimension(const QString& value)
         m_dimension = value;
         repaintIfShown();
     }
+}
+
+QString TAxisValueBox::ValueString(int element) const
+{
+    const int i = element - m_firstElement;
+    return i >= 0 && i < m_elementCount ? m_strings[size_t(i)] : QString();
+}
+
+void TAxisValueBox::SetValueString(int element, const QString& value)
+{
+    const int i = element - m_firstElement;
+    if (i < 0 || i >= m_elementCount || m_strings[size_t(i)] == value)
+        return;
+    m_strings[size_t(i)] = value;
+    if (!m_autoCalc)
+        repaintIfShown();
 }
 
 bool TAxisValueBox::GetElement(int index) const
@@ -155,7 +172,7 @@ std::vector<TAxisValueBox::Line> TAxisValueBox::Lines() const
         Line line;
         line.element = element;
         if (!m_autoCalc) {
-            line.text = elementString(element);
+            line.text = ValueString(element);
         } else {
             const double v = elementValue(element);
             if (m_sortValue)

@@ -38,6 +38,9 @@ public:
     void SetBaseExp(int value);
     const QString& Dimension() const { return m_dimension; }
     void SetDimension(const QString& value);
+    // The text shown for an element of this kind while AutoCalc is off.
+    QString ValueString(int element) const;
+    void SetValueString(int element, const QString& value);
 
     // One line per shown element, in element order, as it would be drawn now.
     struct Line {
@@ -58,9 +61,8 @@ public:
 protected:
     // The kind's elements: firstElement .. firstElement + elementCount - 1.
     TAxisValueBox(TAxisControlToolEx* axisTool, int firstElement, int elementCount);
-    // The value of an element (computed when needed) and its string without AutoCalc.
+    // The value of an element, computed when needed.
     virtual double elementValue(int element) const = 0;
-    virtual QString elementString(int element) const = 0;
     // Option bit n is element firstElement + n; an empty set stands for all of them.
     unsigned optionBits() const { return m_options; }
     void setOptionBits(unsigned bits);
@@ -87,6 +89,7 @@ private:
     bool m_sortValue = true;
     int m_baseExp = 0;
     QString m_dimension;
+    std::vector<QString> m_strings; // per element of this kind
 };
 
 } // namespace rizud

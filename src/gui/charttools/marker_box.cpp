@@ -11,29 +11,12 @@ namespace rizud {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kPlaceGap = 7;
 
 } // namespace
 
 TAxisMarkerBox::TAxisMarkerBox(TAxisControlToolEx* axisTool) : TAxisValueBox(axisTool, 4, 3)
 {
     setObjectName(QStringLiteral("MarkerBox"));
-}
-
-void TAxisMarkerBox::SetValueString(int element, const QString& value)
-{
-    const int i = element - kElementMarker1;
-    if (i < 0 || i > 2 || m_strings[i] == value)
-        return;
-    m_strings[i] = value;
-    if (!AutoCalc())
-        repaintIfShown();
-}
-
-QString TAxisMarkerBox::elementString(int element) const
-{
-    const int i = element - kElementMarker1;
-    return i >= 0 && i <= 2 ? m_strings[i] : QString();
 }
 
 void TAxisMarkerBox::SetMarker1(TMarkerToolEx* value)
@@ -81,7 +64,7 @@ TCustomAxisPrmBox* TAxisMarkerBox::adjacentBox() const
 
 int TAxisMarkerBox::defaultTop(int axisTop, int axisBottom) const
 {
-    return (axisTop + axisBottom) / 2 + kPlaceGap;
+    return (axisTop + axisBottom) / 2 + kBoxPlaceGap;
 }
 
 std::vector<std::string_view> TAxisMarkerBox::optionNames() const

@@ -25,11 +25,9 @@ public:
     // An empty set stands for all three.
     void SetOptions(TMarkerBoxOptions value) { setOptionBits(value); }
 
-    const QString& ValueM1() const { return m_strings[0]; }
-    const QString& ValueM2() const { return m_strings[1]; }
-    const QString& ValueM12() const { return m_strings[2]; }
-    // element 4, 5 or 6.
-    void SetValueString(int element, const QString& value);
+    QString ValueM1() const { return ValueString(4); }
+    QString ValueM2() const { return ValueString(5); }
+    QString ValueM12() const { return ValueString(6); }
 
     TMarkerToolEx* Marker1() const { return m_marker1; }
     void SetMarker1(TMarkerToolEx* value);
@@ -40,13 +38,11 @@ protected:
     TCustomAxisPrmBox* adjacentBox() const override;
     int defaultTop(int axisTop, int axisBottom) const override;
     double elementValue(int element) const override;
-    QString elementString(int element) const override;
     std::vector<std::string_view> optionNames() const override;
 
 private:
     double valueUnder(const TMarkerToolEx* marker) const;
 
-    QString m_strings[3];
     QPointer<TMarkerToolEx> m_marker1;
     QPointer<TMarkerToolEx> m_marker2;
 };

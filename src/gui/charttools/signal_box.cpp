@@ -11,22 +11,12 @@ namespace rizud {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kPlaceGap = 7;
 
 } // namespace
 
 TAxisSignalBox::TAxisSignalBox(TAxisControlToolEx* axisTool) : TAxisValueBox(axisTool, 0, 4)
 {
     setObjectName(QStringLiteral("SignalBox"));
-}
-
-void TAxisSignalBox::SetValueString(int element, const QString& value)
-{
-    if (element < 0 || element > 3 || m_strings[element] == value)
-        return;
-    m_strings[element] = value;
-    if (!AutoCalc())
-        repaintIfShown();
 }
 
 void TAxisSignalBox::SetAutoCalcSig(bool value)
@@ -122,7 +112,7 @@ TCustomAxisPrmBox* TAxisSignalBox::adjacentBox() const
 
 int TAxisSignalBox::defaultTop(int axisTop, int axisBottom) const
 {
-    return (axisTop + axisBottom) / 2 - Height() - kPlaceGap;
+    return (axisTop + axisBottom) / 2 - Height() - kBoxPlaceGap;
 }
 
 std::vector<std::string_view> TAxisSignalBox::optionNames() const

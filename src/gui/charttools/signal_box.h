@@ -36,11 +36,10 @@ public:
     // An empty set stands for all four.
     void SetOptions(TSignalOptions value) { setOptionBits(value); }
 
-    const QString& ValueMax() const { return m_strings[0]; }
-    const QString& ValueMin() const { return m_strings[1]; }
-    const QString& ValueDC() const { return m_strings[2]; }
-    const QString& ValueAC() const { return m_strings[3]; }
-    void SetValueString(int element, const QString& value);
+    QString ValueMax() const { return ValueString(0); }
+    QString ValueMin() const { return ValueString(1); }
+    QString ValueDC() const { return ValueString(2); }
+    QString ValueAC() const { return ValueString(3); }
 
     bool AutoCalcSig() const { return m_autoCalcSig; }
     void SetAutoCalcSig(bool value);
@@ -57,13 +56,11 @@ protected:
     TCustomAxisPrmBox* adjacentBox() const override;
     int defaultTop(int axisTop, int axisBottom) const override;
     double elementValue(int element) const override;
-    QString elementString(int element) const override { return m_strings[size_t(element)]; }
     std::vector<std::string_view> optionNames() const override;
 
 private:
     bool seriesStats(const ChartSeries* series, TSignalStats& out) const;
 
-    QString m_strings[4];
     bool m_autoCalcSig = true;
     TSignalStatsSource m_source;
     mutable TSignalStats m_numbers;

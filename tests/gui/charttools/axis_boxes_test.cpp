@@ -151,6 +151,10 @@ TEST(AxisMarkerBox, DifferenceIsSecondMinusFirst)
     EXPECT_EQ(sortedLines(box)[2], (TSortValue{"", "-", ""}));
     box.SetSortValue(false);
     EXPECT_EQ(box.Lines()[0].text, QStringLiteral("5.000 В"));
+    box.SetAutoCalc(false); // the owner's strings as given
+    box.SetValueString(4, QStringLiteral("ручной"));
+    EXPECT_EQ(box.Lines()[0].text, QStringLiteral("ручной"));
+    EXPECT_EQ(box.Lines()[1].text, QString());
 }
 
 TEST(AxisSignalBox, LineCountScalesTheHeightAndTheLastLineStays)
