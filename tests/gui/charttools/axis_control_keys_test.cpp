@@ -3,6 +3,7 @@
 
 #include "chart/chart_axis.h"
 #include "charttools/axis_control_menus.h"
+#include "charttools/signal_box.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -161,7 +162,7 @@ TEST(AxisControlKeys, BasicMenuKeysToggleOnlyWhatTheToolOffers)
     EXPECT_EQ(t.AxisLayout(), alRight);
     press(axes.chart, {Qt::Key_S, kCtrlAlt});
     EXPECT_TRUE(t.VisibleSignalBox());
-    EXPECT_TRUE(t.SignalBox().visible);
+    EXPECT_TRUE(t.SignalBox()->Visible());
 
     // A hidden item's key does nothing, and the key goes no further.
     t.SetVisibleBasicPM(kAllBasicMenuItems & ~(1u << bmGrid) & ~(1u << bmAxisLeft));
