@@ -31,6 +31,7 @@ TCustomAxisPrmBox::TCustomAxisPrmBox(TAxisControlToolEx* axisTool)
     : TCustomBoxToolEx(axisTool), m_axisTool(axisTool)
 {
     m_elementShown.fill(true);
+    setLayoutOnJoin(false); // placed beside the axis at the first paint
     TCustomBoxToolEx::SetVisible(false);
     SetBgTransparency(10);
 }

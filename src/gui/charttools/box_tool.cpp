@@ -158,7 +158,8 @@ void TCustomBoxToolEx::SetParentChart(ChartPanel* value)
     if (value == ParentChart())
         return;
     if (value) {
-        value->updateLayout();
+        if (m_layoutOnJoin)
+            value->updateLayout();
         m_savedChartRect = TRect::fromQRect(value->plotRect());
         m_savedBounds = TRect{0, 0, value->width(), value->height()};
     } else {

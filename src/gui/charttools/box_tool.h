@@ -240,6 +240,10 @@ protected:
     void UpdatePosition(QPainter& canvas);
     TRect chartPlotRect() const;
     TRect chartBounds() const;
+    // Whether joining a chart lays the chart out first to record its present rectangles.
+    // Boxes that place themselves at their first paint need not, and a chart not shown yet
+    // then keeps its layout to itself.
+    void setLayoutOnJoin(bool value) { m_layoutOnJoin = value; }
     // Changes a subclass makes while the tools are being painted: stored, and the paint
     // rectangle follows, without asking for another repaint.
     void setBoundsQuiet(int left, int top, int width, int height);
@@ -261,6 +265,7 @@ private:
     void repaintIfVisible();
 
     bool m_enabled = true;
+    bool m_layoutOnJoin = true;
     QString m_hint;
     BoxProperties m_props;
     TSizeConstraints m_constraints;
