@@ -1,6 +1,7 @@
 #include "osc_test_support.h"
 
 #include "chart/chart_series.h"
+#include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
 #include "osc/run_control.h"
@@ -37,81 +38,119 @@ protected:
         panel.panelKeyDown(&press);
     }
 
+    static const char* modeName(TMetMode mode)
+    {
+        return mode == mmOsc ? "oscilloscope" : mode == mmFrame ? "frames" : "recorder";
+    }
+
+    // One triggered recording in the panel's mode, shown from its start.
+    static bool recordOnce(TfmOsc& panel)
+    {
+        RunControl* run = panel.runControl();
+        // Cleared first, so that the only new data announced is the recording's.
+        panel.fileNew();
+        EventCounter events;
+        if (panel.model().mode() == mmOsc) {
+            key(panel, Qt::Key_F10);
+        } else {
+            key(panel, Qt::Key_F9);
+            if (!QTest::qWaitFor([&] { return events.counts[WindowEvent::NewData] > 0; }, 5000))
+                return false;
+            QTest::qWait(100);
+            key(panel, Qt::Key_F11);
+        }
+        const int stops = WindowEvent::AcquisitionStopped;
+        if (!QTest::qWaitFor([&] { return events.counts[stops] > 0 && !run->engineBusy(); }, 5000))
+            return false;
+        TChartScrollControlBar* bar = panel.chartView()->navBar();
+        bar->SetViewWindow(0, bar->ViewWidth());
+        return events.counts[stops] == 1;
+    }
+
     std::shared_ptr<sim::SimTransport> sim;
 };
 
-TEST_F(TriggerPanelTest, AnAbsoluteTriggerPutsTheCrossingOfItsEdgeAtTimeZero)
+TEST_F(TriggerPanelTest, AnAbsoluteTriggerPutsTheCrossingOfItsEdgeAtTimeZeroInEveryMode)
 {
-    // 730 Hz at 100 kHz: a period of about 137 samples, so an untriggered frame would put
+    // 730 Hz at 100 kHz: a period of about 137 samples, so an untriggered recording would put
     // its edges anywhere.
     sim->setSource(0, std::make_shared<sim::SquareSource>(0.0, 1.0, 730.0));
+    test::RecordedPrompts prompts; // the unsaved recordings are dropped between runs
     auto panel = test::makePanel("trig_square");
     test::useChannels(*panel, {0});
     OscModel& model = panel->model();
-    model.setRate(100000);
     ASSERT_TRUE(model.setTriggerSource(0));
     model.setTriggerLevel(0.5);
-    for (const bool rising : {true, false}) {
-        model.setTriggerRising(rising);
-        EventCounter events;
-        key(*panel, Qt::Key_F10);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }, 5000));
+    for (const TMetMode mode : {mmOsc, mmFrame, mmRec})
+        for (const bool rising : {true, false}) {
+            const std::string what =
+                std::string(modeName(mode)) + (rising ? " rising" : " falling");
+            model.setMode(mode);
+            model.setRate(100000);
+            model.setTriggerRising(rising);
+            ASSERT_TRUE(recordOnce(*panel)) << what;
 
-        const TAdcFrameSetup& setup = panel->runControl()->displayedSetup();
-        EXPECT_EQ(setup.TriggerType, uint8_t(AdcTrigger::Level));
-        EXPECT_EQ(setup.TriggerChannel, 0);
-        ASSERT_EQ(setup.PreTrigger, 100u);
-        const double period = 1 / setup.Rate;
-        const ChartSeries* s = panel->chartView()->series(0);
-        ASSERT_EQ(s->count(), size_t(model.length()));
-        // The edge's crossing nearest to time zero.
-        double best = 1e9;
-        for (size_t i = 1; i < s->count(); ++i) {
-            const bool up = s->yValue(i - 1) < 0.5 && s->yValue(i) >= 0.5;
-            const bool down = s->yValue(i - 1) > 0.5 && s->yValue(i) <= 0.5;
-            if (rising ? up : down)
-                best = std::fabs(s->xValue(i)) < std::fabs(best) ? s->xValue(i) : best;
+            const ChartSeries* s = panel->chartView()->series(0);
+            ASSERT_GT(s->count(), 200u) << what;
+            ASSERT_LT(s->xValue(0), 0) << what << ": the view starts before the trigger";
+            const double period = 1e-5;
+            // The edge's crossing nearest to time zero.
+            double best = 1e9;
+            for (size_t i = 1; i < s->count(); ++i) {
+                const bool up = s->yValue(i - 1) < 0.5 && s->yValue(i) >= 0.5;
+                const bool down = s->yValue(i - 1) > 0.5 && s->yValue(i) <= 0.5;
+                if (rising ? up : down)
+                    best = std::fabs(s->xValue(i)) < std::fabs(best) ? s->xValue(i) : best;
+            }
+            EXPECT_LE(std::fabs(best), period * 1.001) << what;
         }
-        EXPECT_LE(std::fabs(best), period * 1.001) << (rising ? "rising" : "falling");
-    }
+    EXPECT_EQ(panel->runControl()->displayedSetup().TriggerType, uint8_t(AdcTrigger::Level));
+    EXPECT_EQ(panel->runControl()->displayedSetup().TriggerChannel, 0);
 }
 
-TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestarts)
+TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestartsInEveryMode)
 {
     sim->setSource(0, std::make_shared<sim::DcSource>(0.0));
+    test::RecordedPrompts prompts;
     auto panel = test::makePanel("trig_dc");
     test::useChannels(*panel, {0});
     OscModel& model = panel->model();
-    model.setRate(100000);
-    model.typeLength(QStringLiteral("1000"));
     ASSERT_TRUE(model.setTriggerSource(0));
-    model.setTriggerLevel(0.5);
     TriggerPanel* trigger = panel->trigger();
     RunControl* run = panel->runControl();
-    const int startedBefore = run->acquisitionsStarted();
+    for (const TMetMode mode : {mmOsc, mmFrame, mmRec}) {
+        const char* what = modeName(mode);
+        model.setMode(mode);
+        model.setRate(100000);
+        model.typeLength(QStringLiteral("1000"));
+        model.setTriggerLevel(0.5);
+        const int startedBefore = run->acquisitionsStarted();
 
-    QElapsedTimer clock;
-    clock.start();
-    key(*panel, Qt::Key_F9);
-    ASSERT_TRUE(run->runDown());
-    // Expected duration 10 ms, plus a second.
-    QTest::qWait(700);
-    EXPECT_FALSE(trigger->triggerLate());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return trigger->triggerLate(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 1010);
-    EXPECT_TRUE(trigger->triggerButton()->styleSheet().contains(QStringLiteral("#ff0000")));
-    EXPECT_EQ(run->acquisitionsStarted(), startedBefore + 1);
+        QElapsedTimer clock;
+        clock.start();
+        key(*panel, Qt::Key_F9);
+        ASSERT_TRUE(run->runDown()) << what;
+        // Expected duration 10 ms, plus a second.
+        QTest::qWait(700);
+        EXPECT_FALSE(trigger->triggerLate()) << what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return trigger->triggerLate(); }, 5000)) << what;
+        EXPECT_GE(clock.elapsed(), 1010) << what;
+        EXPECT_TRUE(trigger->triggerButton()->styleSheet().contains(QStringLiteral("#ff0000")));
+        EXPECT_EQ(run->acquisitionsStarted(), startedBefore + 1) << what;
 
-    clock.restart();
-    model.setTriggerLevel(0.6);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return run->acquisitionsStarted() == startedBefore + 2; }, 1500));
-    EXPECT_TRUE(run->runDown()) << "a restart keeps the run going";
+        model.setTriggerLevel(0.6);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return run->acquisitionsStarted() == startedBefore + 2; }, 1500))
+            << what;
+        EXPECT_TRUE(run->runDown()) << what << ": a restart keeps the run going";
 
-    key(*panel, Qt::Key_F11);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->active(); }, 3000));
-    EXPECT_FALSE(trigger->triggerLate());
+        key(*panel, Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !run->active() && !run->engineBusy(); }, 3000))
+            << what;
+        EXPECT_FALSE(trigger->triggerLate()) << what;
+    }
+    EXPECT_TRUE(prompts.texts.isEmpty())
+        << "a restart is no failure: " << prompts.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme)
