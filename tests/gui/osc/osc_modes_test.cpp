@@ -7,9 +7,12 @@
 #include "acquisition/recorder.h"
 #include "chart/chart_series.h"
 #include "device/calibration.h"
+#include "files/data_file_reader.h"
+#include "files/recording_series.h"
 #include "navbar/frame_panel.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
+#include "osc/osc_document.h"
 #include "osc/osc_model.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
@@ -325,6 +328,64 @@ TEST_F(OscModesTest, AModeChangeDuringAnOscilloscopeRunGoesOnInTheNewMode)
     EXPECT_FALSE(run->runDown());
     EXPECT_EQ(run->dataSource(), dsRecSwap);
     EXPECT_GT(run->recorder().workingSetup().SampleCount, 0u);
+}
+
+TEST_F(OscModesTest, FreshFrameHistoryAndRecorderStreamSaveWholeAndReadBack)
+{
+    sim->setSource(0, std::make_shared<sim::NoiseSource>(0.0, 2.0, 11));
+    test::RecordedPrompts prompts;
+    auto panel = test::makePanel("osc_modes_save");
+    const std::string folder = QFileInfo(QString::fromStdString(panel->runControl()->swapPath()))
+                                   .absolutePath()
+                                   .toStdString();
+    test::useChannels(*panel, {0});
+    panel->model().setRate(100000);
+    panel->model().typeLength(QStringLiteral("1000"));
+    RunControl* run = panel->runControl();
+    TChartScrollControlBar* bar = panel->chartView()->navBar();
+
+    key(*panel, Qt::Key_F6);
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return run->frames().count >= 4; }));
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return !run->active() && !run->engineBusy(); }));
+    const uint32_t frames = run->frames().count;
+    const std::vector<double> third = storedFrame(*run, 3);
+    bar->SetCurrentFrame(2);
+    EXPECT_TRUE(panel->document()->unsaved());
+    const std::string framesFile = folder + "/frames.qx";
+    ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(framesFile)))
+        << prompts.texts.join("|").toStdString();
+    DataFileContent content;
+    std::string error;
+    ASSERT_TRUE(ReadDataFile(framesFile, content, error)) << error;
+    EXPECT_EQ(content.mode, DataFileMode::Frames);
+    EXPECT_EQ(content.frameIndex.frameCount(), frames);
+    EXPECT_EQ(content.frameIndex.CurrentFrame, 2u);
+    EXPECT_NEAR(content.view.Duration * 86400, frames * 0.01, 1e-9);
+    // After the save the frames come from the file.
+    EXPECT_EQ(run->dataSource(), dsFrameFile);
+    bar->SetCurrentFrame(3);
+    EXPECT_EQ(values(panel->chartView()->series(0)), third);
+
+    sim->setSource(0, std::make_shared<sim::DcSource>(1.0));
+    key(*panel, Qt::Key_F7);
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return shownRunTime(run->runTimeLabel()) > 0.3; }));
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return !run->active() && !run->engineBusy(); }));
+    const TAdcStreamSetup recorded = run->recorder().workingSetup();
+    ASSERT_GT(recorded.SampleCount, 0u);
+    EXPECT_TRUE(panel->document()->unsaved()) << "a recorder stream is a recording too";
+    const std::string streamFile = folder + "/stream.qx";
+    ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(streamFile)))
+        << prompts.texts.join("|").toStdString();
+    ASSERT_TRUE(ReadDataFile(streamFile, content, error)) << error;
+    EXPECT_EQ(content.mode, DataFileMode::Stream);
+    EXPECT_EQ(content.streamSetup.SampleCount, recorded.SampleCount);
+    EXPECT_EQ(content.streamSetup.StreamBytes, recorded.StreamBytes);
+    EXPECT_NEAR(content.view.Duration * 86400, recorded.SampleCount / recorded.Rate, 1e-9);
+    EXPECT_EQ(run->dataSource(), dsRecFile);
 }
 
 } // namespace
