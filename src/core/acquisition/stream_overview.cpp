@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace rizud {
@@ -24,6 +25,7 @@ void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSample
     m_limit = expectedSamples > 0 ? expectedSamples : UINT64_MAX;
     m_lo.fill(std::numeric_limits<double>::infinity());
     m_hi.fill(-std::numeric_limits<double>::infinity());
+    clearCounts();
     m_carry.clear();
     const uint32_t bucket = bucketFor(expectedSamples);
     std::lock_guard lock(m_lock);
@@ -67,10 +69,30 @@ bool StreamOverview::finished() const
     return m_finished;
 }
 
+void StreamOverview::clearCounts()
+{
+    m_countLo.fill(INT32_MAX);
+    m_countHi.fill(INT32_MIN);
+}
+
 void StreamOverview::commitColumn()
 {
     if (m_inBucket == 0)
         return;
+    // The bucket's extreme counts of each converter become volts; the conversion is linear,
+    // so the extremes of the volts are among the converted extremes.
+    for (int s = 0; s < m_slots; ++s)
+        for (int k = 0; k < 2; ++k) {
+            const size_t at = size_t(2 * s + k);
+            if (m_countLo[at] > m_countHi[at])
+                continue;
+            const double gain = k == 0 ? m_gainA[s] : m_gainB[s];
+            const double offset = k == 0 ? m_offsetA[s] : m_offsetB[s];
+            const double x = m_countLo[at] * gain + offset, y = m_countHi[at] * gain + offset;
+            m_lo[size_t(s)] = std::min({m_lo[size_t(s)], x, y});
+            m_hi[size_t(s)] = std::max({m_hi[size_t(s)], x, y});
+        }
+    clearCounts();
     std::lock_guard lock(m_lock);
     for (int s = 0; s <= m_slots; ++s) {
         m_columns[size_t(s)].push_back({float(m_lo[size_t(s)]), float(m_hi[size_t(s)])});
@@ -110,29 +132,70 @@ inline void StreamOverview::endStep()
 // Pairs start every 3 bytes and read bytes +0, +2 and +4 (the same layout the decoder reads).
 void StreamOverview::decodePairs(const uint8_t* p, size_t available, size_t& pos, size_t stopAt)
 {
+    if (m_slots == 1)
+        decodeSinglePairs(p, available, pos, stopAt);
     while (pos + 4 < available && pos < stopAt && m_steps < m_limit) {
         const uint8_t low = p[pos + 4];
         const uint16_t a = uint16_t((p[pos] << 8) | ((low << 4) & 0xF0));
         const uint16_t b = uint16_t((p[pos + 2] << 8) | (low & 0xE0));
         m_logicCount += (low >> 4) & 1;
         pos += 3;
-        const size_t sa = size_t(m_slot);
-        const double va = a * m_gainA[sa] + m_offsetA[sa];
-        m_lo[sa] = std::min(m_lo[sa], va);
-        m_hi[sa] = std::max(m_hi[sa], va);
+        const size_t sa = size_t(2 * m_slot);
+        m_countLo[sa] = std::min<int32_t>(m_countLo[sa], a);
+        m_countHi[sa] = std::max<int32_t>(m_countHi[sa], a);
         m_half = true;
         if (++m_slot == m_slots) {
             endStep();
             if (m_steps >= m_limit)
                 break;
         }
-        const size_t sb = size_t(m_slot);
-        const double vb = b * m_gainB[sb] + m_offsetB[sb];
-        m_lo[sb] = std::min(m_lo[sb], vb);
-        m_hi[sb] = std::max(m_hi[sb], vb);
+        const size_t sb = size_t(2 * m_slot + 1);
+        m_countLo[sb] = std::min<int32_t>(m_countLo[sb], b);
+        m_countHi[sb] = std::max<int32_t>(m_countHi[sb], b);
         m_half = false;
         if (++m_slot == m_slots)
             endStep();
+    }
+}
+
+// One channel: a pair is two whole steps of the same slot and an (even) bucket never splits
+// one, so runs of pairs inside a bucket need no per-step bookkeeping.
+void StreamOverview::decodeSinglePairs(const uint8_t* p, size_t available, size_t& pos,
+                                       size_t stopAt)
+{
+    while (!m_half && pos + 4 < available && pos < stopAt && m_steps + 2 <= m_limit) {
+        size_t pairs = (available - pos - 5) / 3 + 1;
+        if (stopAt != SIZE_MAX)
+            pairs = std::min(pairs, (stopAt - pos + 2) / 3);
+        pairs = std::min<uint64_t>(pairs, (m_bucket - m_inBucket) / 2);
+        pairs = std::min<uint64_t>(pairs, (m_limit - m_steps) / 2);
+        if (pairs == 0)
+            return;
+        int32_t aLo = m_countLo[0], aHi = m_countHi[0], bLo = m_countLo[1], bHi = m_countHi[1];
+        int bitLo = 1, bitHi = 0;
+        for (size_t k = 0; k < pairs; ++k, pos += 3) {
+            const int low = p[pos + 4];
+            const int32_t a = (p[pos] << 8) | ((low << 4) & 0xF0);
+            const int32_t b = (p[pos + 2] << 8) | (low & 0xE0);
+            const int bit = (low >> 4) & 1;
+            aLo = std::min(aLo, a);
+            aHi = std::max(aHi, a);
+            bLo = std::min(bLo, b);
+            bHi = std::max(bHi, b);
+            bitLo = std::min(bitLo, bit);
+            bitHi = std::max(bitHi, bit);
+        }
+        m_countLo[0] = aLo;
+        m_countHi[0] = aHi;
+        m_countLo[1] = bLo;
+        m_countHi[1] = bHi;
+        m_lo[1] = std::min(m_lo[1], double(bitLo));
+        m_hi[1] = std::max(m_hi[1], double(bitHi));
+        m_logicCount = 0;
+        m_steps += 2 * pairs;
+        m_inBucket += uint32_t(2 * pairs);
+        if (m_inBucket == m_bucket)
+            commitColumn();
     }
 }
 

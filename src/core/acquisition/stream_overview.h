@@ -65,8 +65,10 @@ public:
 
 private:
     void endStep();
+    void clearCounts();
     void commitColumn();
     void decodePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
+    void decodeSinglePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
 
     // Feeding side (one thread).
     int m_slots = 1;
@@ -79,6 +81,9 @@ private:
     uint64_t m_steps = 0;
     uint64_t m_limit = UINT64_MAX; // steps to decode at most (set by finish)
     std::array<double, kMaxSeries> m_lo{}, m_hi{};
+    // The bucket's extreme counts per slot and converter (A at 2s, B at 2s + 1), converted to
+    // volts once per bucket instead of once per sample.
+    std::array<int32_t, 16> m_countLo{}, m_countHi{};
     std::vector<uint8_t> m_carry; // bytes of pairs not complete yet
 
     // Shared with readers under the lock.
