@@ -1,9 +1,11 @@
 #include "osc/file_apply.h"
 
+#include "chart/chart_panel.h"
 #include "charttools/axis_control_tool.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_view.h"
+#include "osc/file_boxes.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 
@@ -41,7 +43,8 @@ void applyTrigger(OscModel& model, const TFileViewHeader& v)
     model.setTriggerOn(v.TriggerOn != 0 && model.triggerSource() == v.TriggerChannel);
 }
 
-void applyAxis(TAxisControlToolEx& tool, const TFileChannelRecord& c, TReadDataFileSet mode)
+void applyAxis(TAxisControlToolEx& tool, const TFileChannelRecord& c, TReadDataFileSet mode,
+               QSize chart)
 {
     tool.SetPositionRange(c.StartPosition, c.EndPosition);
     tool.SetRange(c.Maximum, c.Minimum);
@@ -61,6 +64,7 @@ void applyAxis(TAxisControlToolEx& tool, const TFileChannelRecord& c, TReadDataF
         tool.SetSeriesWidth(c.SeriesWidth);
         tool.SetColor(c.Color);
     }
+    applyFileBoxes(tool, c, has(mode, rmAxisAddPrm), chart.width(), chart.height());
     // A box the file holds no place for was not shown when it was saved.
     const auto placed = [](const TFileBoxPlace& p) { return boxPlacePixels(p, 1, 1).placed; };
     if (!placed(c.CaptionBoxPlace))
@@ -127,7 +131,7 @@ void applyFileChannels(const FileApplyTarget& t, const DataFileContent& content,
             t.model.setKnob(slot, c.RangeKnob);
         // After the model: its changes put the axis back to the knob's span.
         if (TAxisControlToolEx* tool = t.chart.axisTool(slot))
-            applyAxis(*tool, c, mode);
+            applyAxis(*tool, c, mode, t.chart.chart()->size());
     }
 }
 

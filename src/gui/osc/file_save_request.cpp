@@ -1,8 +1,10 @@
 #include "osc/file_save_request.h"
 
+#include "chart/chart_panel.h"
 #include "charttools/axis_control_tool.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
+#include "osc/file_boxes.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 
@@ -11,25 +13,6 @@
 #include <algorithm>
 
 namespace rizud {
-
-namespace {
-
-// A box shown without a place of its own is written at the chart's corner, so that it is
-// shown again when the file is opened.
-TFileBoxPlace boxPlace(bool shown, const TFileBoxPlace& stored)
-{
-    if (!shown)
-        return unplacedBox();
-    const double left = stored.Left;
-    if (left != -1)
-        return stored;
-    TFileBoxPlace p = stored;
-    p.Left = 0;
-    p.Top = 0;
-    return p;
-}
-
-} // namespace
 
 StoredFileExtras defaultFileExtras()
 {
@@ -98,9 +81,8 @@ TFileChannelRecord buildChannelRecord(const PanelState& panel, int channel)
     std::copy(std::begin(visible), std::end(visible), c.Visible);
     c.SeriesWidth = uint8_t(std::clamp(tool->SeriesWidth(), 1, 255));
     c.Color = tool->Color();
-    c.CaptionBoxPlace = boxPlace(tool->VisibleCaptionBox(), c.CaptionBoxPlace);
-    c.SignalBoxPlace = boxPlace(tool->VisibleSignalBox(), c.SignalBoxPlace);
-    c.MarkerBoxPlace = boxPlace(tool->VisibleMarkerBox(), c.MarkerBoxPlace);
+    const QSize chart = panel.chart.chart()->size();
+    storeFileBoxes(*tool, c, chart.width(), chart.height());
     return c;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The writer's view header, channel table and ruler built from the panel's state: the
 // navigation bar's view, the model's time base and trigger, and each channel's caption,
-// sensor, knob and axis tool. What the panel has no tool for yet (the boxes' options and
-// places, the ruler) is written back as the opened file held it.
+// sensor, knob, axis tool and its boxes. What the panel has no tool for yet (the ruler) is
+// written back as the opened file held it.
 
 #include "files/data_file_writer.h"
 

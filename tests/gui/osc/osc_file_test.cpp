@@ -6,8 +6,11 @@
 #include "app/gui_test_env.h"
 #include "app/main_window.h"
 
+#include "chart/chart_panel.h"
 #include "chart/chart_series.h"
 #include "charttools/axis_control_tool.h"
+#include "charttools/caption_box.h"
+#include "charttools/signal_box.h"
 #include "controls/progress_dialog.h"
 #include "files/data_file_reader.h"
 #include "files/panel_defaults.h"
@@ -403,6 +406,47 @@ TEST_F(OscFileTest, DamagedValuesAreClampedAndUnplacedBoxesStayHidden)
     EXPECT_FALSE(ch0->VisibleSignalBox());
     EXPECT_TRUE(panel->chartView()->axisTool(3)->VisibleSignalBox());
     EXPECT_GE(panel->chartView()->navBar()->ViewPos(), 0.0);
+}
+
+TEST_F(OscFileTest, BoxesTakeTheirPlacesAsFractionsOfTheChartTheyOpenOn)
+{
+    TempFolder dir;
+    const std::string file = writeOscFile(dir, "boxes.qx", [](DataFileWriteRequest& r) {
+        TFileChannelRecord& c = r.channels[3];
+        c.Visible[1] = 1;
+        c.SignalBoxOptions = soMaximum | soDC;
+        c.SignalBoxPlace.Left = 0.5;
+        c.SignalBoxPlace.Top = 0.25;
+        c.SignalBoxPlace.Width = 120;
+        c.SignalBoxPlace.Height = 40;
+        c.Alignment = 1;
+    });
+    for (const QSize size : {QSize(900, 600), QSize(1300, 900)}) {
+        auto panel = test::makePanel("osc_file_boxes");
+        panel->resize(size);
+        panel->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(panel->openDataFile(QString::fromStdString(file)));
+        const QSize chart = panel->chartView()->chart()->size();
+        const TAxisControlToolEx* tool = panel->chartView()->axisTool(3);
+        const TAxisSignalBox* box = tool->SignalBox();
+        EXPECT_TRUE(tool->VisibleSignalBox());
+        EXPECT_EQ(box->Options(), soMaximum | soDC);
+        EXPECT_EQ(box->LeftEx(), long(std::nearbyint(0.5 * chart.width()))) << chart.width();
+        EXPECT_EQ(box->TopEx(), long(std::nearbyint(0.25 * chart.height()))) << chart.height();
+        EXPECT_EQ(tool->CaptionBox()->Alignment(), caVertical);
+
+        // Saved again, the box keeps its proportions.
+        ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("again.qx"))));
+        DataFileContent c;
+        std::string error;
+        ASSERT_TRUE(ReadDataFile(dir.path("again.qx"), c, error)) << error;
+        ASSERT_EQ(c.channels.size(), 2u);
+        EXPECT_NEAR(c.channels[1].SignalBoxPlace.Left, 0.5, 1.0 / chart.width());
+        EXPECT_NEAR(c.channels[1].SignalBoxPlace.Top, 0.25, 1.0 / chart.height());
+        EXPECT_EQ(c.channels[1].SignalBoxOptions, soMaximum | soDC);
+        EXPECT_EQ(c.channels[0].SignalBoxPlace.Left, -1) << "the hidden box has no place";
+    }
 }
 
 // Catches the progress dialog as it shows and, when asked, presses its "Отмена".
