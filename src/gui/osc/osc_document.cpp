@@ -139,6 +139,8 @@ bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
     }
     m_content = std::move(p.content);
     m_parts.run.setDataSource(source);
+    if (source != dsOscMemory)
+        m_parts.run.setRunTime(m_content.view.Duration * 86400);
     m_fileName = fileName;
     m_unsaved = false;
     NotifyAllWindows(WindowEvent::DataFileOpened);

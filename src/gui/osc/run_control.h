@@ -70,6 +70,8 @@ public:
     void modeChanged();
     // The trigger changed: an acquisition waiting for it is restarted with the new settings.
     void triggerSettingsChanged();
+    // lbRunTime: a recording's total time, also that of an opened frame or recorder file.
+    void setRunTime(double seconds);
     // Acquisitions started since the panel was created (restarts included).
     int acquisitionsStarted() const { return m_acquisitionsStarted; }
 
@@ -100,7 +102,6 @@ private:
     void reRunTick();
     void updateRunControls();
     void error(const char* caption, const QString& text);
-    void setRunTime(double seconds);
     RecorderStartError startRecorder();
     void recorderDraw(uint32_t samples);
     void recorderCompleted(RecorderStartError result);

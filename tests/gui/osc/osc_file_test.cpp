@@ -484,6 +484,7 @@ TEST_F(OscFileTest, ResavingGoesThroughTmpAndCancelLeavesNoFileAndTheOldOneIntac
     ASSERT_EQ(panel->runControl()->dataSource(), dsRecFile);
     EXPECT_EQ(panel->model().mode(), mmRec);
     EXPECT_GT(panel->chartView()->series(1)->count(), 0u);
+    EXPECT_EQ(panel->runControl()->runTimeLabel()->text(), QStringLiteral("[ 00:30:00:000 ]"));
     const std::vector<uint8_t> original = test::readAll(big);
     const ino_t oldInode = inodeOf(big);
 
@@ -526,7 +527,7 @@ TEST_F(OscFileTest, AFrameFileShowsItsStoredFrameAndTheFrameTheBarMovesTo)
     const std::vector<uint8_t> store = test::frameStore(3, 100, r.frameIndex);
     r.frameIndex.CurrentFrame = 2;
     r.frameSetup = test::frameSetup(102);
-    setViewRange(r, -0.05, 0.051, 0);
+    setViewRange(r, -0.05, 0.051, 0.3 / 86400);
     test::writeAll(dir.path("Swap.swp"), store);
     RecordingState state;
     state.source = dsFrameSwap;
@@ -542,6 +543,7 @@ TEST_F(OscFileTest, AFrameFileShowsItsStoredFrameAndTheFrameTheBarMovesTo)
     TChartScrollControlBar* bar = panel->chartView()->navBar();
     EXPECT_EQ(bar->CurrentFrame(), 2u);
     EXPECT_EQ(bar->FrameCount(), 3u);
+    EXPECT_EQ(panel->runControl()->runTimeLabel()->text(), QStringLiteral("[ 00:00:00:300 ]"));
     // Frame k holds 100 + 2k samples per channel.
     EXPECT_EQ(panel->chartView()->series(3)->count(), 102u);
     bar->SetCurrentFrame(3);
