@@ -388,5 +388,30 @@ TEST_F(OscModesTest, FreshFrameHistoryAndRecorderStreamSaveWholeAndReadBack)
     EXPECT_EQ(run->dataSource(), dsRecFile);
 }
 
+TEST_F(OscModesTest, ARecorderStoppedBeforeItsTriggerLeavesNothingAndNoErrorBox)
+{
+    sim->setSource(0, std::make_shared<sim::DcSource>(0.0));
+    test::RecordedPrompts prompts;
+    auto panel = test::makePanel("osc_rec_no_trigger");
+    test::useChannels(*panel, {0});
+    OscModel& model = panel->model();
+    key(*panel, Qt::Key_F7);
+    model.setRate(50000);
+    ASSERT_TRUE(model.setTriggerSource(0));
+    model.setTriggerLevel(0.5);
+    RunControl* run = panel->runControl();
+    EventCounter events;
+
+    key(*panel, Qt::Key_F9);
+    ASSERT_TRUE(run->recorder().active());
+    QTest::qWait(300);
+    key(*panel, Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return !run->recorder().active() && !run->active(); }));
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join("|").toStdString();
+    EXPECT_EQ(run->dataSource(), dsNone);
+    EXPECT_EQ(run->runTimeLabel()->text(), QStringLiteral("[ 00:00:00:000 ]"));
+    EXPECT_EQ(events.counts[WindowEvent::NewData], 0);
+}
+
 } // namespace
 } // namespace rizud
