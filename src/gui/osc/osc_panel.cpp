@@ -102,8 +102,12 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
         m_tabs->setShowingRecording(true);
     });
     connect(m_run, &RunControl::recorderFinished, m_chart, &OscChartView::finishLiveRecording);
-    connect(m_run, &RunControl::modesLocked, m_timeBase,
-            [this](bool locked) { m_timeBase->setModesEnabled(!locked); });
+    connect(m_run, &RunControl::modesLocked, m_timeBase, [this](bool locked) {
+        m_timeBase->setModesEnabled(!locked);
+        // A frame or recorder run keeps the channels it started with.
+        for (int slot = 0; slot < kOscSlots; ++slot)
+            m_tabs->onOffButton(slot)->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
+    });
     connect(m_model.get(), &OscModel::modeChanged, m_run, &RunControl::modeChanged);
     connect(m_model.get(), &OscModel::triggerChanged, m_run, &RunControl::triggerSettingsChanged);
     connect(m_run, &RunControl::triggerLate, m_trigger, &TriggerPanel::setTriggerLate);

@@ -11,6 +11,7 @@
 #include "files/recording_series.h"
 #include "navbar/frame_panel.h"
 #include "navbar/scroll_control_bar.h"
+#include "osc/channel_tabs.h"
 #include "osc/chart_view.h"
 #include "osc/osc_document.h"
 #include "osc/osc_model.h"
@@ -115,6 +116,8 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
     EXPECT_FALSE(panel->timeBase()->modeButton(mmOsc)->isEnabled());
     key(*panel, Qt::Key_F5);
     EXPECT_EQ(panel->model().mode(), mmFrame);
+    QToolButton* onOff = panel->channelTabs()->onOffButton(0);
+    EXPECT_TRUE(onOff->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     ASSERT_TRUE(waitFor([&] { return run->frames().count >= 6; }));
     EXPECT_EQ(bar->CurrentFrame(), bar->FrameCount()) << "the newest frame is followed";
@@ -138,6 +141,7 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
     EXPECT_NE(storedFrame(*run, 20), fifth);
     EXPECT_EQ(run->dataSource(), dsFrameSwap);
     EXPECT_TRUE(panel->timeBase()->modeButton(mmOsc)->isEnabled());
+    EXPECT_FALSE(onOff->testAttribute(Qt::WA_TransparentForMouseEvents));
     // Twenty frames of 10 ms each.
     EXPECT_NEAR(shownRunTime(run->runTimeLabel()), 0.2, 0.0015);
 
