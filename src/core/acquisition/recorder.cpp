@@ -432,6 +432,14 @@ void Recorder::finishOnUi()
         done(m_startError);
 }
 
+void Recorder::releaseSwapFile()
+{
+    if (m_active)
+        return;
+    m_swapWrite.close();
+    m_swapRead.close();
+}
+
 RingPressure Recorder::ringPressure() const
 {
     RingPressure p;

@@ -77,8 +77,13 @@ public:
     uint32_t availableSamples() const { return m_availableSamples; }
 
     const SharedRing& ring() const { return m_ring; }
-    // Swap file opened for reading by decoders (valid until the next start).
+    // Swap file opened for reading by decoders (valid until the next start or
+    // releaseSwapFile()).
     int swapReadHandle() const { return m_swapRead.fd(); }
+    // Closes both handles on the swap file once its recording is read from elsewhere (saved
+    // and deleted), so a deleted multi-gigabyte file does not hold its disk space until the
+    // next start. Does nothing while a recording runs.
+    void releaseSwapFile();
     const std::string& swapPath() const { return m_swapPath; }
 
     // Fills a request for the swap file as it grows (kind 2) with the bytes available now.

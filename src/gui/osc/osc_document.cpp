@@ -249,6 +249,8 @@ void OscDocument::adoptSavedRecording(const DataFileWriteRequest& request)
     if (m_parts.chart.recorderView()->showFile(m_recording.openFileName, m_content.streamSetup,
                                                m_content.dataOffset, m_content.dataBytes))
         bar->SetViewWindow(pos, width);
+    // The view no longer reads the live recording, so the deleted swap file can go for good.
+    m_parts.run.recorder().releaseSwapFile();
 }
 
 void OscDocument::fileNew()

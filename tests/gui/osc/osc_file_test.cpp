@@ -63,8 +63,32 @@ protected:
         ASSERT_EQ(panel.runControl()->dataSource(), dsOscMemory);
     }
 
+    // A short recorder run on the simulator, stopped by releasing Run.
+    static void recordRun(RunControl& run)
+    {
+        EventCounter events;
+        run.pressRun();
+        QTest::qWait(600);
+        run.releaseRun();
+        ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
+        ASSERT_EQ(run.dataSource(), dsRecSwap);
+    }
+
     std::shared_ptr<sim::SimTransport> sim;
 };
+
+// The process's descriptors that still hold the deleted file at this canonical path.
+int deletedFileHandles(const std::string& canonicalPath)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+        if (!ec && target.string() == canonicalPath + " (deleted)")
+            ++count;
+    }
+    return count;
+}
 
 std::vector<uint8_t> g_frameSamples = test::patternBytes(2 * 2 * 200, 5);
 
@@ -567,13 +591,9 @@ TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
     panel->model().setMode(mmRec);
     panel->model().setRate(20000);
     RunControl* run = panel->runControl();
-    EventCounter events;
-    run->pressRun();
-    QTest::qWait(600);
-    run->releaseRun();
-    ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
-    ASSERT_EQ(run->dataSource(), dsRecSwap);
+    ASSERT_NO_FATAL_FAILURE(recordRun(*run));
     const std::string swap = run->swapPath();
+    const std::string swapTarget = std::filesystem::canonical(swap).string();
     const std::vector<uint8_t> recorded = test::readAll(swap);
     ASSERT_FALSE(recorded.empty());
     EXPECT_TRUE(panel->document()->unsaved());
@@ -582,6 +602,8 @@ TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
     ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("rec.qx"))))
         << prompts.texts.join(' ').toStdString();
     EXPECT_FALSE(std::filesystem::exists(swap));
+    // Deleted but still open, the swap file would keep its disk space until the next run.
+    EXPECT_EQ(deletedFileHandles(swapTarget), 0);
     EXPECT_EQ(run->dataSource(), dsRecFile);
     EXPECT_FALSE(panel->document()->unsaved());
     EXPECT_EQ(storedStream(dir.path("rec.qx")), recorded);
@@ -589,6 +611,15 @@ TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
     // Saved again elsewhere, the copy is read from the saved file.
     ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("copy.qx"))));
     EXPECT_EQ(storedStream(dir.path("copy.qx")), recorded);
+
+    // The next run records into a new swap file and shows it live as before.
+    ASSERT_NO_FATAL_FAILURE(recordRun(*run));
+    const std::vector<uint8_t> next = test::readAll(swap);
+    ASSERT_FALSE(next.empty());
+    EXPECT_GT(panel->chartView()->series(0)->count(), 0u) << "shown from the new swap file";
+    ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("next.qx"))));
+    EXPECT_EQ(storedStream(dir.path("next.qx")), next);
+    EXPECT_EQ(deletedFileHandles(swapTarget), 0);
 }
 
 TEST_F(OscFileTest, SavingOntoTheSwapFileIsRefusedByIdentity)
