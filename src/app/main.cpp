@@ -5,6 +5,7 @@
 #include "app/device_hooks.h"
 #include "app/main_texts.h"
 #include "app/main_window.h"
+#include "app/qt_translation.h"
 #include "dev_snapshot.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RiZud"));
     QApplication::setOrganizationName(QStringLiteral("RiZud"));
+    rizud::installQtTranslation();
     QApplication::setStyle(new rizud::AppStyle); // the application takes ownership
     rizud::loadInterfaceFonts();
     QApplication::setFont(rizud::interfaceFont());
