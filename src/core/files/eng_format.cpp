@@ -54,6 +54,36 @@ std::string shortestDecimal(double value)
     return text;
 }
 
+// The patterns "%-7.3f" .. "%-3.1f" for digits 3 .. 7: width by digits, decimals by the
+// magnitude (>= 100, >= 10, below).
+constexpr size_t kPatternWidths[5] = {7, 6, 5, 4, 3};
+constexpr int kPatternDecimals[5][3] = {{3, 4, 5}, {2, 3, 4}, {1, 2, 3}, {0, 1, 2}, {0, 0, 1}};
+
+int magnitudeColumn(double value)
+{
+    const double a = std::fabs(value);
+    return a >= 100 ? 0 : (a >= 10 ? 1 : 2);
+}
+
+double writtenValue(const std::string& text)
+{
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The value in its row's pattern, unpadded. The magnitude is that of the number as written:
+// 9.9996 rounds to "10.00", not "10.000", so a column of such numbers keeps one width.
+std::string patternText(double value, int row)
+{
+    const int column = magnitudeColumn(value);
+    std::string text = fixedText(value, kPatternDecimals[row][column]);
+    const int written = magnitudeColumn(writtenValue(text));
+    if (written < column)
+        text = fixedText(value, kPatternDecimals[row][written]);
+    return text;
+}
+
 } // namespace
 
 NumberSeparators numberSeparatorsOf(const std::string& localeName, bool* known)
@@ -114,17 +144,18 @@ std::string FormatEngValue(double value, int baseExp, int digits, double eps,
         return "-";
     if (std::fabs(value) < eps)
         return prefixOut ? "0" : "0" + sep;
-    const int n = ScaleEng(value, baseExp);
+    int n = ScaleEng(value, baseExp);
     std::string number;
     if (digits > 0) {
-        // The patterns "%-7.3f" .. "%-3.1f": width by digits, decimals by magnitude.
-        static const size_t widths[5] = {7, 6, 5, 4, 3};
-        static const int decimals[5][3] = {{3, 4, 5}, {2, 3, 4}, {1, 2, 3}, {0, 1, 2}, {0, 0, 1}};
         const int row = std::clamp(digits, 3, 7) - 3;
-        const double a = std::fabs(value);
-        const int column = a >= 100 ? 0 : (a >= 10 ? 1 : 2);
-        number = replaceDot(leftAligned(fixedText(value, decimals[row][column]), widths[row]),
-                            decimalSep);
+        std::string text = patternText(value, row);
+        // 999.96 would write as "1000.0": the next prefix holds it, while there is one.
+        if (std::fabs(writtenValue(text)) >= 1000 && n < 4) {
+            value /= 1000;
+            ++n;
+            text = patternText(value, row);
+        }
+        number = replaceDot(leftAligned(text, kPatternWidths[row]), decimalSep);
     } else {
         const double factor = std::pow(10.0, -digits);
         const double rounded = std::nearbyint(value * factor) / factor;

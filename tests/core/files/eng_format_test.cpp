@@ -19,15 +19,24 @@ TEST(FormatEngValue, PatternsAndPrefixes)
         const char* expected;
     };
     const Case cases[] = {
-        {0.00047, 0, 5, "0.470 м"},                       // one step down, pattern %-5.3f
-        {2500, 0, 5, "2.500 К"},                          // one step up
-        {350, 0, 5, "350.0 "},                            // no prefix, %-5.1f
-        {0.1, 0, 5, "100.0 м"},                           // 0.1 itself steps down
-        {0.5, 0, 5, "0.500 "},                            // between 0.1 and 1000 keeps its prefix
-        {-12.5, 0, 5, "-12.50 "},   {5, 3, 5, "5.000 К"}, // the unit's own exponent
-        {5, -6, 5, "5.000 мк"},     {12345, 0, 3, "12.3450 К"}, // digits 3 pattern %-7.4f
-        {3, 0, 9, "3.0 "},                                      // digits clamped to 7: %-3.1f
-        {1.5e15, 0, 5, "1500.0 Т"},                             // no prefix beyond tera
+        {0.00047, 0, 5, "0.470 м"}, // one step down, pattern %-5.3f
+        {2500, 0, 5, "2.500 К"},    // one step up
+        {350, 0, 5, "350.0 "},      // no prefix, %-5.1f
+        {0.1, 0, 5, "100.0 м"},     // 0.1 itself steps down
+        {0.5, 0, 5, "0.500 "},      // between 0.1 and 1000 keeps its prefix
+        {-12.5, 0, 5, "-12.50 "},
+        {5, 3, 5, "5.000 К"}, // the unit's own exponent
+        {5, -6, 5, "5.000 мк"},
+        {12345, 0, 3, "12.3450 К"}, // digits 3 pattern %-7.4f
+        {3, 0, 9, "3.0 "},          // digits clamped to 7: %-3.1f
+        {1.5e15, 0, 5, "1500.0 Т"}, // no prefix beyond tera
+        // Rounding up into the next magnitude takes that magnitude's pattern: the number
+        // keeps its five characters.
+        {9.9996, 0, 5, "10.00 "},
+        {-9.9996, 0, 5, "-10.00 "},
+        {99.996, 0, 5, "100.0 "},
+        {999.96, 0, 5, "1.000 К"},
+        {9.96, 0, 7, "10  "},    // %-3.0f, padded
         {12.34, 0, -1, "12.3 "}, // rounded to one decimal, shortest form
         {12.0, 0, -1, "12 "},
     };

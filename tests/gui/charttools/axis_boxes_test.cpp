@@ -101,6 +101,22 @@ TEST(AxisSignalBox, ValuesInSignNumberAndUnitColumns)
     }
 }
 
+TEST(AxisSignalBox, NumberColumnHasTheSameDigitsForEitherSign)
+{
+    // The minus lives in the sign column: a value and its negative write the same number.
+    const struct {
+        double value;
+        TSortValue want;
+    } cases[] = {
+        {10, {"", "10.00", "В"}},       {-10, {"-", "10.00", "В"}},
+        {9.998, {"", "9.998", "В"}},    {-9.993, {"-", "9.993", "В"}},
+        {0.0012, {"", "1.200", "мВ"}},  {-12345, {"-", "12.35", "КВ"}},
+        {-9.9996, {"-", "10.00", "В"}}, // rounds up into the next magnitude
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SortValueText(c.value, 0, QStringLiteral("В")), c.want) << c.value;
+}
+
 TEST(AxisSignalBox, NumbersFollowTheDataAndComeFromTheWholeRecordingWhenGiven)
 {
     BoxChart chart;
