@@ -7,6 +7,8 @@
 #include "chart/chart_series.h"
 #include "charttools/axis_control_tool.h"
 #include "charttools/chart_tools.h"
+#include "charttools/marker_box.h"
+#include "charttools/signal_box.h"
 #include "files/channel_colors.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/osc_model.h"
@@ -66,6 +68,13 @@ void OscChartView::syncChannel(int slot)
     tool->SetCaption(c.caption);
     tool->SetRange(c.axis.maximum, c.axis.minimum);
     tool->setInverted(c.inverted);
+    // The boxes write the channel's values in its sensor's unit (volts without a sensor).
+    const QString unit = QString::fromStdString(c.span.dimension);
+    using Boxes = std::initializer_list<TAxisValueBox*>;
+    for (TAxisValueBox* box : Boxes{tool->SignalBox(), tool->MarkerBox()}) {
+        box->SetDimension(unit);
+        box->SetBaseExp(c.span.exponent);
+    }
     // The reference slot has no data of its own yet.
     tool->SetVisible(c.on && slot != kEtalonSlot);
 }

@@ -7,6 +7,9 @@
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
+#include "charttools/axis_control_tool.h"
+#include "charttools/marker_box.h"
+#include "charttools/signal_box.h"
 #include "controls/knob.h"
 #include "controls/sensor_button.h"
 #include "device/calibration.h"
@@ -271,6 +274,29 @@ TEST_F(OscPanelTest, ASineFrameDrawsItsTraceAcrossThePlot)
                 break;
             }
     EXPECT_GE(columns, (plot.width() - 2) * 9 / 10);
+}
+
+TEST_F(OscPanelTest, ChannelBoxesWriteValuesInTheSensorsUnit)
+{
+    auto panel = test::makePanel("osc_box_unit");
+    OscChartView& view = *panel->chartView();
+    view.series(0)->setData({0, 1}, {2.5, -2.5});
+    TAxisSignalBox& box = *view.axisTool(0)->SignalBox();
+    // A line as "sign|number|unit".
+    const auto line = [&](size_t i) {
+        const TSortValue v = box.Lines().at(i).sorted;
+        return QStringList{v.sign, v.number, v.unit}.join('|').toStdString();
+    };
+    EXPECT_EQ(line(0), "|2.500|В"); // untitled: volts
+    EXPECT_EQ(view.axisTool(0)->MarkerBox()->Dimension().toStdString(), "В");
+
+    TSensorData amps;
+    amps.SensorID = "test-amps";
+    amps.Dimension = "А";
+    amps.Prefix = -3; // the channel's values are milliamperes
+    panel->model().applySensor(0, amps);
+    EXPECT_EQ(line(1), "-|2.500|мА");
+    EXPECT_EQ(view.axisTool(0)->MarkerBox()->BaseExp(), -3);
 }
 
 TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindowForTheSameSpan)
