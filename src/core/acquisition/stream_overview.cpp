@@ -32,6 +32,7 @@ void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSample
     m_bucket = bucket;
     m_readySamples = 0;
     m_finished = false;
+    m_totals.fill(SampleMoments{});
     for (auto& c : m_columns) {
         c.clear();
         c.reserve(kMaxColumns);
@@ -73,6 +74,43 @@ void StreamOverview::clearCounts()
 {
     m_countLo.fill(INT32_MAX);
     m_countHi.fill(INT32_MIN);
+    m_countN.fill(0);
+    m_countSum.fill(0);
+    m_countSquares.fill(0);
+    m_logicOnes = 0;
+}
+
+SampleMoments StreamOverview::bucketMoments(int slot) const
+{
+    SampleMoments m;
+    m.min = m_lo[size_t(slot)];
+    m.max = m_hi[size_t(slot)];
+    if (slot == m_slots) {
+        const double n = m_inBucket, ones = double(m_logicOnes);
+        m.count = m_inBucket;
+        m.mean = ones / n;
+        m.m2 = ones * (n - ones) / n;
+        return m;
+    }
+    for (int k = 0; k < 2; ++k) {
+        const size_t at = size_t(2 * slot + k);
+        const int64_t n = m_countN[at];
+        if (n == 0)
+            continue;
+        // n * sum of squares - sum^2 in integers: a steady signal gives exactly no spread.
+        const __int128 spread =
+            __int128(n) * m_countSquares[at] - __int128(m_countSum[at]) * m_countSum[at];
+        const double gain = k == 0 ? m_gainA[slot] : m_gainB[slot];
+        const double offset = k == 0 ? m_offsetA[slot] : m_offsetB[slot];
+        SampleMoments c;
+        c.count = uint64_t(n);
+        c.min = m.min;
+        c.max = m.max;
+        c.mean = gain * (double(m_countSum[at]) / double(n)) + offset;
+        c.m2 = gain * gain * (double(spread) / double(n));
+        m.merge(c);
+    }
+    return m;
 }
 
 void StreamOverview::commitColumn()
@@ -92,9 +130,13 @@ void StreamOverview::commitColumn()
             m_lo[size_t(s)] = std::min({m_lo[size_t(s)], x, y});
             m_hi[size_t(s)] = std::max({m_hi[size_t(s)], x, y});
         }
+    std::array<SampleMoments, kMaxSeries> moments;
+    for (int s = 0; s <= m_slots; ++s)
+        moments[size_t(s)] = bucketMoments(s);
     clearCounts();
     std::lock_guard lock(m_lock);
     for (int s = 0; s <= m_slots; ++s) {
+        m_totals[size_t(s)].merge(moments[size_t(s)]);
         m_columns[size_t(s)].push_back({float(m_lo[size_t(s)]), float(m_hi[size_t(s)])});
         m_lo[size_t(s)] = std::numeric_limits<double>::infinity();
         m_hi[size_t(s)] = -std::numeric_limits<double>::infinity();
@@ -117,6 +159,7 @@ void StreamOverview::commitColumn()
 inline void StreamOverview::endStep()
 {
     const double logic = m_logicCount >= m_logicThreshold ? 1 : 0;
+    m_logicOnes += uint64_t(logic);
     const size_t l = size_t(m_slots);
     m_lo[l] = std::min(m_lo[l], logic);
     m_hi[l] = std::max(m_hi[l], logic);
@@ -143,6 +186,9 @@ void StreamOverview::decodePairs(const uint8_t* p, size_t available, size_t& pos
         const size_t sa = size_t(2 * m_slot);
         m_countLo[sa] = std::min<int32_t>(m_countLo[sa], a);
         m_countHi[sa] = std::max<int32_t>(m_countHi[sa], a);
+        ++m_countN[sa];
+        m_countSum[sa] += a;
+        m_countSquares[sa] += uint64_t(a) * a;
         m_half = true;
         if (++m_slot == m_slots) {
             endStep();
@@ -152,6 +198,9 @@ void StreamOverview::decodePairs(const uint8_t* p, size_t available, size_t& pos
         const size_t sb = size_t(2 * m_slot + 1);
         m_countLo[sb] = std::min<int32_t>(m_countLo[sb], b);
         m_countHi[sb] = std::max<int32_t>(m_countHi[sb], b);
+        ++m_countN[sb];
+        m_countSum[sb] += b;
+        m_countSquares[sb] += uint64_t(b) * b;
         m_half = false;
         if (++m_slot == m_slots)
             endStep();
@@ -172,6 +221,8 @@ void StreamOverview::decodeSinglePairs(const uint8_t* p, size_t available, size_
         if (pairs == 0)
             return;
         int32_t aLo = m_countLo[0], aHi = m_countHi[0], bLo = m_countLo[1], bHi = m_countHi[1];
+        int64_t aSum = 0, bSum = 0;
+        uint64_t aSquares = 0, bSquares = 0, ones = 0;
         int bitLo = 1, bitHi = 0;
         for (size_t k = 0; k < pairs; ++k, pos += 3) {
             const int low = p[pos + 4];
@@ -184,7 +235,19 @@ void StreamOverview::decodeSinglePairs(const uint8_t* p, size_t available, size_
             bHi = std::max(bHi, b);
             bitLo = std::min(bitLo, bit);
             bitHi = std::max(bitHi, bit);
+            aSum += a;
+            bSum += b;
+            aSquares += uint64_t(a) * uint64_t(a);
+            bSquares += uint64_t(b) * uint64_t(b);
+            ones += uint64_t(bit);
         }
+        m_countN[0] += int64_t(pairs);
+        m_countN[1] += int64_t(pairs);
+        m_countSum[0] += aSum;
+        m_countSum[1] += bSum;
+        m_countSquares[0] += aSquares;
+        m_countSquares[1] += bSquares;
+        m_logicOnes += 2 * ones;
         m_countLo[0] = aLo;
         m_countHi[0] = aHi;
         m_countLo[1] = bLo;
@@ -276,6 +339,12 @@ int StreamOverview::envelope(int series, double first, double last, int columns,
     return filled;
 }
 
+SampleMoments StreamOverview::totals(int series) const
+{
+    std::lock_guard lock(m_lock);
+    return series >= 0 && series <= m_slots ? m_totals[size_t(series)] : SampleMoments{};
+}
+
 StreamOverview::State StreamOverview::state() const
 {
     std::lock_guard lock(m_lock);
@@ -283,8 +352,10 @@ StreamOverview::State StreamOverview::state() const
     s.slotCount = m_slots;
     s.bucket = m_bucket;
     s.samples = m_readySamples;
-    for (int i = 0; i <= m_slots; ++i)
+    for (int i = 0; i <= m_slots; ++i) {
         s.series.push_back(m_columns[size_t(i)]);
+        s.totals.push_back(m_totals[size_t(i)]);
+    }
     return s;
 }
 
@@ -297,6 +368,12 @@ bool StreamOverview::restore(const TAdcStreamSetup& setup, State state)
     for (const auto& c : state.series)
         if (c.size() != state.series[0].size())
             return false;
+    if (state.totals.size() != state.series.size())
+        return false;
+    for (const SampleMoments& m : state.totals)
+        if (m.count > state.series[0].size() * uint64_t(state.bucket) || !(m.m2 >= 0) ||
+            !std::isfinite(m.mean) || !std::isfinite(m.m2))
+            return false;
     // The samples must fit the columns: all but the last bucket full.
     const uint64_t columns = state.series[0].size();
     if (state.samples > columns * state.bucket ||
@@ -306,8 +383,10 @@ bool StreamOverview::restore(const TAdcStreamSetup& setup, State state)
     m_bucket = state.bucket;
     m_readySamples = state.samples;
     m_finished = true;
-    for (int i = 0; i <= m_slots; ++i)
+    for (int i = 0; i <= m_slots; ++i) {
         m_columns[size_t(i)] = std::move(state.series[size_t(i)]);
+        m_totals[size_t(i)] = state.totals[size_t(i)];
+    }
     return true;
 }
 

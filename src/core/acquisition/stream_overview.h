@@ -3,8 +3,10 @@
 // fixed buckets of samples, fed with the stream's bytes in order. Wide views are drawn from it
 // instead of a decode of the whole stream. The number of buckets is bounded: when it would
 // pass kMaxColumns, neighbours are merged and the bucket doubles, so memory never grows with
-// the recording's length.
+// the recording's length. Since every sample passes through it, it also keeps each series'
+// exact count, extremes, mean and spread over the whole stream.
 
+#include "acquisition/sample_moments.h"
 #include "device/adc_setup.h"
 
 #include <array>
@@ -53,12 +55,16 @@ public:
     int envelope(int series, double first, double last, int columns, double scale, double shift,
                  std::vector<double>& minima, std::vector<double>& maxima) const;
 
+    // The moments of every ready sample of series, in the stream's volts.
+    SampleMoments totals(int series) const;
+
     // The columns as they are now (for the cache), and putting them back.
     struct State {
         int slotCount = 0;
         uint32_t bucket = 0;
         uint64_t samples = 0;
         std::vector<std::vector<OverviewColumn>> series;
+        std::vector<SampleMoments> totals; // one per series
     };
     State state() const;
     bool restore(const TAdcStreamSetup& setup, State state);
@@ -67,6 +73,7 @@ private:
     void endStep();
     void clearCounts();
     void commitColumn();
+    SampleMoments bucketMoments(int series) const;
     void decodePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
     void decodeSinglePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
 
@@ -84,6 +91,11 @@ private:
     // The bucket's extreme counts per slot and converter (A at 2s, B at 2s + 1), converted to
     // volts once per bucket instead of once per sample.
     std::array<int32_t, 16> m_countLo{}, m_countHi{};
+    // The bucket's sample count, sum and sum of squares per converter (exact in counts), and
+    // its steps with the logic input high.
+    std::array<int64_t, 16> m_countN{}, m_countSum{};
+    std::array<uint64_t, 16> m_countSquares{};
+    uint64_t m_logicOnes = 0;
     std::vector<uint8_t> m_carry; // bytes of pairs not complete yet
 
     // Shared with readers under the lock.
@@ -92,6 +104,7 @@ private:
     uint64_t m_readySamples = 0;
     bool m_finished = false;
     std::array<std::vector<OverviewColumn>, kMaxSeries> m_columns;
+    std::array<SampleMoments, kMaxSeries> m_totals;
 };
 
 } // namespace rizud

@@ -3,6 +3,8 @@
 // memory or over a recording read block by block, so that a chart series that holds only a
 // window of a long recording never stands in for the whole of it.
 
+#include "acquisition/sample_moments.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,9 @@ struct TSignalStats {
 
 // All zeros for no values.
 TSignalStats CalcSignalStats(const double* values, size_t count);
+
+// Of moments gathered elsewhere (all zeros for none).
+TSignalStats CalcSignalStats(const SampleMoments& moments);
 
 // The channel's values over the whole of the source, blockSamples at a time (at least 1).
 // False, with out left as it was, when a block cannot be read.

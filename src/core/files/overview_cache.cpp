@@ -13,8 +13,14 @@
 namespace rizud {
 namespace {
 
-constexpr char kMagic[8] = {'R', 'Z', 'O', 'V', 'W', '1', 0, 0};
+// Version 2 added each series' totals after the columns; older files are built again.
+constexpr char kMagic[8] = {'R', 'Z', 'O', 'V', 'W', '2', 0, 0};
 constexpr uint64_t kCheckedBytes = 64 * 1024;
+
+struct CacheTotals {
+    uint64_t count;
+    double max, min, mean, m2;
+};
 
 struct CacheHeader {
     char magic[8];
@@ -123,6 +129,11 @@ bool saveOverview(const std::string& cachePath, const OverviewKey& key,
         ok = file.writeAt(at, c.data(), c.size() * sizeof(OverviewColumn));
         at += c.size() * sizeof(OverviewColumn);
     }
+    for (const SampleMoments& m : state.totals) {
+        const CacheTotals t{m.count, m.max, m.min, m.mean, m.m2};
+        ok = ok && file.writeAt(at, &t, sizeof t);
+        at += sizeof t;
+    }
     ok = file.close() && ok;
     if (ok && std::rename(temp.c_str(), cachePath.c_str()) == 0)
         return true;
@@ -142,7 +153,7 @@ bool loadOverview(const std::string& cachePath, const OverviewKey& key,
         h.slots > 8 || h.columns > StreamOverview::kMaxColumns)
         return false;
     const uint64_t seriesBytes = uint64_t(h.columns) * sizeof(OverviewColumn);
-    if (uint64_t(file.size()) != sizeof h + (h.slots + 1) * seriesBytes)
+    if (uint64_t(file.size()) != sizeof h + (h.slots + 1) * (seriesBytes + sizeof(CacheTotals)))
         return false;
     StreamOverview::State state;
     state.slotCount = int(h.slots);
@@ -155,6 +166,13 @@ bool loadOverview(const std::string& cachePath, const OverviewKey& key,
         if (!file.readAt(at, c.data(), seriesBytes))
             return false;
         at += seriesBytes;
+    }
+    for (size_t i = 0; i < state.series.size(); ++i) {
+        CacheTotals t{};
+        if (!file.readAt(at, &t, sizeof t))
+            return false;
+        state.totals.push_back({t.count, t.max, t.min, t.mean, t.m2});
+        at += sizeof t;
     }
     return overview.restore(setup, std::move(state));
 }

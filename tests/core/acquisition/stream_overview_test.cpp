@@ -94,6 +94,21 @@ void expectColumnsMatch(const StreamOverview& o, const std::vector<std::vector<d
     }
 }
 
+// Each series' totals against the first `count` decoded values.
+void expectTotalsMatch(const StreamOverview& o, const std::vector<std::vector<double>>& values,
+                       size_t count)
+{
+    for (int series = 0; series < o.seriesCount(); ++series) {
+        const SampleMoments want = SampleMoments::of(values[size_t(series)].data(), count);
+        const SampleMoments got = o.totals(series);
+        ASSERT_EQ(got.count, want.count) << "series " << series;
+        EXPECT_NEAR(got.max, want.max, 1e-9) << "series " << series;
+        EXPECT_NEAR(got.min, want.min, 1e-9) << "series " << series;
+        EXPECT_NEAR(got.mean, want.mean, 1e-9) << "series " << series;
+        EXPECT_NEAR(got.m2, want.m2, 1e-9 * std::max(1.0, want.m2)) << "series " << series;
+    }
+}
+
 TEST(StreamOverview, ColumnsMatchAFullDecodeForAnySplitOfTheBytes)
 {
     struct Case {
@@ -119,6 +134,7 @@ TEST(StreamOverview, ColumnsMatchAFullDecodeForAnySplitOfTheBytes)
         const int buckets = int((c.steps + o.bucket() - 1) / o.bucket());
         expectColumnsMatch(o, values, buckets, c.scale, c.shift);
         expectColumnsMatch(o, values, 37, c.scale, c.shift);
+        expectTotalsMatch(o, values, size_t(c.steps));
     }
 }
 
@@ -136,12 +152,14 @@ TEST(StreamOverview, LongStreamsMergeColumnsInsteadOfGrowing)
         EXPECT_EQ(o.bucket(), 4 * StreamOverview::kFirstBucket) << "expected " << expected;
         EXPECT_LE(o.state().series[0].size(), StreamOverview::kMaxColumns);
         expectColumnsMatch(o, values, int((steps + o.bucket() - 1) / o.bucket()), 1, 0);
+        expectTotalsMatch(o, values, size_t(steps));
     }
 }
 
 TEST(StreamOverview, ShowsWhatIsReadyWhileFed)
 {
     Stream s = makeStream(2, 10000, 4);
+    const auto values = decodeAll(s);
     StreamOverview o;
     o.reset(s.setup);
     o.append(s.bytes.data(), s.bytes.size() / 2);
@@ -155,6 +173,7 @@ TEST(StreamOverview, ShowsWhatIsReadyWhileFed)
     EXPECT_TRUE(std::isnan(lo[size_t(filled)]) && std::isnan(hi.back()));
     EXPECT_FALSE(std::isnan(lo[size_t(filled - 1)]));
     EXPECT_FALSE(o.finished());
+    expectTotalsMatch(o, values, size_t(ready));
 }
 
 } // namespace

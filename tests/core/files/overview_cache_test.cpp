@@ -41,6 +41,7 @@ std::vector<uint8_t> streamFile(uint32_t samples, unsigned seed)
 struct Built {
     bool fromCache;
     std::vector<double> lo, hi;
+    SampleMoments totals;
 };
 
 Built buildOverview(const std::string& file, const std::string& cache, uint32_t samples)
@@ -50,7 +51,7 @@ Built buildOverview(const std::string& file, const std::string& cache, uint32_t 
     EXPECT_TRUE(builder.start(file, streamSetup(samples), kOffset, bytes.size() - kOffset, cache));
     builder.wait();
     EXPECT_TRUE(builder.complete());
-    Built b{builder.fromCache(), {}, {}};
+    Built b{builder.fromCache(), {}, {}, builder.overview().totals(1)};
     builder.overview().envelope(1, 0, samples, 50, 1, 0, b.lo, b.hi);
     return b;
 }
@@ -74,6 +75,9 @@ TEST(OverviewCache, UsedOnlyWhileTheRecordingIsUnchanged)
     EXPECT_TRUE(again.fromCache);
     EXPECT_EQ(again.lo, first.lo);
     EXPECT_EQ(again.hi, first.hi);
+    EXPECT_EQ(again.totals.count, samples);
+    EXPECT_EQ(again.totals.mean, first.totals.mean);
+    EXPECT_EQ(again.totals.m2, first.totals.m2);
 
     // The same size and modification time but other bytes: the content check refuses it.
     struct stat st {};
@@ -102,6 +106,27 @@ TEST(OverviewCache, UsedOnlyWhileTheRecordingIsUnchanged)
     damaged[60] ^= 0xFF; // a sample count the columns cannot hold
     writeAll(cache, damaged);
     EXPECT_FALSE(buildOverview(file, cache, samples).fromCache);
+}
+
+TEST(OverviewCache, AFileOfTheFormatWithoutTotalsIsBuiltAgain)
+{
+    TempFolder dir;
+    const std::string file = dir.path("rec.qx");
+    const std::string cache = dir.path("cache/rec.ovw");
+    const uint32_t samples = 50000;
+    writeAll(file, streamFile(samples, 3));
+    const Built built = buildOverview(file, cache, samples);
+    // The earlier format: the same header under its own version, the columns and nothing more.
+    std::vector<uint8_t> old = readAll(cache);
+    ASSERT_EQ(old[5], '2');
+    old[5] = '1';
+    old.resize(old.size() - 3 * sizeof(SampleMoments));
+    writeAll(cache, old);
+    const Built again = buildOverview(file, cache, samples);
+    EXPECT_FALSE(again.fromCache);
+    EXPECT_EQ(again.totals.count, samples);
+    EXPECT_EQ(again.totals.mean, built.totals.mean);
+    EXPECT_TRUE(buildOverview(file, cache, samples).fromCache);
 }
 
 TEST(OverviewCache, FolderFollowsTheUsersCacheHome)
