@@ -55,6 +55,13 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
     }
     arrangeAxes();
     m_recorder = std::make_unique<RecorderView>(m_model, m_chart, m_bar, m_series, nullptr);
+    // A recorder stream's series hold only a window or an overview: the signal boxes take
+    // the whole stream's numbers from the recorder view instead.
+    connect(m_recorder.get(), &RecorderView::sourceChanged, this, [this] {
+        for (int slot = 0; slot < kAnalogChannels; ++slot)
+            m_tools[size_t(slot)]->SignalBox()->SetStatsSource(
+                m_recorder->active() ? m_recorder->statsSource(slot) : TSignalStatsSource{});
+    });
     connect(&m_model, &OscModel::channelChanged, this, &OscChartView::syncChannel);
     connect(&m_model, &OscModel::channelSwitched, this, [this] { arrangeAxes(); });
 }

@@ -47,6 +47,7 @@ void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
     m_liveTimer.stop();
     m_reader.setSource(nullptr);
     m_source = std::move(source);
+    ++m_statsGeneration;
     m_reader.setSource(m_source.get());
     std::fill(std::begin(m_folds), std::end(m_folds), 0.0);
     m_seen = 0;
@@ -66,6 +67,7 @@ void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
         updateRange();
         refresh();
     }
+    emit sourceChanged();
 }
 
 void RecorderView::showLive(Recorder& recorder)
@@ -115,11 +117,15 @@ void RecorderView::clear()
     m_liveTimer.stop();
     m_pendingTimer.stop();
     m_reader.setSource(nullptr);
+    const bool wasActive = active();
     m_source.reset();
+    ++m_statsGeneration;
     m_following = false;
     m_seen = 0;
     for (ChartSeries* s : m_series)
         s->clear();
+    if (wasActive)
+        emit sourceChanged();
 }
 
 void RecorderView::updateRange()
@@ -181,6 +187,7 @@ void RecorderView::updateFolds()
     if (std::equal(std::begin(folds), std::end(folds), std::begin(m_folds)) && m_reader.source())
         return;
     std::copy(std::begin(folds), std::end(folds), std::begin(m_folds));
+    ++m_statsGeneration;
     m_reader.setChannelFolds(m_folds, m_folds + 8, m_folds + 16);
     if (m_seen > 0)
         refresh();
@@ -214,8 +221,52 @@ void RecorderView::refresh()
     case StreamViewReader::Result::Unchanged:
         break;
     }
+    // The signal boxes read the overview's totals: a repaint of the tools shows their growth
+    // even when the window itself did not change.
+    if (const uint64_t revision = statsRevision(); revision != m_shownStatsRevision) {
+        m_shownStatsRevision = revision;
+        m_chart->update();
+    }
     if (m_reader.view().pending || !m_source->overviewSettled())
         m_pendingTimer.start(kPendingPollMs);
+}
+
+uint64_t RecorderView::statsRevision() const
+{
+    uint64_t revision = m_statsGeneration << 40;
+    if (m_source) {
+        const StreamOverview& overview = m_source->overview();
+        revision |= overview.readySamples() << 1 | (overview.finished() ? 1 : 0);
+    }
+    return revision;
+}
+
+bool RecorderView::channelStats(int channel, TSignalStats& out) const
+{
+    out = TSignalStats{};
+    if (!m_source || channel < 0 || channel >= kAnalogChannels)
+        return true;
+    const StreamOverview& overview = m_source->overview();
+    // Part of a file would pass for the whole of it.
+    if (!m_source->live() && !overview.finished())
+        return false;
+    const TAdcStreamSetup& setup = m_source->setup();
+    const int slotCount = std::clamp<int>(setup.ChannelCount, 1, 8);
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (std::min<int>(setup.SlotChannel[slot], 7) != channel)
+            continue;
+        const SampleMoments totals = overview.totals(slot);
+        const double scale = m_folds[channel];
+        out = CalcSignalStats(scale != 0 ? totals.folded(scale, m_folds[8 + channel]) : totals);
+        return true;
+    }
+    return true;
+}
+
+TSignalStatsSource RecorderView::statsSource(int channel) const
+{
+    return {[this] { return statsRevision(); },
+            [this, channel](TSignalStats& out) { return channelStats(channel, out); }};
 }
 
 void RecorderView::showView()

@@ -4,6 +4,7 @@
 // series with what StreamViewReader gives for the window: decoded samples at close zoom,
 // min/max columns from the overview or a cached decode when wider.
 
+#include "charttools/signal_box.h"
 #include "files/stream_view_reader.h"
 
 #include <QElapsedTimer>
@@ -59,7 +60,15 @@ public:
     // Reads the present window again (after the chart's size or a sensor changed).
     void refresh();
 
+    // The whole stream's statistics of channel (0..7) for its signal box, however little of
+    // the stream the series hold: taken from the overview's totals, folded by the channel's
+    // sensor as the series are. A live stream counts what its overview has taken in; a file
+    // shows "-" until its overview is complete.
+    TSignalStatsSource statsSource(int channel) const;
+
 signals:
+    // A stream is now shown, or none any more.
+    void sourceChanged();
     // The series were filled anew.
     void seriesChanged();
 
@@ -71,6 +80,8 @@ private:
     void userViewChanged(double start, double end);
     void updateFolds();
     void showView();
+    uint64_t statsRevision() const;
+    bool channelStats(int channel, TSignalStats& out) const;
 
     OscModel& m_model;
     ChartPanel* m_chart;
@@ -83,9 +94,11 @@ private:
     bool m_applying = false;  // the view is being moved by us, not the user
     double m_lastWidth = 0;
     double m_folds[24] = {};
-    QTimer m_liveTimer;    // a redraw held back by the 40-per-second limit
-    QElapsedTimer m_since; // since the last live redraw
-    QTimer m_pendingTimer; // polls the overview build
+    QTimer m_liveTimer;             // a redraw held back by the 40-per-second limit
+    QElapsedTimer m_since;          // since the last live redraw
+    QTimer m_pendingTimer;          // polls the overview build
+    uint64_t m_statsGeneration = 0; // changes with the stream and the folds
+    uint64_t m_shownStatsRevision = 0;
 };
 
 } // namespace rizud

@@ -6,6 +6,8 @@
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
+#include "charttools/axis_control_tool.h"
+#include "charttools/signal_box.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
@@ -49,11 +51,8 @@ TAdcStreamSetup rampSetup()
     return s;
 }
 
-std::string rampFile(const char* name)
+std::string streamFile(const char* name, const std::vector<uint16_t>& values)
 {
-    std::vector<uint16_t> values(kTotal);
-    for (uint32_t i = 0; i < kTotal; ++i)
-        values[i] = uint16_t(2 * i % 4096);
     const std::vector<uint8_t> bytes = packStreamSamples(values);
     static QTemporaryDir dir;
     const std::string path = dir.filePath(QLatin1String(name)).toStdString();
@@ -63,10 +62,27 @@ std::string rampFile(const char* name)
     return path;
 }
 
+std::string rampFile(const char* name)
+{
+    std::vector<uint16_t> values(kTotal);
+    for (uint32_t i = 0; i < kTotal; ++i)
+        values[i] = uint16_t(2 * i % 4096);
+    return streamFile(name, values);
+}
+
+// The first half reads `low`, the second `high` (volts at the ramp's gain).
+std::string stepFile(const char* name, uint16_t low, uint16_t high)
+{
+    std::vector<uint16_t> values(kTotal, low);
+    std::fill(values.begin() + kTotal / 2, values.end(), high);
+    return streamFile(name, values);
+}
+
 // A recording in progress over a file that holds it all: the test says how much has arrived.
 class GrowingSource : public StreamViewSource {
 public:
-    explicit GrowingSource(const std::string& path) : m_setup(rampSetup())
+    explicit GrowingSource(const std::string& path, TAdcStreamSetup setup = rampSetup())
+        : m_setup(setup)
     {
         m_fd = ::open(path.c_str(), O_RDONLY);
         m_overview.reset(m_setup);
@@ -219,6 +235,82 @@ TEST(RecorderView, OpenedFileFillsTheChannelsSeries)
     p.view.clear();
     EXPECT_FALSE(p.recorder.active());
     EXPECT_EQ(s->count(), 0u);
+}
+
+// The numbers the box shows, maximum, minimum, constant and variable, as drawn.
+std::vector<QString> boxNumbers(const TAxisSignalBox& box)
+{
+    std::vector<QString> out;
+    for (const auto& line : box.Lines())
+        out.push_back(line.sorted.sign + line.sorted.number);
+    return out;
+}
+
+TSignalStats numbersOf(const TAxisSignalBox& box)
+{
+    box.UpdateNumbers();
+    return box.Numbers();
+}
+
+TEST(RecorderView, SignalBoxCountsTheWholeStreamNotTheWindow)
+{
+    Panel p;
+    TAdcStreamSetup setup = rampSetup();
+    for (int i = 0; i < 8; ++i)
+        setup.GainA[i] = setup.GainB[i] = 1.0 / 32; // 2 reads 1 V, 6 reads 3 V
+    ASSERT_TRUE(p.view.showRecorderFile(stepFile("step.bin", 2, 6), setup, 0, setup.StreamBytes));
+    TAxisSignalBox& box = *p.view.axisTool(0)->SignalBox();
+    QTRY_VERIFY(p.recorder.source()->overviewSettled());
+    // Zoomed into the first half: the series hold only 1 V.
+    p.view.navBar()->SetZoomStep(kZoomOneToOne);
+    p.view.navBar()->ScrollToStart();
+    const ChartSeries* s = p.view.series(0);
+    ASSERT_FALSE(s->isEnvelope());
+    double lo = 0, hi = 0;
+    s->extremes(0, s->count(), lo, hi);
+    ASSERT_EQ(hi, 1.0);
+    EXPECT_EQ(boxNumbers(box), (std::vector<QString>{"3.000", "1.000", "2.000", "1.000"}));
+
+    // The channel's sensor folds the numbers as it folds the series; a falling one swaps the
+    // extremes.
+    TSensorData falling;
+    falling.Conversion = uint8_t(SensorConversion::Linear);
+    falling.MinIn = 0;
+    falling.MaxIn = 100;
+    falling.MinOut = 5;
+    falling.MaxOut = 1; // units = 125 - 25 * volts
+    p.model.applySensor(0, falling);
+    s->extremes(0, s->count(), lo, hi);
+    ASSERT_NEAR(hi, 100, 1e-9);
+    const TSignalStats folded = numbersOf(box);
+    EXPECT_NEAR(folded.NumberMax, 100, 1e-9);
+    EXPECT_NEAR(folded.NumberMin, 50, 1e-9);
+    EXPECT_NEAR(folded.NumberDC, 75, 1e-9);
+    EXPECT_NEAR(folded.NumberAC, 25, 1e-9);
+
+    // No stream any more: the box reads the (now empty) series again.
+    p.view.clear();
+    EXPECT_EQ(numbersOf(box), TSignalStats{});
+}
+
+TEST(RecorderView, SignalBoxFollowsAGrowingLiveStream)
+{
+    Panel p;
+    auto owned = std::make_unique<GrowingSource>(stepFile("live-step.bin", 2, 6));
+    GrowingSource& source = *owned;
+    source.grow(kTotal / 4);
+    p.recorder.showSource(std::move(owned));
+    TAxisSignalBox& box = *p.view.axisTool(0)->SignalBox();
+    EXPECT_EQ(numbersOf(box), (TSignalStats{2, 2, 2, 0}));
+    source.grow(kTotal);
+    p.recorder.liveChanged();
+    const TSignalStats grown = numbersOf(box);
+    EXPECT_EQ(grown.NumberMax, 6);
+    EXPECT_EQ(grown.NumberMin, 2);
+    // The overview may lag the stream by less than one bucket of the second half.
+    EXPECT_GT(grown.NumberDC, 3.99);
+    EXPECT_LE(grown.NumberDC, 4.0);
+    EXPECT_GT(grown.NumberAC, 1.99);
 }
 
 } // namespace
