@@ -199,7 +199,8 @@ void TfmMain::fitControlsOnFirstStart()
     const QScreen* screen = this->screen();
     if (!screen || !m_osc)
         return;
-    const int extra = m_osc->controlPanel()->sizeHint().height() - m_osc->height();
+    // The frame and recorder modes show more than the oscilloscope mode: size for the tallest.
+    const int extra = m_osc->tallestControlsHeight() - m_osc->height();
     if (extra <= 0)
         return;
     const QRect room = screen->availableGeometry();

@@ -19,6 +19,10 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <algorithm>
+
+#include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -127,6 +131,16 @@ TfmOsc::~TfmOsc()
     delete m_run;
     m_run = nullptr;
     m_catalogs->save();
+}
+
+int TfmOsc::tallestControlsHeight() const
+{
+    // Outside the oscilloscope mode the run time shows on a line of its own.
+    int height = m_controls->sizeHint().height();
+    const QLabel* runTime = m_run->runTimeLabel();
+    if (runTime->isHidden())
+        height += runTime->sizeHint().height() + std::max(0, m_run->layout()->spacing());
+    return height;
 }
 
 void TfmOsc::catalogChanged(int slot)

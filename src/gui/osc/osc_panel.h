@@ -84,6 +84,8 @@ public:
     OscChartMarkers* chartMarkers() const { return m_markers; }
     MarkerReadouts* markerReadouts() const { return m_readouts; }
     QWidget* controlPanel() const { return m_controls; }
+    // Height the control column needs in its tallest mode, whatever the mode now.
+    int tallestControlsHeight() const;
     AxisAlignButtons* axisAlignButtons() const { return m_axisAlign; }
 
 protected:

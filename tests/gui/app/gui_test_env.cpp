@@ -29,7 +29,9 @@ public:
         static int argc = 1;
         static char name[] = "test_gui_app";
         static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A test may ask for its own offscreen screen; every other runs on the default one.
+        if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen:")))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         // File-type registration must not touch the real user's data folder.
         QDir().mkpath(tempRoot() + QStringLiteral("xdg"));
         qputenv("XDG_DATA_HOME", (tempRoot() + QStringLiteral("xdg")).toLocal8Bit());
