@@ -28,11 +28,8 @@
 namespace rizud {
 namespace {
 
-class ChartMarkersTest : public ::testing::Test {
+class ChartMarkersTest : public test::SimulatorTest {
 protected:
-    void SetUp() override { sim = test::openSimulator(); }
-    void TearDown() override { test::closeSimulator(); }
-
     // The panel on screen with its chart painted, so that the markers have their grips.
     static void showPainted(TfmOsc& panel)
     {
@@ -52,8 +49,6 @@ protected:
     }
 
     static QString text(const std::string& s) { return QString::fromStdString(s); }
-
-    std::shared_ptr<sim::SimTransport> sim;
 };
 
 TEST_F(ChartMarkersTest, ReadoutsFollowTheTimeMarkersWhenDraggedAndWhenTheViewScrolls)

@@ -43,11 +43,8 @@ namespace {
 using test::EventCounter;
 using test::TempFolder;
 
-class OscFileTest : public ::testing::Test {
+class OscFileTest : public test::SimulatorTest {
 protected:
-    void SetUp() override { sim = test::openSimulator(); }
-    void TearDown() override { test::closeSimulator(); }
-
     static bool waitFor(const std::function<bool()>& done, int ms = 5000)
     {
         return QTest::qWaitFor(done, ms);
@@ -57,8 +54,7 @@ protected:
     static void recordFrame(TfmOsc& panel)
     {
         EventCounter events;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
-        panel.panelKeyDown(&press);
+        key(panel, Qt::Key_F10);
         ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
         ASSERT_EQ(panel.runControl()->dataSource(), dsOscMemory);
     }
@@ -73,8 +69,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
         ASSERT_EQ(run.dataSource(), dsRecSwap);
     }
-
-    std::shared_ptr<sim::SimTransport> sim;
 };
 
 // The process's descriptors that still hold the deleted file at this canonical path.

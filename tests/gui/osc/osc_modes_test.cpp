@@ -35,16 +35,8 @@ namespace {
 
 using test::EventCounter;
 
-class OscModesTest : public ::testing::Test {
+class OscModesTest : public test::SimulatorTest {
 protected:
-    void SetUp() override { sim = test::openSimulator(); }
-    void TearDown() override { test::closeSimulator(); }
-
-    static void key(TfmOsc& panel, int k)
-    {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        panel.panelKeyDown(&press);
-    }
     static bool waitFor(const std::function<bool()>& done, int ms = 10000)
     {
         return QTest::qWaitFor(done, ms);
@@ -75,8 +67,6 @@ protected:
         return m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt() +
                m.captured(4).toInt() / 1000.0;
     }
-
-    std::shared_ptr<sim::SimTransport> sim;
 };
 
 TEST(RunTimeText, HoursMinutesSecondsAndMilliseconds)

@@ -43,24 +43,12 @@ namespace {
 
 using test::EventCounter;
 
-class OscPanelTest : public ::testing::Test {
+class OscPanelTest : public test::SimulatorTest {
 protected:
-    void SetUp() override { sim = test::openSimulator(); }
-    void TearDown() override { test::closeSimulator(); }
-
-    // Presses a key on the panel as the main window forwards it.
-    static void key(TfmOsc& panel, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QKeyEvent press(QEvent::KeyPress, k, mods);
-        panel.panelKeyDown(&press);
-    }
-
     static bool waitFor(const std::function<bool()>& done, int ms = 5000)
     {
         return QTest::qWaitFor(done, ms);
     }
-
-    std::shared_ptr<sim::SimTransport> sim;
 };
 
 TEST_F(OscPanelTest, SingleShowsOneFrameAtItsRateWithTimeZeroAtThePreTrigger)

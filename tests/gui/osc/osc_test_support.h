@@ -7,6 +7,9 @@
 #include "osc/prompt_service.h"
 #include "sim/sim_transport.h"
 
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
 #include <QList>
 #include <QStringList>
 
@@ -85,5 +88,21 @@ std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui = {});
 
 // Switches exactly these analog channels on.
 void useChannels(TfmOsc& panel, std::initializer_list<int> channels);
+
+// A test against the simulator opened as the instrument for its whole run.
+class SimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim = openSimulator(); }
+    void TearDown() override { closeSimulator(); }
+
+    // Presses a key on the panel as the main window forwards it.
+    static void key(TfmOsc& panel, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        panel.panelKeyDown(&press);
+    }
+
+    std::shared_ptr<sim::SimTransport> sim;
+};
 
 } // namespace rizud::test

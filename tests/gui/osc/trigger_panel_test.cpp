@@ -27,17 +27,8 @@ namespace {
 
 using test::EventCounter;
 
-class TriggerPanelTest : public ::testing::Test {
+class TriggerPanelTest : public test::SimulatorTest {
 protected:
-    void SetUp() override { sim = test::openSimulator(); }
-    void TearDown() override { test::closeSimulator(); }
-
-    static void key(TfmOsc& panel, int k)
-    {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        panel.panelKeyDown(&press);
-    }
-
     static const char* modeName(TMetMode mode)
     {
         return mode == mmOsc ? "oscilloscope" : mode == mmFrame ? "frames" : "recorder";
@@ -66,8 +57,6 @@ protected:
         bar->SetViewWindow(0, bar->ViewWidth());
         return events.counts[stops] == 1;
     }
-
-    std::shared_ptr<sim::SimTransport> sim;
 };
 
 TEST_F(TriggerPanelTest, AnAbsoluteTriggerPutsTheCrossingOfItsEdgeAtTimeZeroInEveryMode)
