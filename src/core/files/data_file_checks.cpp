@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rizud {
 
@@ -16,6 +17,14 @@ double finiteOr(double v, double fallback)
 double clampedOr(double v, double lo, double hi, double fallback)
 {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
+
+// A reversed or empty span falls back whole: one good end says nothing about the other.
+std::pair<double, double> spanOr(double lo, double hi, double fallbackLo, double fallbackHi)
+{
+    if (lo < hi)
+        return {lo, hi};
+    return {fallbackLo, fallbackHi};
 }
 
 uint8_t flag(uint8_t v)
@@ -74,12 +83,8 @@ void checkChannel(TFileChannelRecord& c)
     c.RangeKnob = std::isfinite(knob) && knob != 0 ? std::fabs(knob) : 0; // 0: keep the knob
     c.Inverse = flag(c.Inverse);
 
-    double start = clampedOr(c.StartPosition, 0, 100, 0);
-    double end = clampedOr(c.EndPosition, 0, 100, 100);
-    if (!(start < end)) {
-        start = 0;
-        end = 100;
-    }
+    const auto [start, end] = spanOr(clampedOr(c.StartPosition, 0, 100, 0),
+                                     clampedOr(c.EndPosition, 0, 100, 100), 0, 100);
     c.StartPosition = start;
     c.EndPosition = end;
     double maximum = c.Maximum;
@@ -120,20 +125,10 @@ void checkChannel(TFileChannelRecord& c)
 void checkRuler(TFileRulerRecord& r)
 {
     r.Visible = flag(r.Visible);
-    double start = finiteOr(r.StartPos, 0);
-    double end = finiteOr(r.EndPos, 1);
-    if (!(start < end)) {
-        start = 0;
-        end = 1;
-    }
+    const auto [start, end] = spanOr(finiteOr(r.StartPos, 0), finiteOr(r.EndPos, 1), 0, 1);
     r.StartPos = start;
     r.EndPos = end;
-    double lo = finiteOr(r.RulerMin, 0);
-    double hi = finiteOr(r.RulerMax, 720);
-    if (!(lo < hi)) {
-        lo = 0;
-        hi = 720;
-    }
+    const auto [lo, hi] = spanOr(finiteOr(r.RulerMin, 0), finiteOr(r.RulerMax, 720), 0, 720);
     r.RulerMin = lo;
     r.RulerMax = hi;
     r.AngleOC = finiteOr(r.AngleOC, 0);
