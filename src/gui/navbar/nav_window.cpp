@@ -11,14 +11,6 @@ constexpr double kZoomTable[kZoomStepCount] = {0.0005, 0.001, 0.002, 0.005, 0.01
                                                0.1,    0.2,   0.5,   1,     2,    5,    10,
                                                20,     50,    100,   200,   500,  1000, 2000};
 
-// Whether step `step` may show more than the data.
-bool allowsWider(const NavScale& scale, double width)
-{
-    if (scale.type != atRec || width <= 1)
-        return false;
-    return scale.enableRecZoomOut || scale.spanFraction() > 1;
-}
-
 QString number(double v)
 {
     return QString::number(v, 'g', 6);
@@ -44,6 +36,13 @@ double NavScale::spanFraction() const
     return rangeSpan / range;
 }
 
+bool NavScale::allowsWider(double width) const
+{
+    if (type != atRec || width <= 1)
+        return false;
+    return enableRecZoomOut || spanFraction() > 1;
+}
+
 double stepWidth(const NavScale& scale, int step)
 {
     const double t = zoomTableValue(step);
@@ -62,7 +61,7 @@ ViewWindow computeWindow(const NavScale& scale, int step, WindowMode mode, doubl
 {
     ViewWindow w;
     w.width = stepWidth(scale, step);
-    if (allowsWider(scale, w.width)) {
+    if (scale.allowsWider(w.width)) {
         w.pos = 0;
         return w;
     }

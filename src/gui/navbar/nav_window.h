@@ -37,6 +37,8 @@ struct NavScale {
     bool enableRecZoomOut = false;
     // Recorder: the span at 1:1 as a fraction of the range.
     double spanFraction() const;
+    // Whether a window this wide may show more than the data (placed at the start).
+    bool allowsWider(double width) const;
 };
 
 // The window for zoom step `step` placed by `mode`.

@@ -345,9 +345,7 @@ void TChartScrollControlBar::SetViewWindow(double pos, double width)
     if (!std::isfinite(pos) || !std::isfinite(width) || !(width > 0))
         return;
     ViewWindow w{pos, width};
-    const bool wider = m_scale.type == atRec && width > 1 &&
-                       (m_scale.enableRecZoomOut || m_scale.spanFraction() > 1);
-    if (wider) {
+    if (m_scale.allowsWider(width)) {
         w.pos = 0;
     } else {
         w.width = std::min(width, 1.0);
