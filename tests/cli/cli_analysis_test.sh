@@ -4,18 +4,7 @@
 # 2, and the picture is written.  Usage: cli_analysis_test.sh path/to/rizud-cli
 set -u
 cli=${1:?usage: $0 path/to/rizud-cli}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export RIZUD_HOME="$work/home"
-mkdir -p "$RIZUD_HOME"
-failures=0
-
-check() { # description, then the condition's exit status
-    if [ "$2" -ne 0 ]; then
-        echo "FAIL: $1"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/cli_test_lib.sh"
 
 "$cli" record --simulate --engine "cylinders=4,order=1-3-4-2,rpm=1500,misfire=3@4,seed=5" \
     --mode rec --channels 1,2 --rate 250000 --seconds 3 --out "$work/eng.qx" \
@@ -99,8 +88,4 @@ check "the whole recording is drawn from a cached overview" $?
 [ $? -ne 0 ] && [ "$(wc -l <"$work/gif.err")" -eq 1 ]
 check "an unknown picture type is one line and a failure" $?
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "cli_analysis: all checks passed"
+finish cli_analysis

@@ -3,18 +3,7 @@
 # one line and a non-zero status on bad input.  Usage: cli_files_test.sh path/to/rizud-cli
 set -u
 cli=${1:?usage: $0 path/to/rizud-cli}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export RIZUD_HOME="$work/home"
-mkdir -p "$RIZUD_HOME"
-failures=0
-
-check() { # description, then the condition's exit status in $?
-    if [ "$2" -ne 0 ]; then
-        echo "FAIL: $1"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/cli_test_lib.sh"
 
 # Expects a non-zero status and exactly one line on standard error.
 refuses() {
@@ -134,8 +123,4 @@ refuses "bad channel" "$cli" record --simulate --mode osc --channels 1,9 --rate 
     --out "$work/x.qx"
 refuses "unknown format" "$cli" export "$work/osc.qx" --format pdf --out "$work/x.pdf"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish cli_files

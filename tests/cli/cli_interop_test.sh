@@ -6,18 +6,7 @@
 set -u
 cli=${1:?usage: $0 rizud-cli sigrok_peer_check.py}
 peer=${2:?usage: $0 rizud-cli sigrok_peer_check.py}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export RIZUD_HOME="$work/home"
-mkdir -p "$RIZUD_HOME"
-failures=0
-
-check() { # description, then the condition's exit status
-    if [ "$2" -ne 0 ]; then
-        echo "FAIL: $1"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/cli_test_lib.sh"
 
 if ! command -v sigrok-cli >/dev/null; then
     echo "FAIL: sigrok-cli is not installed (scripts/install-deps installs it)"
@@ -139,8 +128,4 @@ for case in truncated.sr:archive rate-huge.sr:rate rate-negative.sr:rate \
     check "$args: refused with one line about \"$word\" and no file (status $status: $(cat "$work/bad.out"))" $?
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "cli_interop: all checks passed"
+finish cli_interop
