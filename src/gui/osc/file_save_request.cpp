@@ -8,6 +8,8 @@
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 
+#include "files/data_file_checks.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -18,8 +20,8 @@ StoredFileExtras defaultFileExtras()
 {
     StoredFileExtras e;
     for (TFileChannelRecord& c : e.channels) {
-        c.SignalBoxOptions = 0x0F;
-        c.MarkerBoxOptions = 0x07;
+        c.SignalBoxOptions = kDefaultSignalBoxOptions;
+        c.MarkerBoxOptions = kDefaultMarkerBoxOptions;
         c.SignalBoxPlace = c.MarkerBoxPlace = c.CaptionBoxPlace = unplacedBox();
         c.VisibleNumber = c.VisibleCaption = 1;
     }
