@@ -9,11 +9,11 @@
 #include "chart/chart_panel.h"
 #include "device/calibration.h"
 #include "device/device_link.h"
-#include "dispatch/qt_dispatcher.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
 #include "osc/osc_panel.h"
 #include "osc/run_control.h"
+#include "shell/qt_dispatcher.h"
 #include "sim/demo_signals.h"
 #include "sim/sim_transport.h"
 

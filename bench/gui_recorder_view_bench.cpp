@@ -22,11 +22,11 @@
 #include "bench_simulator.h"
 #include "chart/chart_panel.h"
 #include "device/command_encoding.h"
-#include "dispatch/qt_dispatcher.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
 #include "osc/recorder_view.h"
+#include "shell/qt_dispatcher.h"
 #include "sparse_recorder_file.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // day, and degrees with an optional cycle number. Pure functions: the bar keeps the settings and
 // the choice, and asks these for texts.
 
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 #include <string>
 

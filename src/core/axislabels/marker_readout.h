@@ -2,7 +2,7 @@
 // The texts of the marker read-out: the interval between the two time markers and what it
 // stands for, a frequency or an engine speed over a number of crank degrees.
 
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The fixed-width text table of series over an x range (clipboard text and ".txt" export).
 
-#include "files/eng_format.h"
 #include "files/plain_series.h"
+#include "numbers/eng_format.h"
 
 #include <cstddef>
 #include <string>

@@ -11,9 +11,9 @@
 #include "base/program_folder.h"
 #include "chart/key_codes.h"
 #include "desktop/file_type_registration.h"
-#include "navbar/key_router.h"
 #include "osc/osc_document.h"
 #include "osc/osc_panel.h"
+#include "shell/key_router.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "app/menu_ex.h"
 #include "app/menu_ex_style.h"
 #include "charttools/tool_ui.h"
-#include "osc/prompt_service.h"
+#include "shell/prompt_service.h"
 
 #include <QMenu>
 #include <QPointer>

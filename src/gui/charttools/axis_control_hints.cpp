@@ -3,7 +3,7 @@
 #include "axis_control_tool.h"
 #include "chart/chart_axis.h"
 #include "chart/key_codes.h"
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 namespace rizud {
 namespace {

@@ -4,7 +4,7 @@
 #include "chart/chart_panel.h"
 #include "chart/qt_color.h"
 #include "charttools/value_icons.h"
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 #include "settings/settings_keys.h"
 
 #include <QFontMetrics>

@@ -3,8 +3,8 @@
 
 #include "chart/chart_panel.h"
 #include "chart_helpers.h"
-#include "files/eng_format.h"
 #include "marker_cursors.h"
+#include "numbers/eng_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,7 @@
 // painting: the series is built when asked for.
 
 #include "base/color.h"
-#include "controls/knob_series.h"
+#include "numbers/knob_series.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the knob's entries sit on the dial and which of them carry a label.
 
-#include "controls/knob_series.h"
+#include "numbers/knob_series.h"
 
 #include <QPointF>
 #include <QRectF>

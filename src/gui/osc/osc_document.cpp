@@ -11,11 +11,11 @@
 #include "osc/file_open_flow.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_texts.h"
-#include "osc/prompt_service.h"
 #include "osc/recorder_view.h"
 #include "osc/run_control.h"
-#include "osc/save_worker.h"
 #include "settings/recent_files.h"
+#include "shell/prompt_service.h"
+#include "shell/save_worker.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,6 @@
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/swap_file.h"
 #include "base/program_folder.h"
-#include "dispatch/qt_dispatcher.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/axis_align_buttons.h"
 #include "osc/channel_tabs.h"
@@ -16,6 +15,7 @@
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
 #include "osc/trigger_panel.h"
+#include "shell/qt_dispatcher.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

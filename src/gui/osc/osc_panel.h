@@ -5,7 +5,7 @@
 
 #include "base/ui_dispatcher.h"
 #include "events/window_events.h"
-#include "osc/shell_panel.h"
+#include "shell/shell_panel.h"
 
 #include <QScrollArea>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "events/window_events.h"
 #include "osc/osc_model.h"
 #include "osc/osc_texts.h"
-#include "osc/prompt_service.h"
+#include "shell/prompt_service.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

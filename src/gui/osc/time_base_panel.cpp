@@ -1,7 +1,7 @@
 #include "osc/time_base_panel.h"
 
 #include "controls/knob.h"
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 #include "osc/osc_model.h"
 #include "osc/osc_texts.h"
 #include "osc/time_scheme.h"

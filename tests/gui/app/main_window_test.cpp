@@ -3,8 +3,8 @@
 #include "base/ini_file.h"
 #include "gui_test_env.h"
 #include "osc/osc_panel.h"
-#include "osc/prompt_service.h"
-#include "osc/shell_panel.h"
+#include "shell/prompt_service.h"
+#include "shell/shell_panel.h"
 
 #include <gtest/gtest.h>
 

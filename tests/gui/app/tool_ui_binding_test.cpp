@@ -4,7 +4,7 @@
 #include "charttools/axis_control_menus.h"
 #include "charttools/axis_control_tool.h"
 #include "charttools/tool_ui.h"
-#include "osc/prompt_service.h"
+#include "shell/prompt_service.h"
 
 #include <gtest/gtest.h>
 

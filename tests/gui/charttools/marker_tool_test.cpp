@@ -9,7 +9,7 @@
 #include "charttools/chart_tools.h"
 #include "charttools/marker_icon.h"
 #include "charttools/marker_tool.h"
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 #include <QImage>
 

@@ -7,9 +7,9 @@
 #include "chart/chart_series.h"
 #include "charttools/chart_tool.h"
 #include "charttools/chart_tools.h"
-#include "navbar/key_router.h"
 #include "navbar/scroll_control_bar.h"
 #include "qt_test_app.h"
+#include "shell/key_router.h"
 
 #include <QAction>
 #include <QClipboard>

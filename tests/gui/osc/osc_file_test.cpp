@@ -11,7 +11,6 @@
 #include "charttools/axis_control_tool.h"
 #include "charttools/caption_box.h"
 #include "charttools/signal_box.h"
-#include "controls/progress_dialog.h"
 #include "files/data_file_reader.h"
 #include "files/panel_defaults.h"
 #include "navbar/scroll_control_bar.h"
@@ -21,6 +20,7 @@
 #include "osc/osc_model.h"
 #include "osc/run_control.h"
 #include "settings/recent_files.h"
+#include "shell/progress_dialog.h"
 #include "sim/signal_sources.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "base/ui_dispatcher.h"
 #include "events/window_events.h"
 #include "osc/osc_panel.h"
-#include "osc/prompt_service.h"
+#include "shell/prompt_service.h"
 #include "sim/sim_transport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "osc/save_worker.h"
+#include "shell/save_worker.h"
 
-#include "controls/progress_dialog.h"
 #include "files/export_messages.h"
+#include "shell/progress_dialog.h"
 
 #include <QCoreApplication>
 

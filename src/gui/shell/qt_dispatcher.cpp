@@ -1,4 +1,4 @@
-#include "dispatch/qt_dispatcher.h"
+#include "shell/qt_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

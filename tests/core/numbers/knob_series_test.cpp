@@ -1,6 +1,6 @@
 // The knob's series generation, value texts and selection rules, without a widget.
 
-#include "controls/knob_series.h"
+#include "numbers/knob_series.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and Cyrillic key events matched by their physical key.
 
 #include "chart/chart_panel.h"
-#include "navbar/key_router.h"
 #include "navbar/scroll_control_bar.h"
 #include "qt_test_app.h"
+#include "shell/key_router.h"
 
 #include <QAction>
 #include <QLineEdit>

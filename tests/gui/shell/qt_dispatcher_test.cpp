@@ -1,7 +1,7 @@
 // Tasks posted from worker threads run on the Qt interface thread, in order.
 #include "qt_test_app.h"
 
-#include "dispatch/qt_dispatcher.h"
+#include "shell/qt_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "key_router.h"
+#include "shell/key_router.h"
 
 #include "chart/chart_panel.h"
 #include "chart/key_codes.h"
 #include "charttools/chart_tools.h"
 #include "navbar/bar_focus_list.h"
-#include "scroll_control_bar.h"
+#include "navbar/scroll_control_bar.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "controls/knob_series.h"
+#include "numbers/knob_series.h"
 
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 #include <algorithm>
 #include <charconv>

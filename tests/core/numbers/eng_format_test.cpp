@@ -1,6 +1,6 @@
 // Engineering and degree formatting, and the grouped number pattern of the exports.
 
-#include "files/eng_format.h"
+#include "numbers/eng_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "controls/progress_dialog.h"
+#include "shell/progress_dialog.h"
 
 #include <QApplication>
 #include <QGridLayout>

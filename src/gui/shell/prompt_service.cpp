@@ -1,4 +1,4 @@
-#include "osc/prompt_service.h"
+#include "shell/prompt_service.h"
 
 #include "chart/qt_color.h"
 
