@@ -1,5 +1,7 @@
 #include "ini_file.h"
 
+#include "base/base_texts.h"
+#include "base/text_args.h"
 #include "cp1251.h"
 
 #include <algorithm>
@@ -53,7 +55,7 @@ bool IniFile::load()
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0 || size > kMaxFileSize) {
-        m_errorText = "Файл настроек слишком велик: " + m_fileName;
+        m_errorText = textArgs(base_text::IniTooLarge, {m_fileName});
         return false;
     }
     in.seekg(0);
@@ -116,19 +118,19 @@ bool IniFile::save()
     const std::string bytes = toText();
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
-        m_errorText = "Не удалось создать файл " + tmp + "\r\n" + std::strerror(errno);
+        m_errorText = textArgs(base_text::IniCannotCreate, {tmp, std::strerror(errno)});
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool flushed = std::fflush(f) == 0;
     const bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
-        m_errorText = "Не удалось записать файл " + tmp + "\r\n" + std::strerror(errno);
+        m_errorText = textArgs(base_text::IniCannotWrite, {tmp, std::strerror(errno)});
         std::remove(tmp.c_str());
         return false;
     }
     if (std::rename(tmp.c_str(), m_fileName.c_str()) != 0) {
-        m_errorText = "Не удалось записать файл " + m_fileName + "\r\n" + std::strerror(errno);
+        m_errorText = textArgs(base_text::IniCannotWrite, {m_fileName, std::strerror(errno)});
         std::remove(tmp.c_str());
         return false;
     }
