@@ -20,10 +20,6 @@ enum class RecorderStartError : int {
     NothingReceived = 8,
 };
 
-// Message box captions: a start that failed, and a recording that ended on a failure.
-inline constexpr const char* kRecorderStartCaption = "Не удалось запустить процесс регистрации";
-inline constexpr const char* kRecorderAbortCaption = "Аварийное завершение процесса регистрации";
-
 // The user's text ("\r\n" between lines). readerStatus is the link status shown for
 // DeviceReadFailed; swapPath names the swap file in the disk messages. Empty for None.
 std::string recorderErrorText(RecorderStartError error, int readerStatus,

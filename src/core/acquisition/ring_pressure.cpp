@@ -1,5 +1,8 @@
 #include "acquisition/ring_pressure.h"
 
+#include "acquisition/acquisition_texts.h"
+#include "base/text_args.h"
+
 #include <cstdio>
 
 namespace rizud {
@@ -8,14 +11,11 @@ std::string ringPressureText(const RingPressure& p)
 {
     if (!p.fellBehind())
         return {};
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "Диск или компьютер не успевал сохранять данные: приём останавливался "
-                  "%llu раз, всего на %.3f с (самая длинная остановка %.3f с).\r\nВ записи "
-                  "возможны пропуски данных такой длительности.",
-                  static_cast<unsigned long long>(p.fullWaits), p.waitedSeconds,
-                  p.longestWaitSeconds);
-    return text;
+    char waited[32];
+    char longest[32];
+    std::snprintf(waited, sizeof waited, "%.3f", p.waitedSeconds);
+    std::snprintf(longest, sizeof longest, "%.3f", p.longestWaitSeconds);
+    return textArgs(acq_text::RingPressure, {std::to_string(p.fullWaits), waited, longest});
 }
 
 } // namespace rizud

@@ -1,6 +1,8 @@
 #include "analysis/result_list.h"
 
+#include "analysis/analysis_texts.h"
 #include "base/cp1251.h"
+#include "base/text_args.h"
 
 #include <cstring>
 #include <fstream>
@@ -28,13 +30,13 @@ bool ResultList::saveReport(const std::string& fileName, std::string& errorText)
     // Text files of the program are code page 1251, like every other file it writes.
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out) {
-        errorText = "Не удалось создать файл " + fileName + ": " + std::strerror(errno);
+        errorText = textArgs(sec_text::kReportCannotCreate, {fileName, std::strerror(errno)});
         return false;
     }
     out << utf8ToCp1251(reportText());
     out.close();
     if (!out) {
-        errorText = "Ошибка записи файла " + fileName;
+        errorText = textArgs(sec_text::kReportWriteFailed, {fileName});
         return false;
     }
     return true;

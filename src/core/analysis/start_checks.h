@@ -1,6 +1,7 @@
 #pragma once
 // The checks made before an analysis may start, with their result-list lines.
 
+#include "analysis/analysis_texts.h"
 #include "analysis/result_list.h"
 #include "analysis/sec_snapshot.h"
 
@@ -8,25 +9,6 @@
 #include <string>
 
 namespace rizud {
-
-namespace sec_text {
-extern const char* const kUnsupportedMode;
-extern const char* const kChannelOff;
-extern const char* const kRateTooLow;
-extern const char* const kRateLow;
-extern const char* const kTooShort;
-extern const char* const kUnsupportedSync;
-extern const char* const kBadOrder;
-extern const char* const kBadPolarity;
-extern const char* const kSensorMismatch; // printf pattern with two %s
-extern const char* const kStartFailed;
-extern const char* const kAbortPrefix;
-extern const char* const kAbortRead;
-extern const char* const kAbortProcess;
-extern const char* const kStartLine;
-extern const char* const kEndLine;
-extern const char* const kNoCycles;
-} // namespace sec_text
 
 // What the checks need to know about the recording and the oscilloscope window.
 struct StartCheckInput {
