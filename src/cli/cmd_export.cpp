@@ -4,6 +4,7 @@
 #include "export_interop.h"
 #include "recording_selection.h"
 
+#include "base/unit_texts.h"
 #include "files/channel_views.h"
 
 #include "files/raw_export.h"
@@ -22,7 +23,7 @@ namespace rizud::cli {
 namespace {
 
 // The navigation bar's axis name, the x title of every export.
-const char* const kTimeAxisTitle = "Время";
+const char* const kTimeAxisTitle = unit_text::TimeAxis;
 constexpr int kColumnWidth = 24;
 // Raw doubles of a stream are decoded whole; beyond this many samples per channel the range
 // must be narrowed.

@@ -5,6 +5,7 @@
 #include "recording_selection.h"
 
 #include "acquisition/stream_decode.h"
+#include "base/unit_texts.h"
 #include "chart/chart_export.h"
 #include "chart/chart_panel.h"
 #include "files/channel_colors.h"
@@ -72,7 +73,7 @@ void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double
                EnvelopeSet* envelopes = nullptr)
 {
     chart.bottomAxis()->setMinMax(min, max);
-    chart.bottomAxis()->setTitle(QStringLiteral("Время, с"));
+    chart.bottomAxis()->setTitle(QString::fromUtf8(unit_text::TimeAxisSeconds));
     const int n = static_cast<int>(rec.series.size());
     for (int i = 0; i < n; ++i) {
         const PlainSeries& plain = rec.series[static_cast<size_t>(i)];

@@ -1,5 +1,7 @@
 #include "axislabels/marker_readout.h"
 
+#include "base/unit_texts.h"
+
 #include <cmath>
 
 namespace rizud {
@@ -17,7 +19,7 @@ std::string markerIntervalText(double seconds, const NumberSeparators& seps)
 {
     if (!std::isfinite(seconds))
         return "-";
-    return engineering(seconds, "с", seps);
+    return engineering(seconds, unit_text::Second, seps);
 }
 
 std::string equivalentFrequencyText(double seconds, const NumberSeparators& seps)
@@ -25,7 +27,7 @@ std::string equivalentFrequencyText(double seconds, const NumberSeparators& seps
     const double interval = std::fabs(seconds);
     if (!(interval > 1e-6) || !std::isfinite(interval))
         return "-";
-    return engineering(1 / interval, "Гц", seps);
+    return engineering(1 / interval, unit_text::Hertz, seps);
 }
 
 std::string equivalentRpmText(double seconds, double angle, const NumberSeparators& seps)
@@ -37,7 +39,7 @@ std::string equivalentRpmText(double seconds, double angle, const NumberSeparato
     const double rpm = 60 / (interval * 360 / angle);
     if (!(rpm >= 10 && rpm <= 10000))
         return "-";
-    return formatNumberPattern(rpm, "#,##0", seps) + " об/мин";
+    return formatNumberPattern(rpm, "#,##0", seps) + " " + unit_text::Rpm;
 }
 
 } // namespace rizud

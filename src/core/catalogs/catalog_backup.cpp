@@ -1,5 +1,8 @@
 #include "catalogs/catalog_backup.h"
 
+#include "base/text_args.h"
+#include "catalogs/catalog_texts.h"
+
 #include "catalogs/catalog_io.h"
 
 #include <cerrno>
@@ -34,12 +37,11 @@ bool rotateCatalogBackup(const std::string& catalogPath, uint8_t lastVersion,
         return true;
     const std::string backup = backupFileName(catalogPath, lastVersion, currentVersion);
     if (fileExists(backup) && std::remove(backup.c_str()) != 0) {
-        errorText = "Не удалось удалить файл\r\n\"" + backup + "\"\r\n" + std::strerror(errno);
+        errorText = textArgs(catalog_text::CannotDelete, {backup, std::strerror(errno)});
         return false;
     }
     if (lastVersion != 0 && std::rename(catalogPath.c_str(), backup.c_str()) != 0) {
-        errorText =
-            "Не удалось переименовать файл\r\n\"" + catalogPath + "\"\r\n" + std::strerror(errno);
+        errorText = textArgs(catalog_text::CannotRename, {catalogPath, std::strerror(errno)});
         return false;
     }
     return true;
@@ -60,12 +62,11 @@ CatalogSaveStep prepareCatalogSave(const std::string& catalogPath, uint8_t lastV
         return CatalogSaveStep::Write;
     const std::string keep = backupFileName(catalogPath, 0, currentVersion);
     if (fileExists(keep) && std::remove(keep.c_str()) != 0) {
-        errorText = "Не удалось удалить файл\r\n\"" + keep + "\"\r\n" + std::strerror(errno);
+        errorText = textArgs(catalog_text::CannotDelete, {keep, std::strerror(errno)});
         return CatalogSaveStep::Fail;
     }
     if (std::rename(catalogPath.c_str(), keep.c_str()) != 0) {
-        errorText =
-            "Не удалось переименовать файл\r\n\"" + catalogPath + "\"\r\n" + std::strerror(errno);
+        errorText = textArgs(catalog_text::CannotRename, {catalogPath, std::strerror(errno)});
         return CatalogSaveStep::Fail;
     }
     return CatalogSaveStep::Write;

@@ -1,5 +1,7 @@
 #include "catalogs/catalog_io.h"
 
+#include "catalogs/catalog_texts.h"
+
 #include "base/bytes.h"
 #include "base/cp1251.h"
 #include "catalogs/bmp_image.h"
@@ -127,7 +129,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     bytes.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
-        error = systemError("Не удалось открыть файл", path, errno);
+        error = systemError(catalog_text::CannotOpen, path, errno);
         return false;
     }
     uint8_t buffer[64 * 1024];
@@ -137,7 +139,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         bytes.insert(bytes.end(), buffer, buffer + n);
         if (n < sizeof buffer) {
             if (std::ferror(f)) {
-                error = systemError("Не удалось прочитать файл", path, errno);
+                error = systemError(catalog_text::CannotRead, path, errno);
                 ok = false;
             }
             break;
@@ -151,14 +153,14 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
-        error = systemError("Не удалось создать файл", path, errno);
+        error = systemError(catalog_text::CannotCreate, path, errno);
         return false;
     }
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (!ok)
-        error = systemError("Не удалось записать файл", path, errno);
+        error = systemError(catalog_text::CannotWrite, path, errno);
     if (std::fclose(f) != 0 && ok) {
-        error = systemError("Не удалось записать файл", path, errno);
+        error = systemError(catalog_text::CannotWrite, path, errno);
         ok = false;
     }
     return ok;

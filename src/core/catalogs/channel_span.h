@@ -3,6 +3,7 @@
 // step kind from the sensor's input limits, the axis span for a knob setting, and the input
 // voltage span that picks the instrument's range.
 
+#include "base/unit_texts.h"
 #include "catalogs/catalog_records.h"
 
 #include <string>
@@ -24,7 +25,7 @@ struct ChannelSpan {
     double knobUp = 1000; // its largest and smallest values
     double knobDown = 1;
     int knobStep = kKnobStepAuto;
-    std::string dimension = "В";
+    std::string dimension = unit_text::Volt;
     int exponent = 0;       // the sensor's decimal prefix
     double zeroShift = 0.5; // where the axis puts its zero, fraction of the band
 };

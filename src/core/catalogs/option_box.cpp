@@ -1,5 +1,8 @@
 #include "catalogs/option_box.h"
 
+#include "base/text_args.h"
+#include "catalogs/catalog_texts.h"
+
 #include "base/program_folder.h"
 #include "catalogs/catalog_backup.h"
 #include "catalogs/catalog_io.h"
@@ -91,8 +94,7 @@ bool OptionCatalogBox::chooseFile(const std::string& fileName)
 {
     if (fileName.empty() || !fileExists(resolveInFolder(m_folder, fileName))) {
         becomeUntitled();
-        m_errorText = "Не удалось открыть файл настроек:\r\n" + fileName +
-                      "\r\nВозможно, файл был удален или занят другим приложением.";
+        m_errorText = textArgs(catalog_text::OptionFileMissing, {fileName});
         return false;
     }
     if (chosenSetting() != nullptr)

@@ -1,5 +1,8 @@
 #include "catalogs/option_catalog.h"
 
+#include "base/text_args.h"
+#include "catalogs/catalog_texts.h"
+
 #include "catalogs/catalog_io.h"
 #include "catalogs/list_ops.h"
 #include "catalogs/record_codec.h"
@@ -110,7 +113,7 @@ CatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, OptionCat
     uint8_t version = 0;
     size_t categoryCount = 0;
     if (!in.readByte(version) || !readCount(in, categoryCount))
-        return failed(catalog, "Файл списка настроек обрезан или повреждён");
+        return failed(catalog, catalog_text::OptionFileShort);
     catalog.Categories.reserve(categoryCount);
     for (size_t i = 0; i < categoryCount; ++i) {
         TCtgrOptnData& category = catalog.Categories.emplace_back();
@@ -118,19 +121,19 @@ CatalogFileResult parseOptionCatalog(const uint8_t* data, size_t size, OptionCat
         OptionRecordBytes record;
         if (!readCount(in, optionCount) || !in.readRecordBlock(record, L::option::Size) ||
             !in.readImageBlock(category.Image))
-            return failed(catalog, "Повреждена запись категории в списке настроек");
+            return failed(catalog, catalog_text::OptionBadCategory);
         decodeOptionCategory(record, category);
         category.Options.reserve(optionCount);
         for (size_t k = 0; k < optionCount; ++k) {
             TOptionData& option = category.Options.emplace_back();
             if (!in.readRecordBlock(record, L::option::Size) || !in.readImageBlock(option.Image) ||
                 !in.readTextBlock(option.FileName))
-                return failed(catalog, "Повреждена запись настройки в списке настроек");
+                return failed(catalog, catalog_text::OptionBadRecord);
             decodeOption(record, option);
         }
     }
     if (!in.readTextBlock(catalog.DefaultFileName))
-        return failed(catalog, "Файл списка настроек обрезан: нет имени файла по умолчанию");
+        return failed(catalog, catalog_text::OptionNoDefault);
     CatalogFileResult r;
     r.ok = true;
     r.version = version;
@@ -178,7 +181,7 @@ bool writeOptionCatalog(const OptionCatalog& catalog, const std::string& path,
     if (!writeWholeFile(path, bytes, errorText))
         return false;
     if (bytes.empty()) {
-        errorText = "Список настроек пуст\r\n\"" + path + "\"";
+        errorText = textArgs(catalog_text::OptionCatalogEmpty, {path});
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "catalogs/sensor_catalog.h"
 
+#include "base/text_args.h"
+#include "catalogs/catalog_texts.h"
+
 #include "catalogs/catalog_io.h"
 #include "catalogs/list_ops.h"
 #include "catalogs/record_codec.h"
@@ -132,9 +135,9 @@ CatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategory
     uint8_t version = 0;
     int32_t categoryCount = 0;
     if (!in.readByte(version) || !in.readInt32(categoryCount))
-        return failed(catalog, "Файл каталога датчиков пуст или обрезан");
+        return failed(catalog, catalog_text::SensorFileShort);
     if (static_cast<uint32_t>(categoryCount) > kMaxCategories)
-        return failed(catalog, "Слишком много категорий в каталоге датчиков");
+        return failed(catalog, catalog_text::SensorTooManyCategories);
 
     catalog.resize(static_cast<size_t>(categoryCount));
     for (TCategoryData& category : catalog) {
@@ -142,18 +145,18 @@ CatalogFileResult parseSensorCatalog(const uint8_t* data, size_t size, TCategory
         CategoryRecordBytes record;
         if (!in.readInt32(sensorCount) || !in.readRecordBlock(record, L::category::Size) ||
             !in.readImageBlock(category.Image))
-            return failed(catalog, "Повреждена запись категории в каталоге датчиков");
+            return failed(catalog, catalog_text::SensorBadCategory);
         decodeCategory(record, category);
         if (static_cast<uint32_t>(sensorCount) > kMaxSensorsPerCategory)
-            return failed(catalog, "Слишком много датчиков в категории каталога");
+            return failed(catalog, catalog_text::SensorTooManySensors);
         if (sensorCount > 0 && version != 1 && version != 2)
-            return failed(catalog, "Неизвестная версия файла каталога датчиков");
+            return failed(catalog, catalog_text::SensorUnknownVersion);
         const size_t expected = version == 1 ? L::sensor::SizeV1 : L::sensor::Size;
         category.Sensors.resize(static_cast<size_t>(sensorCount));
         for (TSensorData& sensor : category.Sensors) {
             SensorRecordBytes sensorRecord;
             if (!in.readRecordBlock(sensorRecord, expected) || !in.readImageBlock(sensor.Image))
-                return failed(catalog, "Повреждена запись датчика в каталоге датчиков");
+                return failed(catalog, catalog_text::SensorBadRecord);
             decodeSensor(sensorRecord, sensor);
         }
     }
@@ -201,13 +204,13 @@ bool writeSensorCatalog(const TCategorys& catalog, const std::string& path, std:
     for (const TCategoryData& category : catalog)
         tooLarge = tooLarge || category.Sensors.size() > kMaxSensorsPerCategory;
     if (tooLarge) {
-        errorText = "Каталог датчиков превышает 255 категорий или 255 датчиков в категории";
+        errorText = catalog_text::SensorCatalogTooLarge;
         return false;
     }
     if (!writeWholeFile(path, serializeSensorCatalog(catalog), errorText))
         return false;
     if (catalog.empty()) {
-        errorText = "Каталог датчиков пуст\r\n\"" + path + "\"";
+        errorText = textArgs(catalog_text::SensorCatalogEmpty, {path});
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "catalogs/sensor_scaling.h"
 
+#include "base/unit_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,26 +9,9 @@ namespace rizud {
 
 const char* prefixSymbol(int32_t prefix)
 {
-    switch (prefix) {
-    case -12:
-        return "п";
-    case -9:
-        return "н";
-    case -6:
-        return "мк";
-    case -3:
-        return "м";
-    case 3:
-        return "К";
-    case 6:
-        return "М";
-    case 9:
-        return "Г";
-    case 12:
-        return "Т";
-    default:
+    if (prefix % 3 != 0 || prefix < -12 || prefix > 12)
         return "";
-    }
+    return unit_text::EngPrefixes[prefix / 3 + 4];
 }
 
 std::string unitText(const TSensorData& sensor)

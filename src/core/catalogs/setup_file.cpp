@@ -1,5 +1,8 @@
 #include "catalogs/setup_file.h"
 
+#include "base/text_args.h"
+#include "catalogs/catalog_texts.h"
+
 #include "base/bytes.h"
 #include "base/short_string.h"
 #include "catalogs/catalog_io.h"
@@ -64,7 +67,7 @@ bool writeSetupFile(const std::string& path, const std::vector<SetupEntry>& entr
                     std::string& errorText)
 {
     if (entries.empty()) {
-        errorText = "Нет каналов для сохранения привязок\r\n\"" + path + "\"";
+        errorText = textArgs(catalog_text::SetupNoChannels, {path});
         return false;
     }
     return writeWholeFile(path, encodeSetupEntries(entries, kind), errorText);

@@ -1,5 +1,8 @@
 #include "catalogs/slogic_catalog.h"
 
+#include "base/text_args.h"
+#include "catalogs/catalog_texts.h"
+
 #include "catalogs/catalog_io.h"
 #include "catalogs/list_ops.h"
 #include "catalogs/record_codec.h"
@@ -55,17 +58,17 @@ CatalogFileResult parseSlogicCatalog(const uint8_t* data, size_t size, TSlogics&
     uint8_t version = 0;
     int32_t count = 0;
     if (!in.readByte(version) || !in.readInt32(count))
-        return failed(list, "Файл настроек логических каналов пуст или обрезан");
+        return failed(list, catalog_text::SlogicFileShort);
     if (static_cast<uint32_t>(count) > kMaxSlogics)
-        return failed(list, "Слишком много настроек логических каналов");
+        return failed(list, catalog_text::SlogicTooMany);
     if (version != 1 && version != 2)
-        return failed(list, "Неизвестная версия файла настроек логических каналов");
+        return failed(list, catalog_text::SlogicUnknownVersion);
     const size_t expected = version == 1 ? L::slogic::SizeV1 : L::slogic::Size;
     list.resize(static_cast<size_t>(count));
     for (TSlogicData& s : list) {
         SlogicRecordBytes record;
         if (!in.readRecordBlock(record, expected) || !in.readImageBlock(s.Image))
-            return failed(list, "Повреждена запись настройки логического канала");
+            return failed(list, catalog_text::SlogicBadRecord);
         decodeSlogic(record, s);
     }
     CatalogFileResult r;
@@ -104,13 +107,13 @@ std::vector<uint8_t> serializeSlogicCatalog(const TSlogics& list)
 bool writeSlogicCatalog(const TSlogics& list, const std::string& path, std::string& errorText)
 {
     if (list.size() > kMaxSlogics) {
-        errorText = "Список настроек логических каналов превышает 255 записей";
+        errorText = catalog_text::SlogicCatalogTooLarge;
         return false;
     }
     if (!writeWholeFile(path, serializeSlogicCatalog(list), errorText))
         return false;
     if (list.empty()) {
-        errorText = "Список настроек логических каналов пуст\r\n\"" + path + "\"";
+        errorText = textArgs(catalog_text::SlogicCatalogEmpty, {path});
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "files/export_messages.h"
 
+#include "base/text_args.h"
+#include "files/files_texts.h"
+
 #include <cstdio>
 
 namespace rizud::msg {
@@ -17,90 +20,67 @@ std::string hex8(uint32_t code)
 
 std::string cannotCreate(const std::string& fileName)
 {
-    return "Не удалось создать файл:\r\n" + fileName +
-           "\r\nВозможно, выбранный файл уже существует и доступен только для чтения.\r\n"
-           "Пожалуйста, сохраните файл под другим именем или в другой папке.";
+    return textArgs(files_text::CannotCreate, {fileName});
 }
 
 std::string cannotWrite(const std::string& fileName)
 {
-    return "Не удалось произвести запись данных в выбранный файл:\r\n" + fileName +
-           "\r\nВозможно, недостаточно свободного пространства на диске.\r\n"
-           "Пожалуйста, увеличьте свободное пространство на диске или\r\n"
-           "сохраните файл на другой диск.";
+    return textArgs(files_text::CannotWrite, {fileName});
 }
 
 std::string cannotCreateKernelObject(uint32_t code)
 {
-    return "Не удалось создать объект ядра (код ошибки " + hex8(code) +
-           ").\r\nВозможно, операционной системе не хватает ресурсов.\r\n"
-           "Пожалуйста, закройте другие приложения или перегрузите операционную систему.";
+    return textArgs(files_text::CannotCreateKernelObject, {hex8(code)});
 }
 
 std::string cannotAccessData(uint32_t code)
 {
-    return "Не удалось получить доступ к данным (код ошибки " + hex8(code) +
-           ").\r\nВозможно, операционной системе не хватает ресурсов либо\r\n"
-           "файл с данными поврежден или занят другим приложением.\r\n"
-           "Пожалуйста, закройте другие приложения или перегрузите операционную систему.";
+    return textArgs(files_text::CannotAccessData, {hex8(code)});
 }
 
 std::string cannotOverwrite(uint32_t code, const std::string& fileName)
 {
-    return "Не удалось произвести перезапись файла (код ошибки " + hex8(code) + "):\r\n" +
-           fileName +
-           "\r\nВозможно, операционной системе не хватает ресурсов.\r\n"
-           "Пожалуйста, закройте приложение и перегрузите операционную систему.";
+    return textArgs(files_text::CannotOverwrite, {hex8(code), fileName});
 }
 
 std::string cannotWriteTempFile(const std::string& fileName)
 {
-    return "Не возможно произвести запись данных в текущий временный файл:\r\n" + fileName +
-           "\r\nПожалуйста, сохраните файл под другим именем или в другой папке.";
+    return textArgs(files_text::CannotWriteTempFile, {fileName});
 }
 
 std::string cannotWriteSelectionIntoOpenFile(const std::string& fileName)
 {
-    return "Не возможно произвести запись участка сигнала в текущий открытый файл данных:\r\n" +
-           fileName + "\r\nПожалуйста, сохраните файл под другим именем или в другой папке.";
+    return textArgs(files_text::CannotWriteSelectionIntoOpenFile, {fileName});
 }
 
 std::string selectionTooSmall()
 {
-    return "Не возможно произвести запись участка сигнала, так как задан слишком маленький "
-           "участок.\r\nПожалуйста, расширите границы искомого участка сигнала хотя бы до "
-           "нескольких отсчетов.";
+    return files_text::SelectionTooSmall;
 }
 
 std::string cannotOpen(const std::string& fileName)
 {
-    return "Не удалось открыть выбранный файл:\r\n" + fileName +
-           "\r\nВозможно, файл занят другим приложением.\r\n"
-           "Пожалуйста, закройте другие приложения и повторите попытку.";
+    return textArgs(files_text::CannotOpen, {fileName});
 }
 
 std::string cannotRead(const std::string& fileName)
 {
-    return "Не удалось произвести чтение данных из выбранного файла:\r\n" + fileName +
-           "\r\nВозможно, файл поврежден либо занят другим приложением.\r\n"
-           "Пожалуйста, закройте другие приложения и повторите попытку.";
+    return textArgs(files_text::CannotRead, {fileName});
 }
 
 std::string unsupportedFormat(const std::string& fileName)
 {
-    return "Не поддерживаемый формат выбранного файла:\r\n" + fileName +
-           "\r\nВозможно, файл поврежден либо создан другим приложением.";
+    return textArgs(files_text::UnsupportedFormat, {fileName});
 }
 
 std::string cannotReadRecordingData()
 {
-    return "Не удалось произвести чтение данных процесса регистрации.\r\n"
-           "Возможно, файл поврежден либо создан другим приложением.";
+    return files_text::CannotReadRecordingData;
 }
 
 std::string noDataToSave()
 {
-    return "Нет данных для сохранения.";
+    return files_text::NoDataToSave;
 }
 
 } // namespace rizud::msg

@@ -20,8 +20,4 @@ std::string unsupportedFormat(const std::string& fileName);
 std::string cannotReadRecordingData();
 std::string noDataToSave();
 
-// The progress dialog of a long save.
-inline constexpr const char* kSaveProgressCaption = "Идет сохранение данных…";
-inline constexpr const char* kSaveProgressCancel = "Отмена";
-
 } // namespace rizud::msg

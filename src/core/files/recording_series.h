@@ -3,6 +3,7 @@
 // channel's sensor converts linearly, on the recording's own time axis (0 at the trigger).
 
 #include "base/file_handle.h"
+#include "base/unit_texts.h"
 #include "files/data_file_model.h"
 #include "files/plain_series.h"
 
@@ -17,7 +18,7 @@ struct ChannelView {
     double c = 1;
     double d = 0;
     double xShiftMs = 0; // the sensor's time shift
-    std::string unit = "В";
+    std::string unit = unit_text::Volt;
 };
 
 struct RecordingSeries {

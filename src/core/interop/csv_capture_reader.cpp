@@ -1,5 +1,7 @@
 #include "interop/csv_capture_reader.h"
 
+#include "interop/interop_texts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -54,13 +56,22 @@ bool parseNumber(const char* b, const char* e, double& v)
     return b < e && r.ec == std::errc() && r.ptr == e;
 }
 
+bool startsWithTimeWord(const std::string& title)
+{
+    for (const char* word : interop_text::TimeColumnWords) {
+        if (title.rfind(word, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool isTimeTitle(const std::string& title)
 {
     std::string t;
     for (char c : title)
         t += char(std::tolower(static_cast<unsigned char>(c)));
     return t == "t" || t.rfind("time", 0) == 0 || t.rfind("t ", 0) == 0 || t.rfind("t/", 0) == 0 ||
-           t.rfind("t[", 0) == 0 || title.rfind("Время", 0) == 0 || title.rfind("время", 0) == 0;
+           t.rfind("t[", 0) == 0 || startsWithTimeWord(title);
 }
 
 } // namespace

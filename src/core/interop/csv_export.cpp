@@ -1,5 +1,7 @@
 #include "interop/csv_export.h"
 
+#include "base/unit_texts.h"
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -7,7 +9,7 @@
 
 namespace rizud {
 
-const char* const kCsvTimeTitle = "Время (с)";
+const char* const kCsvTimeTitle = unit_text::TimeColumnSeconds;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "numbers/eng_format.h"
 
+#include "base/unit_texts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -113,8 +115,7 @@ const NumberSeparators& userNumberSeparators()
 
 const char* engPrefix(int n)
 {
-    static const char* const prefixes[9] = {"п", "н", "мк", "м", "", "К", "М", "Г", "Т"};
-    return prefixes[std::clamp(n, -4, 4) + 4];
+    return unit_text::EngPrefixes[std::clamp(n, -4, 4) + 4];
 }
 
 int ScaleEng(double& value, int baseExp)

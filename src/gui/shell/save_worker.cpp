@@ -1,6 +1,7 @@
 #include "shell/save_worker.h"
 
 #include "files/export_messages.h"
+#include "files/files_texts.h"
 #include "shell/progress_dialog.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ bool runSaveWithProgress(QWidget* owner, const std::function<bool(SaveProgress*)
     while (!finished) {
         if (!dialog && progress.state() == ThreadedProgress::Begun) {
             dialog = std::make_unique<TProgressDialog>(
-                owner, QString::fromUtf8(msg::kSaveProgressCaption));
+                owner, QString::fromUtf8(files_text::SaveProgressCaption));
             dialog->show();
             QCoreApplication::processEvents();
             if (dialog->cancelled())
