@@ -1,5 +1,8 @@
 #include "desktop/file_type_registration.h"
 
+#include "base/text_args.h"
+#include "desktop/desktop_texts.h"
+
 #include "settings/settings_keys.h"
 
 #include <cerrno>
@@ -30,7 +33,7 @@ bool writeFileAtomically(const std::string& name, const std::string& text, std::
         out << text;
         out.flush();
         if (!out) {
-            error = "Не удалось записать файл " + tmp;
+            error = textArgs(desktop_text::CannotWrite, {tmp});
             return false;
         }
     }
@@ -38,7 +41,7 @@ bool writeFileAtomically(const std::string& name, const std::string& text, std::
     fs::rename(tmp, name, ec);
     if (ec) {
         fs::remove(tmp, ec);
-        error = "Не удалось записать файл " + name;
+        error = textArgs(desktop_text::CannotWrite, {name});
         return false;
     }
     return true;
@@ -126,7 +129,9 @@ std::string mimePackageText()
            std::string(kDataFileMimeType) +
            "\">\n"
            "    <comment>RIZud.DataFile</comment>\n"
-           "    <comment xml:lang=\"ru\">Файл данных DU Dod Aduzi</comment>\n"
+           "    <comment xml:lang=\"ru\">" +
+           desktop_text::MimeCommentRu +
+           "</comment>\n"
            "    <glob pattern=\"*.qx\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
@@ -176,14 +181,14 @@ bool RegisterDataFileType(const DataFileTypeTarget& target, std::string& errorTe
     if (written)
         *written = false;
     if (target.dataHome.empty() || target.executable.empty()) {
-        errorText = "Не известна папка данных пользователя или путь программы.";
+        errorText = desktop_text::NoFolders;
         return false;
     }
     if (dataFileTypeRegistered(target.dataHome))
         return true;
     std::string quoted;
     if (!quoteExecArgument(target.executable, quoted)) {
-        errorText = "Путь программы содержит недопустимые символы.";
+        errorText = desktop_text::BadProgramPath;
         return false;
     }
     const fs::path home(target.dataHome);

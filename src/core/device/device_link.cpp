@@ -1,5 +1,8 @@
 #include "device/device_link.h"
 
+#include "base/text_args.h"
+#include "device/device_texts.h"
+
 #include "device/calibration.h"
 #include "device/config_cache.h"
 
@@ -34,7 +37,7 @@ std::shared_ptr<UsbTransport> transportOrFail()
 {
     auto t = deviceTransport();
     if (!t)
-        noteFailure(static_cast<int>(UsbStatus::NotAttached), "Устройство не подключено");
+        noteFailure(static_cast<int>(UsbStatus::NotAttached), device_text::NotAttached);
     return t;
 }
 
@@ -98,7 +101,7 @@ bool SendCommand(const std::vector<uint8_t>& command, unsigned timeoutMs)
     if (!t)
         return false;
     if (command.size() < 5) {
-        noteFailure(static_cast<int>(UsbStatus::InvalidParam), "Команда короче 5 байт");
+        noteFailure(static_cast<int>(UsbStatus::InvalidParam), device_text::CommandTooShort);
         return false;
     }
     // bmRequestType, bRequest, wValue, wIndex, wLength; the words travel little-endian, so
@@ -126,7 +129,7 @@ bool ReadPipe(void* buffer, size_t size, unsigned timeoutMs, size_t* received)
         *received = std::min(got, size);
     if (ok && got != size) {
         noteFailure(static_cast<int>(UsbStatus::ShortTransfer),
-                    "Получено " + std::to_string(got) + " байт из " + std::to_string(size));
+                    textArgs(device_text::ShortRead, {std::to_string(got), std::to_string(size)}));
         return false;
     }
     return noteResult(ok, *t);

@@ -1,5 +1,7 @@
 #include "device/libusb_transport.h"
 
+#include "device/device_texts.h"
+
 #include "device/usb_matching.h"
 
 #include <libusb.h>
@@ -13,8 +15,6 @@ namespace rizud {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* kNotAttachedText = "Устройство не подключено";
 
 int LIBUSB_CALL hotplugCallback(libusb_context*, libusb_device* device, libusb_hotplug_event event,
                                 void* user)
@@ -66,7 +66,7 @@ bool LibusbTransport::initContext()
     const int rc = libusb_init(&m_context);
     if (rc != LIBUSB_SUCCESS) {
         m_context = nullptr;
-        return failLibusb(rc, "Инициализация USB");
+        return failLibusb(rc, device_text::StepInit);
     }
     return true;
 }
@@ -128,7 +128,7 @@ bool LibusbTransport::tryDevice(libusb_device* device, const std::string& produc
     libusb_device_handle* handle = nullptr;
     int rc = libusb_open(device, &handle);
     if (rc != LIBUSB_SUCCESS)
-        return failLibusb(rc, "Открытие устройства");
+        return failLibusb(rc, device_text::StepOpen);
     unsigned char buffer[256];
     // The first language the device offers; US English when it lists none.
     uint16_t language = 0x0409;
@@ -138,19 +138,19 @@ bool LibusbTransport::tryDevice(libusb_device* device, const std::string& produc
     rc = libusb_get_string_descriptor(handle, 2, language, buffer, 200);
     if (rc < 0) {
         libusb_close(handle);
-        return failLibusb(rc, "Чтение строки продукта");
+        return failLibusb(rc, device_text::StepProduct);
     }
     const UsbCandidate candidate{m_vendorId, m_productId,
                                  std::vector<uint8_t>(buffer, buffer + rc)};
     if (selectCandidate({candidate}, m_vendorId, m_productId, product) != 0) {
         libusb_close(handle);
-        return setStatus(UsbStatus::NotFound, "Строка продукта не совпадает");
+        return setStatus(UsbStatus::NotFound, device_text::ProductMismatch);
     }
     libusb_set_auto_detach_kernel_driver(handle, 1);
     rc = libusb_claim_interface(handle, 0);
     if (rc != LIBUSB_SUCCESS) {
         libusb_close(handle);
-        return failLibusb(rc, "Захват интерфейса");
+        return failLibusb(rc, device_text::StepClaim);
     }
     libusb_device_handle* oldHandle = nullptr;
     libusb_device* oldDevice = nullptr;
@@ -175,7 +175,7 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
     m_vendorId = vendorId;
     m_productId = productId;
     m_product = product;
-    setStatus(UsbStatus::NotFound, "Устройство не найдено");
+    setStatus(UsbStatus::NotFound, device_text::NotFound);
 
     if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
         const int rc = libusb_hotplug_register_callback(
@@ -191,7 +191,7 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
     const auto deadline = Clock::now() + std::chrono::milliseconds(kAttachWaitMs);
     std::set<std::pair<int, int>> tried;
     int lastStatus = static_cast<int>(UsbStatus::NotFound);
-    std::string lastText = "Устройство не найдено";
+    std::string lastText = device_text::NotFound;
     while (!m_attached) {
         std::vector<libusb_device*> candidates;
         if (!m_hotplug) {
@@ -302,21 +302,22 @@ void LibusbTransport::releaseHandle(libusb_device_handle* handle, libusb_device*
 bool LibusbTransport::reset(int pauseMs)
 {
     if (!m_attached || !beginUse())
-        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     const int rc = libusb_reset_device(m_handle);
     endUse();
     if (rc == LIBUSB_ERROR_NOT_FOUND)
         m_attached = false; // it came back as a new device; a new open finds it
     if (pauseMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    return rc == LIBUSB_SUCCESS ? setStatus(UsbStatus::Ok, "") : failLibusb(rc, "Сброс");
+    return rc == LIBUSB_SUCCESS ? setStatus(UsbStatus::Ok, "")
+                                : failLibusb(rc, device_text::StepReset);
 }
 
 bool LibusbTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
                                  unsigned timeoutMs)
 {
     if (!m_attached || !beginUse())
-        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     const uint16_t value = static_cast<uint16_t>(setup[2] | (setup[3] << 8));
     const uint16_t index = static_cast<uint16_t>(setup[4] | (setup[5] << 8));
     const int rc =
@@ -324,9 +325,9 @@ bool LibusbTransport::controlOut(const SetupPacket& setup, const uint8_t* data, 
                                 const_cast<uint8_t*>(data), static_cast<uint16_t>(size), timeoutMs);
     endUse();
     if (rc < 0)
-        return failLibusb(rc, "Передача команды");
+        return failLibusb(rc, device_text::StepCommand);
     if (static_cast<size_t>(rc) != size)
-        return setStatus(UsbStatus::ShortTransfer, "Команда передана не полностью");
+        return setStatus(UsbStatus::ShortTransfer, device_text::CommandIncomplete);
     return setStatus(UsbStatus::Ok, "");
 }
 
@@ -335,17 +336,17 @@ bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_
 {
     transferred = 0;
     if (!m_attached)
-        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     libusb_transfer* transfer = libusb_alloc_transfer(0);
     if (!transfer)
-        return setStatus(UsbStatus::NoMemory, "Нет памяти для передачи");
+        return setStatus(UsbStatus::NoMemory, device_text::NoMemory);
     ReadState state{&m_mutex, &m_wake};
     {
         std::unique_lock lock(m_mutex);
         if (m_closing || !m_handle) {
             lock.unlock();
             libusb_free_transfer(transfer);
-            return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+            return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
         }
         libusb_fill_bulk_transfer(transfer, m_handle, pipe, buffer, static_cast<int>(size),
                                   transferDone, &state, timeoutMs);
@@ -353,7 +354,7 @@ bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_
         if (rc != LIBUSB_SUCCESS) {
             lock.unlock();
             libusb_free_transfer(transfer);
-            return failLibusb(rc, "Чтение данных");
+            return failLibusb(rc, device_text::StepRead);
         }
         ++m_users;
         m_pending = transfer;
@@ -370,18 +371,18 @@ bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_
     case LIBUSB_TRANSFER_COMPLETED:
         return setStatus(UsbStatus::Ok, "");
     case LIBUSB_TRANSFER_TIMED_OUT:
-        return setStatus(UsbStatus::Timeout, "Истекло время ожидания данных");
+        return setStatus(UsbStatus::Timeout, device_text::Timeout);
     case LIBUSB_TRANSFER_CANCELLED:
-        return setStatus(UsbStatus::Interrupted, "Передача отменена");
+        return setStatus(UsbStatus::Interrupted, device_text::Cancelled);
     case LIBUSB_TRANSFER_STALL:
-        return setStatus(UsbStatus::Pipe, "Канал остановлен устройством");
+        return setStatus(UsbStatus::Pipe, device_text::PipeStalled);
     case LIBUSB_TRANSFER_NO_DEVICE:
         m_attached = false;
-        return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+        return setStatus(UsbStatus::NoDevice, device_text::Disconnected);
     case LIBUSB_TRANSFER_OVERFLOW:
-        return setStatus(UsbStatus::Overflow, "Переполнение буфера");
+        return setStatus(UsbStatus::Overflow, device_text::Overflow);
     default:
-        return setStatus(UsbStatus::Io, "Ошибка чтения данных");
+        return setStatus(UsbStatus::Io, device_text::ReadFailed);
     }
 }
 
@@ -394,7 +395,7 @@ bool LibusbTransport::halt(uint8_t)
             libusb_cancel_transfer(m_pending);
     }
     if (!m_attached)
-        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     return setStatus(UsbStatus::Ok, "");
 }
 

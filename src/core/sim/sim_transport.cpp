@@ -1,5 +1,7 @@
 #include "sim/sim_transport.h"
 
+#include "device/device_texts.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -9,8 +11,6 @@ namespace rizud::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* kNotAttachedText = "Устройство не подключено";
 
 } // namespace
 
@@ -31,7 +31,7 @@ bool SimTransport::open(uint16_t, uint16_t, const std::string&)
     }
     if (fault == SimFault::NoAttach) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kAttachWaitMs));
-        return setStatus(UsbStatus::NotFound, "Устройство не найдено");
+        return setStatus(UsbStatus::NotFound, device_text::NotFound);
     }
     {
         std::lock_guard lock(m_mutex);
@@ -64,7 +64,7 @@ bool SimTransport::reset(int pauseMs)
     {
         std::lock_guard lock(m_mutex);
         if (!m_attached)
-            return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+            return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
         m_firmware.reset();
     }
     if (pauseMs > 0)
@@ -76,17 +76,17 @@ bool SimTransport::controlOut(const SetupPacket& setup, const uint8_t* data, siz
 {
     std::unique_lock lock(m_mutex);
     if (!m_attached)
-        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     if (m_fault == SimFault::FailSend)
-        return setStatus(UsbStatus::Pipe, "Ошибка передачи управляющего запроса");
+        return setStatus(UsbStatus::Pipe, device_text::ControlFailed);
     if (setup[0] != 0x40 || size != size_t(setup[6] | (setup[7] << 8)))
-        return setStatus(UsbStatus::InvalidParam, "Неверный управляющий запрос");
+        return setStatus(UsbStatus::InvalidParam, device_text::BadControl);
     std::vector<uint8_t> command(5 + size);
     std::copy(setup.begin() + 1, setup.begin() + 6, command.begin());
     if (size)
         std::copy(data, data + size, command.begin() + 5);
     if (!m_firmware.handleCommand(command))
-        return setStatus(UsbStatus::Pipe, "Устройство отклонило команду");
+        return setStatus(UsbStatus::Pipe, device_text::CommandRefused);
     if (m_firmware.streaming())
         m_streamStart = Clock::now();
     // In real time a frame's reply comes once its last sample is recorded (at most 10 s on).
@@ -136,16 +136,16 @@ bool SimTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_t& 
     transferred = 0;
     std::unique_lock lock(m_mutex);
     if (!m_attached)
-        return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+        return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     if (pipe != kBulkInPipe)
-        return setStatus(UsbStatus::InvalidParam, "Неверный канал");
+        return setStatus(UsbStatus::InvalidParam, device_text::BadPipe);
     const uint64_t generation = m_haltGeneration;
     if (!waitForData(lock, size, timeoutMs, generation)) {
         if (!m_attached)
-            return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+            return setStatus(UsbStatus::NoDevice, device_text::Disconnected);
         if (m_haltGeneration != generation)
-            return setStatus(UsbStatus::Interrupted, "Передача отменена");
-        return setStatus(UsbStatus::Timeout, "Истекло время ожидания данных");
+            return setStatus(UsbStatus::Interrupted, device_text::Cancelled);
+        return setStatus(UsbStatus::Timeout, device_text::Timeout);
     }
     const size_t want = m_fault == SimFault::ShortRead ? size / 2 : size;
     if (m_firmware.pendingReplyBytes() > 0) {
@@ -164,7 +164,7 @@ bool SimTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_t& 
         transferred = n;
         if (unplugged) {
             m_attached = false;
-            return setStatus(UsbStatus::NoDevice, "Устройство отключено");
+            return setStatus(UsbStatus::NoDevice, device_text::Disconnected);
         }
     }
     return setStatus(UsbStatus::Ok, "");
@@ -175,7 +175,7 @@ bool SimTransport::halt(uint8_t)
     {
         std::lock_guard lock(m_mutex);
         if (!m_attached)
-            return setStatus(UsbStatus::NotAttached, kNotAttachedText);
+            return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
         ++m_haltGeneration;
     }
     m_wake.notify_all();
