@@ -1,5 +1,7 @@
 #include "chart_export.h"
 
+#include "chart/chart_texts.h"
+
 #include "chart_panel.h"
 #include "emf_writer.h"
 
@@ -87,13 +89,13 @@ bool saveChartPicture(ChartPanel& chart, const QString& fileName, QString& error
 {
     PictureFormat format;
     if (!pictureFormatOf(fileName, format)) {
-        errorText = QStringLiteral("Неизвестный формат рисунка: %1").arg(fileName);
+        errorText = QString::fromUtf8(chart_text::UnknownPictureFormat).arg(fileName);
         return false;
     }
     if (format == PictureFormat::Bmp || format == PictureFormat::Png) {
         const QImage image = chartBitmap(chart);
         if (!image.save(fileName, format == PictureFormat::Bmp ? "BMP" : "PNG")) {
-            errorText = QStringLiteral("Не удалось записать файл %1").arg(fileName);
+            errorText = QString::fromUtf8(chart_text::CannotWriteFile).arg(fileName);
             return false;
         }
         return true;

@@ -3,6 +3,7 @@
 #include "axis_control_tool.h"
 #include "chart/chart_axis.h"
 #include "chart/key_codes.h"
+#include "charttools/charttools_texts.h"
 #include "numbers/eng_format.h"
 
 namespace rizud {
@@ -16,18 +17,19 @@ constexpr TShortCut vkBackslash = 0xDC;
 
 QString keys(const char* pattern, std::initializer_list<TShortCut> shortCuts)
 {
-    // The pattern is ours; only key names go in, never user text.
+    // The pattern is ours and only key names go in (never user text, never a "%"), so the
+    // places can be filled one by one.
     QString text = QString::fromUtf8(pattern);
-    qsizetype from = 0;
-    for (TShortCut sc : shortCuts) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        const QString name = shortCutText(sc);
-        text.replace(at, 2, name);
-        from = at + name.size();
-    }
+    int place = 0;
+    for (TShortCut sc : shortCuts)
+        text.replace(QLatin1Char('%') + QString::number(++place), shortCutText(sc));
     return text;
+}
+
+// A whole percentage, rounded as the drag readouts always were.
+QString percent(const char* pattern, double value)
+{
+    return QString::fromUtf8(pattern).arg(QString::asprintf("%.0f", value));
 }
 
 } // namespace
@@ -45,25 +47,23 @@ void AxisControlMouse::hint(int x, int y, bool& handled, QString& hint) const
 
 QString AxisControlMouse::hintText(int x, int y) const
 {
-    const QString full = QStringLiteral(
-        "Развернуть выбранную ось на весь экран или восстановить предыдущий размер оси");
-    const QString minimise =
-        QStringLiteral("Свернуть выбранную ось или восстановить предыдущий размер оси");
+    const QString full = QString::fromUtf8(tools_text::AxisFullHint);
+    const QString minimise = QString::fromUtf8(tools_text::AxisMinimiseHint);
     const double start = m_tool.StartPosition();
     const double end = m_tool.EndPosition();
     switch (m_state) {
     case TAxisDragState::Top:
     case TAxisDragState::Bottom:
-        return QString::asprintf("Относительная высота оси %.0f %%", end - start);
+        return percent(tools_text::AxisHeightHint, end - start);
     case TAxisDragState::Band:
-        return QString::asprintf("Относительное положение центра оси %.0f %%", (start + end) / 2);
+        return percent(tools_text::AxisCentreHint, (start + end) / 2);
     case TAxisDragState::ZeroShift:
-        return QString::asprintf("Относительное смещение нуля %.0f %%", m_tool.Shift() * 100);
+        return percent(tools_text::AxisZeroShiftHint, m_tool.Shift() * 100);
     case TAxisDragState::Drift:
-        return QStringLiteral("Абсолютный сдвиг нуля ") +
-               QString::fromStdString(formatNumberPattern(m_tool.Drift(), "#,##0.###"));
+        return QString::fromUtf8(tools_text::AxisDriftHint)
+            .arg(QString::fromStdString(formatNumberPattern(m_tool.Drift(), "#,##0.###")));
     case TAxisDragState::Scale:
-        return QString::asprintf("Масштаб %.0f %%", 100 / m_tool.Scale());
+        return percent(tools_text::AxisScaleHint, 100 / m_tool.Scale());
     case TAxisDragState::FullHeight:
         return full;
     case TAxisDragState::Minimise:
@@ -74,30 +74,26 @@ QString AxisControlMouse::hintText(int x, int y) const
     const AxisHandleRects r = axisHandleRectsOf(m_tool);
     switch (r.hit(x, y)) {
     case TAxisHandle::Scale:
-        return keys("Увеличить / уменьшить масштаб ([+] %s, 1:1 %s, [-] %s)",
+        return keys(tools_text::AxisScaleHandleHint,
                     {scAlt | vkEqual, scAlt | vkBackslash, scAlt | vkMinus});
     case TAxisHandle::Top:
-        return keys("Переместить верхнюю позицию оси (%s, %s)", {scShift | vkUp, scShift | vkDown});
+        return keys(tools_text::AxisTopHandleHint, {scShift | vkUp, scShift | vkDown});
     case TAxisHandle::Bottom:
-        return keys("Переместить нижнюю позицию оси (%s, %s)", {scCtrl | vkUp, scCtrl | vkDown});
+        return keys(tools_text::AxisBottomHandleHint, {scCtrl | vkUp, scCtrl | vkDown});
     case TAxisHandle::Band:
         if (m_shift & ssShift)
             return full;
         if (m_shift & ssCtrl)
             return minimise;
-        return keys("Переместить ось (%s, %s). Растянуть ось - двойной щелчок. "
-                    "Развернуть / свернуть ось - щелчок + Shift / Ctrl",
-                    {vkUp, vkDown});
+        return keys(tools_text::AxisBandHandleHint, {vkUp, vkDown});
     case TAxisHandle::Zero:
-        return keys("Всплывающее меню - щелчок правой кнопкой. Сместить ноль в пределах оси "
-                    "(%s, %s). Сдвинуть ноль (%s, %s)",
+        return keys(tools_text::AxisZeroHandleHint,
                     {scAlt | vkUp, scAlt | vkDown, scCtrl | scAlt | vkUp, scCtrl | scAlt | vkDown});
     case TAxisHandle::None:
         break;
     }
     if (r.strip.contains(x, y))
-        return QStringLiteral("Всплывающее меню - щелчок правой кнопкой. Увеличить - щелчок "
-                              "левой кнопкой + Alt. Уменьшить - щелчок правой кнопкой + Alt");
+        return QString::fromUtf8(tools_text::AxisStripHint);
     return QString();
 }
 

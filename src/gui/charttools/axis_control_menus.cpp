@@ -5,6 +5,7 @@
 #include "charttools/axis_control_keys.h"
 #include "charttools/axis_control_tool.h"
 #include "charttools/axis_menu_images.h"
+#include "charttools/charttools_texts.h"
 #include "charttools/tool_ui.h"
 
 #include <QActionGroup>
@@ -17,8 +18,7 @@ namespace rizud {
 namespace axistool {
 namespace {
 
-const QString kAllSuffix =
-    QStringLiteral(". Применить настройку ко всем элементам - выберете пункт меню удерживая Ctrl");
+const QString kAllSuffix = QString::fromUtf8(tools_text::AllSuffix);
 
 struct BasicText {
     const char* caption; // null: a separator
@@ -29,28 +29,28 @@ struct BasicText {
 
 // clang-format off
 const BasicText kBasicTexts[TBasicPopupMenu::kItemCount] = {
-    {"&Сетка", "Показать / скрыть сетку", true, nullptr},
-    {"&Метки", "Показать / скрыть метки оси", true, nullptr},
-    {"&Рамка", "Показать / скрыть рамку", true, nullptr},
-    {"&Визир", "Разрешить / запретить использовать визир при масштабировании", true, nullptr},
-    {"&Значки", "Показывать постоянно / автоскрывать элементы управления осью", true, nullptr},
-    {"Н&азвание", "Показать / скрыть название оси и графика", true, nullptr},
+    {tools_text::AxisGrid, tools_text::AxisGridHint, true, nullptr},
+    {tools_text::AxisLabels, tools_text::AxisLabelsHint, true, nullptr},
+    {tools_text::AxisFrame, tools_text::AxisFrameHint, true, nullptr},
+    {tools_text::AxisSight, tools_text::AxisSightHint, true, nullptr},
+    {tools_text::AxisIcons, tools_text::AxisIconsHint, true, nullptr},
+    {tools_text::AxisCaption, tools_text::AxisCaptionHint, true, nullptr},
     {nullptr, nullptr, false, nullptr},
-    {"Ось с&лева", "Разместить ось вдоль левой границы экрана", true, nullptr},
-    {"Ось с&права", "Разместить ось вдоль правой границы экрана", true, nullptr},
+    {tools_text::AxisLeft, tools_text::AxisLeftHint, true, nullptr},
+    {tools_text::AxisRight, tools_text::AxisRightHint, true, nullptr},
     {nullptr, nullptr, false, nullptr},
-    {"Параметры си&гнала", "Показать / скрыть информацию об общих параметрах сигнала", true,
+    {tools_text::AxisSignalBox, tools_text::AxisSignalBoxHint, true,
      nullptr},
-    {"Параметры мар&керов", "Показать / скрыть информацию о параметрах сигнала под маркерами",
+    {tools_text::AxisMarkerBox, tools_text::AxisMarkerBoxHint,
      true, nullptr},
     {nullptr, nullptr, false, nullptr},
-    {"Растянуть &ось",
-     "Максимально растянуть выбранную ось и сжать до минимума прочие видимые оси", false,
+    {tools_text::AxisStretch,
+     tools_text::AxisStretchHint, false,
      "PM_STRETCH"},
     {nullptr, nullptr, false, nullptr},
-    {"&Толщина линии", "Выберите толщину линии графика", false, "PM_LINE_WIDTH"},
-    {"&Цвет…", "Выберите цвет оси и графика", false, "PM_COLOR"},
-    {"&Настройка…", "Открыть окно настройки", false, "PM_AXIS_SETUP"},
+    {tools_text::AxisLineWidth, tools_text::AxisLineWidthHint, false, "PM_LINE_WIDTH"},
+    {tools_text::AxisColor, tools_text::AxisColorHint, false, "PM_COLOR"},
+    {tools_text::AxisSetup, tools_text::AxisSetupHint, false, "PM_AXIS_SETUP"},
 };
 // clang-format on
 
@@ -179,8 +179,7 @@ TBasicPopupMenu::TBasicPopupMenu()
     auto* widths = new QActionGroup(this);
     for (int n = 0; n < 5; ++n) {
         QAction* a = m_widthMenu->addAction(QStringLiteral("%1 px").arg(n + 1));
-        a->setStatusTip(QStringLiteral("Установить толщину линии графика равной %1 px").arg(n + 1) +
-                        kAllSuffix);
+        a->setStatusTip(QString::fromUtf8(tools_text::AxisWidthItemHint).arg(n + 1) + kAllSuffix);
         a->setCheckable(true);
         widths->addAction(a);
         setImage(a, lineWidthImage(n + 1));
@@ -242,7 +241,7 @@ TZeroPopupMenu& TZeroPopupMenu::instance()
 TZeroPopupMenu::TZeroPopupMenu()
 {
     setObjectName(QStringLiteral("pmAxisZero"));
-    const char* const driftCaptions[] = {"-100%", "-50%", "-10%", "&Сброс",
+    const char* const driftCaptions[] = {"-100%", "-50%", "-10%", tools_text::ZeroDriftReset,
                                          "+10%",  "+50%", "+100%"};
     for (int i = 0; i < kItemCount; ++i) {
         if (i == 9) {
@@ -253,14 +252,12 @@ TZeroPopupMenu::TZeroPopupMenu()
         QString hint;
         if (i < 9) {
             caption = QStringLiteral("%1/%2").arg(10 * (i + 1)).arg(100 - 10 * (i + 1));
-            hint = i == 4 ? QStringLiteral("Сбросить смещение нуля")
-                          : QStringLiteral("Установить заданное смещение нуля");
+            hint = i == 4 ? QString::fromUtf8(tools_text::ZeroShiftResetHint)
+                          : QString::fromUtf8(tools_text::ZeroShiftSetHint);
         } else {
             caption = QString::fromUtf8(driftCaptions[i - 10]);
-            hint =
-                i == 13
-                    ? QStringLiteral("Сбросить сдвиг нуля")
-                    : QStringLiteral("Сдвинуть ноль на %1 относительно размаха оси").arg(caption);
+            hint = i == 13 ? QString::fromUtf8(tools_text::ZeroDriftResetHint)
+                           : QString::fromUtf8(tools_text::ZeroDriftHint).arg(caption);
         }
         QAction* a = addAction(withShortCut(caption, zeroItemShortCut(i)));
         a->setStatusTip(hint + kAllSuffix);

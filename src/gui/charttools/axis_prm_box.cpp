@@ -7,6 +7,7 @@
 #include "charttools/box_menu.h"
 #include "charttools/caption_box.h"
 #include "charttools/chart_tools.h"
+#include "charttools/charttools_texts.h"
 #include "charttools/marker_box.h"
 #include "charttools/signal_box.h"
 
@@ -15,10 +16,6 @@
 
 namespace rizud {
 namespace {
-
-constexpr const char* kBoxHint =
-    "Всплывающее меню - щелчок правой кнопкой. Переместить / изменить размер - щелчок левой "
-    "кнопкой / над кромкой и не отпуская левою кнопку передвигайте мышь";
 
 std::array<TCustomAxisPrmBox*, 3> boxesOf(TAxisControlToolEx* tool)
 {
@@ -299,7 +296,7 @@ void TCustomAxisPrmBox::GetHint(int x, int y, bool& handled, QString& hint)
     TCustomBoxToolEx::GetHint(x, y, handled, hint);
     if (DragState() == TBoxDragState::Idle && Enabled() && BoxRect().Left <= x &&
         x <= BoxRect().Right && BoxRect().Top <= y && y <= BoxRect().Bottom) {
-        hint = QString::fromUtf8(kBoxHint);
+        hint = QString::fromUtf8(tools_text::AxisBoxHint);
         handled = true;
     }
 }

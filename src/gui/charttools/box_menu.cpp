@@ -2,6 +2,7 @@
 
 #include "charttools/axis_prm_box.h"
 #include "charttools/box_menu_images.h"
+#include "charttools/charttools_texts.h"
 #include "charttools/tool_ui.h"
 
 #include <QCoreApplication>
@@ -11,10 +12,6 @@
 
 namespace rizud {
 namespace {
-
-// Said after each hint of a command that Ctrl applies to every box of the chart.
-constexpr const char* kAllSuffix =
-    ". Применить настройку ко всем элементам - выберете пункт меню удерживая Ctrl";
 
 struct BoxMenuEntry {
     int item;
@@ -27,52 +24,35 @@ struct BoxMenuEntry {
 
 // The menu in its order; separators have no caption. Sub-menu items follow their parent.
 const BoxMenuEntry kEntries[] = {
-    {0, -1, "М&аксимум сигнала", "Показать / скрыть максимальное значение сигнала", true,
-     "PM_SHOW_MAX"},
-    {1, -1, "М&инимум сигнала", "Показать / скрыть минимальное значение сигнала", true,
-     "PM_SHOW_MIN"},
-    {2, -1, "П&остоянная составляющая",
-     "Показать / скрыть значение постоянной составляющей сигнала", true, "PM_SHOW_CONST"},
-    {3, -1, "П&еременная составляющая",
-     "Показать / скрыть значение переменной составляющей сигнала", true, "PM_SHOW_VARIA"},
-    {4, -1, "Амплитуда под маркером &1",
-     "Показать / скрыть значение амплитуды сигнала под маркером 1", true, "PM_SHOW_M1"},
-    {5, -1, "Амплитуда под маркером &2",
-     "Показать / скрыть значение амплитуды сигнала под маркером 2", true, "PM_SHOW_M2"},
-    {6, -1, "&Разность амплитуд", "Показать / скрыть разность амплитуд сигнала под маркерами", true,
-     "PM_SHOW_M1M2"},
-    {7, -1, "Н&омер", "Показать / скрыть порядковый номер оси", true, "PM_SHOW_NUMBER"},
-    {8, -1, "Н&азвание", "Показать / скрыть текст названия оси", true, "PM_SHOW_CAPTION"},
-    {9, -1, "&Горизонтально", "Установить горизонтальное направление текста", true,
-     "PM_ALIGNMENT_HR"},
-    {10, -1, "Вер&тикально", "Установить вертикальное направление текста", true, "PM_ALIGNMENT_VR"},
+    {0, -1, tools_text::BoxShowMax, tools_text::BoxShowMaxHint, true, "PM_SHOW_MAX"},
+    {1, -1, tools_text::BoxShowMin, tools_text::BoxShowMinHint, true, "PM_SHOW_MIN"},
+    {2, -1, tools_text::BoxShowConst, tools_text::BoxShowConstHint, true, "PM_SHOW_CONST"},
+    {3, -1, tools_text::BoxShowVaria, tools_text::BoxShowVariaHint, true, "PM_SHOW_VARIA"},
+    {4, -1, tools_text::BoxShowM1, tools_text::BoxShowM1Hint, true, "PM_SHOW_M1"},
+    {5, -1, tools_text::BoxShowM2, tools_text::BoxShowM2Hint, true, "PM_SHOW_M2"},
+    {6, -1, tools_text::BoxShowM1M2, tools_text::BoxShowM1M2Hint, true, "PM_SHOW_M1M2"},
+    {7, -1, tools_text::BoxShowNumber, tools_text::BoxShowNumberHint, true, "PM_SHOW_NUMBER"},
+    {8, -1, tools_text::BoxShowCaption, tools_text::BoxShowCaptionHint, true, "PM_SHOW_CAPTION"},
+    {9, -1, tools_text::BoxHorizontal, tools_text::BoxHorizontalHint, true, "PM_ALIGNMENT_HR"},
+    {10, -1, tools_text::BoxVertical, tools_text::BoxVerticalHint, true, "PM_ALIGNMENT_VR"},
     {11, -1, nullptr, nullptr, false, nullptr},
-    {12, -1, "Зафиксировать &положение", "Запретить / разрешить перемещать блок", true,
-     "PM_LOCK_MOVE"},
-    {13, -1, "Зафиксировать ра&змер", "Запретить / разрешить изменять размеры блока", true,
-     "PM_LOCK_SIZE"},
-    {14, -1, "&Скрыть блок", "Скрыть соответствующий блок", true, "PM_HIDE_BLOCK"},
+    {12, -1, tools_text::BoxLockMove, tools_text::BoxLockMoveHint, true, "PM_LOCK_MOVE"},
+    {13, -1, tools_text::BoxLockSize, tools_text::BoxLockSizeHint, true, "PM_LOCK_SIZE"},
+    {14, -1, tools_text::BoxHide, tools_text::BoxHideHint, true, "PM_HIDE_BLOCK"},
     {15, -1, nullptr, nullptr, false, nullptr},
-    {16, -1, "При&вязать блок",
-     "Выберете параметры привязки блока (сохранение расстояния к выбранному краю рамки при "
-     "изменении размеров экрана)",
-     false, nullptr},
-    {16, 0, "&Автоматически", "Автоматически определить край раки", true, "PM_ANCHOR_AUTO"},
+    {16, -1, tools_text::BoxAnchor, tools_text::BoxAnchorHint, false, nullptr},
+    {16, 0, tools_text::BoxAnchorAuto, tools_text::BoxAnchorAutoHint, true, "PM_ANCHOR_AUTO"},
     {16, 1, nullptr, nullptr, false, nullptr},
-    {16, 2, "К &левому краю", "Привязать блок к левому краю рамки", true, "PM_ANCHOR_LEFT"},
-    {16, 3, "К &верхнему краю", "Привязать блок к верхнему краю рамки", true, "PM_ANCHOR_TOP"},
-    {16, 4, "К &правому краю", "Привязать блок к правому краю рамки", true, "PM_ANCHOR_RIGHT"},
-    {16, 5, "К &нижнему краю", "Привязать блок к нижнему краю рамки", true, "PM_ANCHOR_BOTTOM"},
-    {17, -1, "При&клеивать блок", "Выберете параметры приклеивания блока", false, nullptr},
-    {17, 0, "К границам &экрана", "Приклеивать блок к границам экрана", true, "PM_SNAP_BOUNDS"},
-    {17, 1, "К границам &рамки", "Приклеивать блок к границам рамки", true, "PM_SNAP_CHRECT"},
-    {17, 2, "К смежному &блоку",
-     "Приклеивать блок к смежному блоку (только при перемещении и смене размеров)", true,
-     "PM_SNAP_RECT"},
-    {17, 3, "К связанной &оси",
-     "Приклеивать блок к связанной оси (автоперемещении блока при перемещении оси)", true,
-     "PM_SNAP_AXIS"},
-    {18, -1, "&Настройка блока…", "Открыть окно настройки блока", false, "PM_AXIS_SETUP"},
+    {16, 2, tools_text::BoxAnchorLeft, tools_text::BoxAnchorLeftHint, true, "PM_ANCHOR_LEFT"},
+    {16, 3, tools_text::BoxAnchorTop, tools_text::BoxAnchorTopHint, true, "PM_ANCHOR_TOP"},
+    {16, 4, tools_text::BoxAnchorRight, tools_text::BoxAnchorRightHint, true, "PM_ANCHOR_RIGHT"},
+    {16, 5, tools_text::BoxAnchorBottom, tools_text::BoxAnchorBottomHint, true, "PM_ANCHOR_BOTTOM"},
+    {17, -1, tools_text::BoxSnap, tools_text::BoxSnapHint, false, nullptr},
+    {17, 0, tools_text::BoxSnapBounds, tools_text::BoxSnapBoundsHint, true, "PM_SNAP_BOUNDS"},
+    {17, 1, tools_text::BoxSnapFrame, tools_text::BoxSnapFrameHint, true, "PM_SNAP_CHRECT"},
+    {17, 2, tools_text::BoxSnapBox, tools_text::BoxSnapBoxHint, true, "PM_SNAP_RECT"},
+    {17, 3, tools_text::BoxSnapAxis, tools_text::BoxSnapAxisHint, true, "PM_SNAP_AXIS"},
+    {18, -1, tools_text::BoxSetup, tools_text::BoxSetupHint, false, "PM_AXIS_SETUP"},
 };
 
 TBoxPopupMenu* g_instance = nullptr;
@@ -131,7 +111,7 @@ void TBoxPopupMenu::build()
         if (e.hint) {
             QString hint = QString::fromUtf8(e.hint);
             if (e.suffix)
-                hint += QString::fromUtf8(kAllSuffix);
+                hint += QString::fromUtf8(tools_text::AllSuffix);
             a->setStatusTip(hint);
             a->setToolTip(hint);
         }

@@ -6,6 +6,7 @@
 #include "chart/chart_panel.h"
 #include "chart/qt_color.h"
 #include "chart_tools.h"
+#include "charttools_texts.h"
 
 #include <QPainter>
 
@@ -214,12 +215,13 @@ void TCustomBoxToolEx::GetHint(int x, int y, bool& handled, QString& hint)
     if (!((m_enabled && inside(x, y)) || dragging))
         return;
     if (m_dragState == TBoxDragState::Moving) {
-        hint = QString::asprintf("Горизонтальная позиция %d px, вертикальная позиция %d px",
-                                 m_props.left, m_props.top);
+        hint = QString::fromUtf8(tools_text::BoxMoveHint)
+                   .arg(QString::number(m_props.left), QString::number(m_props.top));
         handled = true;
         DoHintMove(hint, handled);
     } else if (m_dragState == TBoxDragState::Sizing) {
-        hint = QString::asprintf("Ширина %d px, высота %d px", m_props.width, m_props.height);
+        hint = QString::fromUtf8(tools_text::BoxSizeHint)
+                   .arg(QString::number(m_props.width), QString::number(m_props.height));
         handled = true;
         DoHintSize(hint, handled);
     } else {
