@@ -345,8 +345,8 @@ std::string signed_(const std::string& number, TSeriesSign sign)
     }
 }
 
-// Puts the arguments in place of successive "%s"; "%%" gives "%". The pattern is ours, the
-// arguments are never read as patterns.
+// Puts the arguments in place of successive "%s", or of "%1".."%9" by number; "%%" gives "%".
+// The pattern is ours, the arguments are never read as patterns.
 std::string substitute(const std::string& pattern, const std::vector<std::string>& args)
 {
     std::string out;
@@ -357,6 +357,13 @@ std::string substitute(const std::string& pattern, const std::vector<std::string
                 if (next < args.size())
                     out += args[next];
                 ++next;
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+                const size_t number = size_t(pattern[i + 1] - '1');
+                if (number < args.size())
+                    out += args[number];
                 ++i;
                 continue;
             }

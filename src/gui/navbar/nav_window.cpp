@@ -1,5 +1,7 @@
 #include "navbar/nav_window.h"
 
+#include "navbar/nav_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -152,8 +154,9 @@ QString zoomHint(int step)
 {
     const double t = zoomTableValue(step);
     if (step == kZoomOneToOne)
-        return "Установить масштаб 1:1";
-    return t > 1 ? "Уменьшить в " + number(t) : "Увеличить в " + number(1 / t);
+        return QString::fromUtf8(navtext::kZoomOneToOne);
+    return t > 1 ? QString::fromUtf8(navtext::kZoomOutBy).arg(number(t))
+                 : QString::fromUtf8(navtext::kZoomInBy).arg(number(1 / t));
 }
 
 } // namespace rizud

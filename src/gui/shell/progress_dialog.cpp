@@ -1,5 +1,7 @@
 #include "shell/progress_dialog.h"
 
+#include "base/common_texts.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -25,7 +27,7 @@ TProgressDialog::TProgressDialog(QWidget* owner, const QString& caption, bool ca
     m_pbProgress = new QProgressBar(this);
     m_pbProgress->setObjectName(QStringLiteral("pbProgress"));
     m_pbProgress->setTextVisible(false);
-    m_btCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_btCancel = new QPushButton(QString::fromUtf8(common_text::Cancel), this);
     m_btCancel->setObjectName(QStringLiteral("btCancel"));
     m_btCancel->setVisible(cancelButton);
     connect(m_btCancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });

@@ -176,6 +176,18 @@ TEST(KnobSeries, HintsFollowTheirPatterns)
     EXPECT_EQ(knobHint(1, style), "100% 1");
 }
 
+TEST(KnobSeries, HintsTakeNumberedPlaces)
+{
+    KnobTextStyle style;
+    style.sign = ssNatural;
+    style.hintInvert = "(период %1с)";
+    style.hintMain = "Частота %1Гц %2";
+    EXPECT_EQ(knobHint(250, style), "Частота 250Гц (период 4мс)");
+    // Numbered places may come in any order and repeat; one without an argument stays empty.
+    style.hintMain = "%2 = 1 / %1 (%1) %3";
+    EXPECT_EQ(knobHint(250, style), "(период 4мс) = 1 / 250 (250) ");
+}
+
 TEST(KnobSeries, NearestEnabledEntry)
 {
     TSeriesValues rising;
