@@ -35,11 +35,9 @@ struct Arrangement {
 
 // By tag: 0 centre (shares the oscilloscope panel's place), 1 left, 2 top, 3 right, 4 bottom.
 constexpr Arrangement kArrangements[] = {
-    {"По центру", "Текущая панель займет всю центральную область окна"},
-    {"Слева", "Текущая панель займет всю левую часть окна"},
-    {"Сверху", "Текущая панель займет всю верхнюю часть окна"},
-    {"Справа", "Текущая панель займет всю правую часть окна"},
-    {"Снизу", "Текущая панель займет всю нижнюю часть окна"},
+    {texts::DockCenter, texts::DockCenterHint}, {texts::DockLeft, texts::DockLeftHint},
+    {texts::DockTop, texts::DockTopHint},       {texts::DockRight, texts::DockRightHint},
+    {texts::DockBottom, texts::DockBottomHint},
 };
 
 QToolButton* captionButton(QWidget* parent, QStyle::StandardPixmap icon)
@@ -122,8 +120,8 @@ void DockTitleBar::fillMenu()
     m_menu->clear();
     const QList<QDockWidget*> tabs = m_window->tabifiedDockWidgets(m_dock);
     if (!tabs.isEmpty() && !m_dock->isFloating()) {
-        QMenu* bookmarks = m_menu->addMenu(QStringLiteral("Закладки"));
-        bookmarks->menuAction()->setStatusTip(QStringLiteral("Выберите текущую закладку"));
+        QMenu* bookmarks = m_menu->addMenu(QString::fromUtf8(texts::DockTabs));
+        bookmarks->menuAction()->setStatusTip(QString::fromUtf8(texts::DockTabsHint));
         auto* group = new QActionGroup(bookmarks);
         QList<QDockWidget*> all = tabs;
         all.prepend(m_dock);
@@ -138,9 +136,8 @@ void DockTitleBar::fillMenu()
         }
         bookmarks->setStyle(m_menu->style());
     }
-    QMenu* arrangeMenu = m_menu->addMenu(QStringLiteral("Расположить"));
-    arrangeMenu->menuAction()->setStatusTip(
-        QStringLiteral("Выберите вариант расположения видимых панелей"));
+    QMenu* arrangeMenu = m_menu->addMenu(QString::fromUtf8(texts::DockArrange));
+    arrangeMenu->menuAction()->setStatusTip(QString::fromUtf8(texts::DockArrangeHint));
     for (int tag = 0; tag < 5; ++tag) {
         QAction* a = arrangeMenu->addAction(u(kArrangements[tag].caption));
         a->setStatusTip(u(kArrangements[tag].hint));

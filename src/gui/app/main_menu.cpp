@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include "app/main_texts.h"
 #include "app/menu_icons.h"
 
 #include <QAction>
@@ -49,16 +50,15 @@ MainMenu buildMainMenu(QMenuBar* bar)
     const auto ctrl = Qt::ControlModifier;
     const auto shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
 
-    m.miFile = submenu(bar, "miFile", "&Файл");
-    m.miFileNew =
-        item(m.miFile, "miFileNew", "&Новый…", keys(ctrl | Qt::Key_N), "Создать новый файл");
-    m.miFileOpen = item(m.miFile, "miFileOpen", "&Открыть…", keys(ctrl | Qt::Key_O),
-                        "Открыть файл с данными о сигнале и параметрами процесса регистрации");
-    m.miFileSave = item(m.miFile, "miFileSave", "&Сохранить…", keys(ctrl | Qt::Key_S),
-                        "Сохранить в файле данные о сигнале и параметры процесса регистрации");
-    m.miFileSaveSelect =
-        item(m.miFile, "miFileSaveSelect", "Сохранить &выделенный участок…",
-             keys(shiftCtrl | Qt::Key_S), "Сохранить в файле данные о выделенном участке сигнала");
+    m.miFile = submenu(bar, "miFile", texts::MenuFile);
+    m.miFileNew = item(m.miFile, "miFileNew", texts::MenuFileNew, keys(ctrl | Qt::Key_N),
+                       texts::MenuFileNewHint);
+    m.miFileOpen = item(m.miFile, "miFileOpen", texts::MenuFileOpen, keys(ctrl | Qt::Key_O),
+                        texts::MenuFileOpenHint);
+    m.miFileSave = item(m.miFile, "miFileSave", texts::MenuFileSave, keys(ctrl | Qt::Key_S),
+                        texts::MenuFileSaveHint);
+    m.miFileSaveSelect = item(m.miFile, "miFileSaveSelect", texts::MenuFileSaveSelect,
+                              keys(shiftCtrl | Qt::Key_S), texts::MenuFileSaveSelectHint);
     m.miRecentSeparator = m.miFile->addSeparator();
     m.recentSeparatorIndex = static_cast<int>(m.miFile->actions().indexOf(m.miRecentSeparator));
     for (size_t i = 0; i < m.miRecent.size(); ++i) {
@@ -68,43 +68,32 @@ MainMenu buildMainMenu(QMenuBar* bar)
     }
     m.miFile->addSeparator();
     m.miExit =
-        item(m.miFile, "miExit", "В&ыход", keys(ctrl | Qt::Key_Q), "Завершить работу приложения");
+        item(m.miFile, "miExit", texts::MenuExit, keys(ctrl | Qt::Key_Q), texts::MenuExitHint);
 
-    m.miEdit = submenu(bar, "miEdit", "&Правка");
-    m.miCopy[0] = item(m.miEdit, "miCopyBmp", "Копировать как &растровый рисунок",
-                       keys(shiftCtrl | Qt::Key_C),
-                       "Скопировать выделенный участок сигнала в буфер обмена в виде "
-                       "растрового рисунка");
-    m.miCopy[1] = item(m.miEdit, "miCopyEmf", "Копировать как &векторный рисунок",
-                       keys(shiftCtrl | Qt::Key_X),
-                       "Скопировать выделенный участок сигнала в буфер обмена в виде "
-                       "векторного рисунка");
-    m.miCopy[2] =
-        item(m.miEdit, "miCopyTxt", "Копировать как &текстовый блок", keys(shiftCtrl | Qt::Key_T),
-             "Скопировать выделенный участок сигнала в буфер обмена в виде "
-             "текстового блока");
+    m.miEdit = submenu(bar, "miEdit", texts::MenuEdit);
+    m.miCopy[0] = item(m.miEdit, "miCopyBmp", texts::MenuCopyBmp, keys(shiftCtrl | Qt::Key_C),
+                       texts::MenuCopyBmpHint);
+    m.miCopy[1] = item(m.miEdit, "miCopyEmf", texts::MenuCopyEmf, keys(shiftCtrl | Qt::Key_X),
+                       texts::MenuCopyEmfHint);
+    m.miCopy[2] = item(m.miEdit, "miCopyTxt", texts::MenuCopyText, keys(shiftCtrl | Qt::Key_T),
+                       texts::MenuCopyTextHint);
     for (size_t i = 0; i < m.miCopy.size(); ++i)
         m.miCopy[i]->setIcon(copySelectionIcon(static_cast<int>(i)));
 
-    m.miAnalyze = submenu(bar, "miAnalyze", "&Анализ");
-    m.miSecondary = item(m.miAnalyze, "miSecondary", "Вторичное напряжение", {},
-                         "Показать / скрыть окно анализа системы зажигания на основании "
-                         "вторичного напряжения");
+    m.miAnalyze = submenu(bar, "miAnalyze", texts::MenuAnalysis);
+    m.miSecondary = item(m.miAnalyze, "miSecondary", texts::SecPanel, {}, texts::MenuSecondaryHint);
     m.miSecondary->setCheckable(true);
 
-    m.miTools = submenu(bar, "miTools", "&Сервис");
-    m.miLoadWorkSpace = item(m.miTools, "miLoadWorkSpace", "Загрузить &рабочее окружение…", {},
-                             "Открыть файл настроек и загрузить типовые настройки приложения "
-                             "(параметры процесса регистрации, каналов, осей…)");
-    m.miLoadViewOpt = item(m.miTools, "miLoadViewOpt", "Загрузить настройки &вида…", {},
-                           "Открыть файл настроек и загрузить основные настройки вида (цвета "
-                           "элементов управления, параметры осей, блоков…)");
-    m.miLoadAxisPos = item(m.miTools, "miLoadAxisPos", "Загрузить позиции &осей…", {},
-                           "Открыть файл настроек и загрузить позиции всех осей");
-    m.miSaveOptions = item(m.miTools, "miSaveOptions", "&Сохранить настройки…", {},
-                           "Сохранить в файле все текущие настройки приложения");
-    m.miOptions =
-        item(m.miTools, "miOptions", "&Настройка…", {}, "Открыть окно настройки приложения");
+    m.miTools = submenu(bar, "miTools", texts::MenuService);
+    m.miLoadWorkSpace = item(m.miTools, "miLoadWorkSpace", texts::MenuLoadWorkspace, {},
+                             texts::MenuLoadWorkspaceHint);
+    m.miLoadViewOpt =
+        item(m.miTools, "miLoadViewOpt", texts::MenuLoadView, {}, texts::MenuLoadViewHint);
+    m.miLoadAxisPos =
+        item(m.miTools, "miLoadAxisPos", texts::MenuLoadAxisPos, {}, texts::MenuLoadAxisPosHint);
+    m.miSaveOptions =
+        item(m.miTools, "miSaveOptions", texts::MenuSaveSettings, {}, texts::MenuSaveSettingsHint);
+    m.miOptions = item(m.miTools, "miOptions", texts::MenuOptions, {}, texts::MenuOptionsHint);
     return m;
 }
 

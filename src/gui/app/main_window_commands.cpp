@@ -4,6 +4,7 @@
 #include "app/main_texts.h"
 #include "app/main_window.h"
 #include "app/recent_menu.h"
+#include "base/common_texts.h"
 #include "base/ini_file.h"
 #include "osc/osc_panel.h"
 #include "settings/recent_files.h"
@@ -143,7 +144,7 @@ void TfmMain::loadSettingsFile(Folder folder, int kind)
     m_folders[folder] = QFileInfo(file).absolutePath() + QLatin1Char('/');
     IniFile store(file.toStdString());
     if (!store.load()) {
-        reportError(u(texts::ReadErrorCaption), QString::fromStdString(store.errorText()));
+        reportError(u(common_text::ReadErrorCaption), QString::fromStdString(store.errorText()));
         return;
     }
     guarded([&] { m_osc->loadSettings(store, kind); });
@@ -164,9 +165,9 @@ void TfmMain::saveSettingsFile()
     IniFile store(file.toStdString());
     guarded([&] { m_osc->writeWorkspace(store); });
     if (!store.save())
-        reportError(u(texts::WriteErrorCaption), u(texts::SettingsWriteFailed) +
-                                                     QStringLiteral("\r\n") +
-                                                     QString::fromStdString(store.errorText()));
+        reportError(u(common_text::WriteErrorCaption),
+                    u(texts::SettingsWriteFailed) + QStringLiteral("\r\n") +
+                        QString::fromStdString(store.errorText()));
 }
 
 void TfmMain::openOptions()
