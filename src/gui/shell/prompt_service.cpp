@@ -1,5 +1,6 @@
 #include "shell/prompt_service.h"
 
+#include "base/common_texts.h"
 #include "chart/qt_color.h"
 
 #include <QColorDialog>
@@ -48,9 +49,10 @@ public:
     {
         QMessageBox box(QMessageBox::Question, caption, promptText(text), QMessageBox::NoButton,
                         parent);
-        QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        QPushButton* yes = box.addButton(QString::fromUtf8(common_text::Yes), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromUtf8(common_text::No), QMessageBox::NoRole);
+        QPushButton* cancel =
+            box.addButton(QString::fromUtf8(common_text::Cancel), QMessageBox::RejectRole);
         box.setDefaultButton(no);
         box.setEscapeButton(cancel);
         box.exec();
