@@ -119,7 +119,7 @@ template <typename Write> void exportTo(benchmark::State& state, const char* nam
         DataFileContent content;
         FileHandle file;
         RecordingBlocks rec;
-        ChannelView views[8];
+        const ChannelConversions views;
         std::string error;
         const auto start = Clock::now();
         if (!ReadDataFile((dir / "long.qx").string(), content, error, &file) ||

@@ -141,10 +141,7 @@ void decodeColumns(OpenedSelection& opened, const RecordingSeries& rec, double f
     req.FileHandle = opened.file.fd();
     req.DataOffset = uint32_t(opened.content.dataOffset);
     req.FileBytes = uint32_t(std::min<uint64_t>(opened.content.dataBytes, setup.StreamBytes));
-    for (int ch = 0; ch < 8; ++ch) {
-        req.Scale[ch] = opened.views[ch].linear ? opened.views[ch].c : 0;
-        req.Shift[ch] = opened.views[ch].linear ? opened.views[ch].d : 0;
-    }
+    applyConversions(req, opened.conversions);
     for (int64_t at = int64_t(first); at < int64_t(std::ceil(last)); at += blockSteps) {
         req.First = int32_t(at);
         req.Last = int32_t(std::min<int64_t>(at + blockSteps, int64_t(std::ceil(last))));
@@ -200,9 +197,9 @@ const char* overviewColumns(OpenedSelection& opened, const std::string& path,
             for (int s = 0; s < setup.ChannelCount; ++s)
                 if (setup.SlotChannel[s] == ch)
                     series = s;
-        const ChannelView& view = opened.views[ch & 7];
-        const bool fold = ch != 8 && view.linear;
-        overview.envelope(series, first, last, columns, fold ? view.c : 1, fold ? view.d : 0,
+        const ChannelConversion& c = opened.conversions[size_t(ch & 7)];
+        const bool fold = ch != 8 && c.linear;
+        overview.envelope(series, first, last, columns, fold ? c.scale.c : 1, fold ? c.scale.d : 0,
                           out.series[i].minima, out.series[i].maxima);
     }
     return builder.fromCache() ? "cached" : "built";
@@ -224,7 +221,7 @@ void run(const Options& opt)
     const char* source = "points";
     bool wide = false;
     if (opened.content.mode == DataFileMode::Stream &&
-        streamSeriesOutline(opened.content, opened.views, rec)) {
+        streamSeriesOutline(opened.content, opened.conversions, rec)) {
         if (!clipSelection(opt.selection, rec.firstTime, rec.lastTime, min, max))
             return;
         const double first = std::floor((min - rec.firstTime) * rec.rate);
@@ -243,8 +240,9 @@ void run(const Options& opt)
         const double inf = std::numeric_limits<double>::infinity();
         const double from = std::isnan(opt.selection.from) ? -inf : opt.selection.from;
         const double to = std::isnan(opt.selection.to) ? inf : opt.selection.to;
-        if (!loadRecordingSeries(opened.content, opened.file, opened.views, opt.selection.frame,
-                                 ranged ? from : 1, ranged ? to : 0, kMaxPlotSamples, rec, error)) {
+        if (!loadRecordingSeries(opened.content, opened.file, opened.conversions,
+                                 opt.selection.frame, ranged ? from : 1, ranged ? to : 0,
+                                 kMaxPlotSamples, rec, error)) {
             fail(oneLine(error));
             return;
         }

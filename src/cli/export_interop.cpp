@@ -27,7 +27,8 @@ bool runInteropExport(const RecordingSelection& selection, const std::string& fo
         jobs.emplace_back(selection.frame, out);
     for (const auto& [frame, path] : jobs) {
         RecordingBlocks rec;
-        if (!rec.open(content, opened.file, opened.views, frame, opened.from, opened.to, error)) {
+        if (!rec.open(content, opened.file, opened.conversions, frame, opened.from, opened.to,
+                      error)) {
             fail(oneLine(error));
             return false;
         }

@@ -35,7 +35,7 @@ bool openSelection(const RecordingSelection& selection, OpenedSelection& out)
         fail("--frame applies to frame recordings only; this file is not one");
         return false;
     }
-    channelViewsFromCatalog(out.content, loadSensorCatalog(programFolder()), out.views);
+    out.conversions = channelConversions(out.content, loadSensorCatalog(programFolder()));
     if (!std::isnan(selection.from) || !std::isnan(selection.to)) {
         out.from =
             std::isnan(selection.from) ? -std::numeric_limits<double>::infinity() : selection.from;
@@ -65,7 +65,7 @@ bool loadSelection(const RecordingSelection& selection,
     if (!openSelection(selection, opened))
         return false;
     std::string error;
-    if (!loadRecordingSeries(opened.content, opened.file, opened.views, selection.frame,
+    if (!loadRecordingSeries(opened.content, opened.file, opened.conversions, selection.frame,
                              opened.from, opened.to, limit(opened.content.channels.size()), out.rec,
                              error)) {
         fail(oneLine(error));

@@ -30,7 +30,7 @@ struct RecordingSelection {
 struct OpenedSelection {
     DataFileContent content;
     FileHandle file;
-    ChannelView views[8];
+    ChannelConversions conversions;
     double from = 1;
     double to = 0;
 };

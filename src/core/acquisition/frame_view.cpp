@@ -8,7 +8,7 @@
 namespace rizud {
 
 std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_t* samples,
-                                       size_t sampleBytes, const SensorFold folds[8])
+                                       size_t sampleBytes, const ChannelConversions& conversions)
 {
     const int n = std::clamp<int>(setup.ChannelCount, 1, 8);
     const int e = std::max<int>(setup.SlotCount, n);
@@ -25,13 +25,9 @@ std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_
         gainB[s] = setup.GainB[s];
     }
     for (int s = 0; s < n; ++s) {
-        const SensorFold& f = folds[setup.SlotChannel[s] & 7];
-        if (!f.linear)
-            continue;
-        offA[s] = f.c * offA[s] + f.d;
-        offB[s] = f.c * offB[s] + f.d;
-        gainA[s] *= f.c;
-        gainB[s] *= f.c;
+        const ChannelConversion& c = conversions[setup.SlotChannel[s] & 7];
+        c.fold(offA[s], gainA[s]);
+        c.fold(offB[s], gainB[s]);
     }
 
     std::vector<double> x(length);
@@ -72,7 +68,7 @@ std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_
     return out;
 }
 
-void sensorTimeShifts(double period, const double xShiftMs[8], const bool present[8],
+void sensorTimeShifts(double period, const ChannelConversions& conversions, const bool present[8],
                       double shift[8])
 {
     bool any = false;
@@ -82,7 +78,7 @@ void sensorTimeShifts(double period, const double xShiftMs[8], const bool presen
         shift[ch] = 0;
         if (!present[ch])
             continue;
-        const double v = xShiftMs[ch] / 1000;
+        const double v = conversions[size_t(ch)].xShiftMs / 1000;
         shift[ch] = std::fabs(v) > period ? v : 0;
         lo = any ? std::min(lo, shift[ch]) : shift[ch];
         hi = any ? std::max(hi, shift[ch]) : shift[ch];
@@ -101,7 +97,8 @@ void sensorTimeShifts(double period, const double xShiftMs[8], const bool presen
         }
 }
 
-void ApplyTimeShifts(std::vector<FrameSeries>& series, double period, const double xShiftMs[8])
+void ApplyTimeShifts(std::vector<FrameSeries>& series, double period,
+                     const ChannelConversions& conversions)
 {
     FrameSeries* byChannel[8] = {};
     bool present[8] = {};
@@ -111,7 +108,7 @@ void ApplyTimeShifts(std::vector<FrameSeries>& series, double period, const doub
             present[s.channel] = true;
         }
     double shift[8];
-    sensorTimeShifts(period, xShiftMs, present, shift);
+    sensorTimeShifts(period, conversions, present, shift);
     const FrameSeries* firstSeries = nullptr;
     for (int ch = 0; ch < 8 && !firstSeries; ++ch)
         if (shift[ch] != 0)

@@ -2,6 +2,7 @@
 // Turns a frame (setup plus big-endian samples) into per-channel x/y arrays for the chart,
 // and spreads the sensors' time shifts over those arrays.
 
+#include "catalogs/channel_conversion.h"
 #include "device/adc_setup.h"
 
 #include <cstddef>
@@ -10,30 +11,24 @@
 
 namespace rizud {
 
-// A linear sensor folded into the calibration: value = c × volts + d.
-struct SensorFold {
-    bool linear = false;
-    double c = 1;
-    double d = 0;
-};
-
 struct FrameSeries {
     int channel = 0;
     std::vector<double> x; // seconds, 0 at the trigger
     std::vector<double> y;
 };
 
-// One series per channel in the first ChannelCount slots, in slot order. A sample buffer
-// shorter than the setup's frame is decoded only as far as it reaches.
+// One series per channel in the first ChannelCount slots, in slot order, in each channel's
+// units. A sample buffer shorter than the setup's frame is decoded only as far as it reaches.
 std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_t* samples,
-                                       size_t sampleBytes, const SensorFold folds[8]);
+                                       size_t sampleBytes, const ChannelConversions& conversions);
 
 // The x offsets (seconds) the sensors' time shifts (milliseconds) give the channels present:
 // shifts of at most one period count as none, and shifts all of one sign are taken relative
 // to the smallest.
-void sensorTimeShifts(double period, const double xShiftMs[8], const bool present[8],
+void sensorTimeShifts(double period, const ChannelConversions& conversions, const bool present[8],
                       double shift[8]);
-// Per-channel sensor time shifts in milliseconds; period = 1 / Rate.
-void ApplyTimeShifts(std::vector<FrameSeries>& series, double period, const double xShiftMs[8]);
+// Moves the series by the channels' sensor time shifts; period = 1 / Rate.
+void ApplyTimeShifts(std::vector<FrameSeries>& series, double period,
+                     const ChannelConversions& conversions);
 
 } // namespace rizud

@@ -153,6 +153,14 @@ void decodeStreamSteps(const uint8_t* bytes, size_t available, int n,
         decodeGeneric(bytes, available, n, coef, skipFirstStep, steps, out, logic, k);
 }
 
+void applyConversions(TStreamReadRequest& request, const ChannelConversions& conversions)
+{
+    for (size_t ch = 0; ch < conversions.size(); ++ch) {
+        request.Scale[ch] = conversions[ch].decodeScale();
+        request.Shift[ch] = conversions[ch].decodeShift();
+    }
+}
+
 bool ReadStreamBlock(TStreamReadRequest& r)
 {
     if (r.Allocate) {

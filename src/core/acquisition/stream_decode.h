@@ -3,6 +3,7 @@
 // logic-input state per time step. Works on the live ring, the growing swap file or a finished
 // file.
 
+#include "catalogs/channel_conversion.h"
 #include "device/adc_setup.h"
 
 #include <cstdint>
@@ -56,6 +57,9 @@ struct TStreamReadRequest {
 uint32_t SamplesForBytes(const TAdcStreamSetup& setup, uint64_t bytes);
 
 bool ReadStreamBlock(TStreamReadRequest& request);
+
+// Scale and Shift of the request from the channels' conversions.
+void applyConversions(TStreamReadRequest& request, const ChannelConversions& conversions);
 
 // Slot of the channel among the first ChannelCount slots, 0 when absent.
 int StreamChannelSlot(int channel, const TStreamReadRequest& request);

@@ -1,6 +1,6 @@
 #include "analysis/recording_analysis_input.h"
 
-#include "catalogs/sensor_scaling.h"
+#include "catalogs/sensor_catalog.h"
 
 namespace rizud {
 
@@ -10,11 +10,8 @@ const TSensorData* channelSensor(const DataFileContent& content, const TCategory
     for (const TFileChannelRecord& rec : content.channels) {
         if (rec.Channel != channel)
             continue;
-        const std::string id = fileString(rec.SourceId);
-        for (const TCategoryData& category : catalog)
-            for (const TSensorData& sensor : category.Sensors)
-                if (!id.empty() && sensor.SensorID == id)
-                    return &sensor;
+        if (const TSensorData* sensor = findSensorById(catalog, fileString(rec.SourceId)))
+            return sensor;
     }
     return nullptr;
 }
@@ -67,14 +64,11 @@ TStreamReadRequest recordingStreamRequest(const DataFileContent& content, const 
     request.DataOffset = static_cast<uint32_t>(content.dataOffset);
     request.FileBytes = static_cast<uint32_t>(content.dataBytes);
     request.TotalSamples = recordingSampleCount(content);
-    for (int ch = 0; ch < 8; ++ch) {
-        const TSensorData* sensor = channelSensor(content, catalog, ch);
-        if (sensor && hasLinearConversion(*sensor)) {
-            const SensorScale scale = sensorScale(*sensor);
-            request.Scale[ch] = scale.c;
-            request.Shift[ch] = scale.d;
-        }
-    }
+    ChannelConversions conversions;
+    for (int ch = 0; ch < kAnalogChannels; ++ch)
+        if (const TSensorData* sensor = channelSensor(content, catalog, ch))
+            conversions[size_t(ch)] = ChannelConversion::of(*sensor);
+    applyConversions(request, conversions);
     return request;
 }
 

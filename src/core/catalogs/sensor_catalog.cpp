@@ -13,6 +13,17 @@ namespace rizud {
 
 namespace L = catalog_layout;
 
+const TSensorData* findSensorById(const TCategorys& catalog, const std::string& id)
+{
+    if (id.empty())
+        return nullptr;
+    for (const TCategoryData& category : catalog)
+        for (const TSensorData& sensor : category.Sensors)
+            if (sensor.SensorID == id)
+                return &sensor;
+    return nullptr;
+}
+
 uint8_t freeCategoryId(const TCategorys& catalog)
 {
     std::array<bool, 256> used{};

@@ -17,6 +17,10 @@ inline constexpr uint8_t kSensorFileVersion = 2;
 inline constexpr size_t kMaxCategories = 255;
 inline constexpr size_t kMaxSensorsPerCategory = 255;
 
+// The first sensor of the catalog with this identifier (whatever its visibility), or nullptr;
+// an empty identifier names none.
+const TSensorData* findSensorById(const TCategorys& catalog, const std::string& id);
+
 // The smallest CategoryID not used in the catalog; 0 when all 256 are taken.
 uint8_t freeCategoryId(const TCategorys& catalog);
 

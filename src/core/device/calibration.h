@@ -106,6 +106,7 @@ struct SensorScale {
     // Folds the sensor into one converter pair: offset' = c*offset + d, gain' = c*gain.
     void fold(double& offset, double& gain) const;
     uint8_t triggerEdge(uint8_t edge) const { return reversed ? uint8_t(edge ? 0 : 1) : edge; }
+    bool operator==(const SensorScale&) const = default;
 };
 
 } // namespace rizud

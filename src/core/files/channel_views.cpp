@@ -1,39 +1,20 @@
 #include "files/channel_views.h"
 
 #include "catalogs/sensor_catalog.h"
-#include "catalogs/sensor_scaling.h"
 #include "files/data_file_reader.h"
 
 #include <filesystem>
 
 namespace rizud {
 
-void channelViewsFromCatalog(const DataFileContent& content, const TCategorys& catalog,
-                             ChannelView views[8])
+ChannelConversions channelConversions(const DataFileContent& content, const TCategorys& catalog)
 {
-    for (int ch = 0; ch < 8; ++ch)
-        views[ch] = ChannelView{};
-    for (const TFileChannelRecord& rec : content.channels) {
-        if (rec.Channel > 7)
-            continue;
-        const std::string id = fileString(rec.SourceId);
-        if (id.empty())
-            continue;
-        for (const TCategoryData& category : catalog)
-            for (const TSensorData& sensor : category.Sensors) {
-                if (sensor.SensorID != id)
-                    continue;
-                ChannelView& v = views[rec.Channel];
-                v.xShiftMs = sensor.XShift;
-                if (hasLinearConversion(sensor)) {
-                    const SensorScale scale = sensorScale(sensor);
-                    v.linear = true;
-                    v.c = scale.c;
-                    v.d = scale.d;
-                    v.unit = unitText(sensor);
-                }
-            }
-    }
+    ChannelConversions out;
+    for (const TFileChannelRecord& rec : content.channels)
+        if (rec.Channel < kAnalogChannels)
+            if (const TSensorData* s = findSensorById(catalog, fileString(rec.SourceId)))
+                out[rec.Channel] = ChannelConversion::of(*s);
+    return out;
 }
 
 TCategorys loadSensorCatalog(const std::string& folder)

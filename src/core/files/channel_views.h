@@ -1,19 +1,20 @@
 #pragma once
 // How each channel of an opened recording is shown: volts, or the unit of the sensor that a
-// sensor catalog binds to the channel's stored sensor ID.
+// sensor catalog binds to the channel's stored sensor ID; and opening a file for the command
+// line.
 
+#include "base/file_handle.h"
 #include "catalogs/catalog_records.h"
+#include "catalogs/channel_conversion.h"
 #include "files/data_file_model.h"
-#include "files/recording_series.h"
 
 #include <string>
 
 namespace rizud {
 
-// Fills views[0..7] from the channel records: channels whose SourceId names a sensor of the
-// catalog take its scaling, unit and time shift; all others show volts.
-void channelViewsFromCatalog(const DataFileContent& content, const TCategorys& catalog,
-                             ChannelView views[8]);
+// Channels whose SourceId names a sensor of the catalog take its conversion; all others show
+// volts.
+ChannelConversions channelConversions(const DataFileContent& content, const TCategorys& catalog);
 
 // Reads "Sensors.sns" from the folder (with a trailing '/'); an empty catalog when the file is
 // missing or unreadable.

@@ -38,20 +38,14 @@ void addSeries(RecordingSeries& out, const DataFileContent& content, int channel
 }
 
 bool frameSeries(const DataFileContent& content, const TAdcFrameSetup& setup,
-                 const std::vector<uint8_t>& samples, const ChannelView views[8],
+                 const std::vector<uint8_t>& samples, const ChannelConversions& conversions,
                  RecordingSeries& out)
 {
-    SensorFold folds[8];
-    double shifts[8];
-    for (int ch = 0; ch < 8; ++ch) {
-        folds[ch] = {views[ch].linear, views[ch].c, views[ch].d};
-        shifts[ch] = views[ch].xShiftMs;
-    }
-    std::vector<FrameSeries> fs = frameToSeries(setup, samples.data(), samples.size(), folds);
+    std::vector<FrameSeries> fs = frameToSeries(setup, samples.data(), samples.size(), conversions);
     if (fs.empty() || fs.front().x.empty())
         return false;
     if (fs.size() > 1 && setup.Rate > 0)
-        ApplyTimeShifts(fs, 1 / setup.Rate, shifts);
+        ApplyTimeShifts(fs, 1 / setup.Rate, conversions);
     std::sort(fs.begin(), fs.end(),
               [](const FrameSeries& a, const FrameSeries& b) { return a.channel < b.channel; });
     out.rate = setup.Rate;
@@ -59,7 +53,7 @@ bool frameSeries(const DataFileContent& content, const TAdcFrameSetup& setup,
     out.lastTime = fs.front().x.back();
     for (auto& f : fs)
         addSeries(out, content, f.channel, std::move(f.x), std::move(f.y),
-                  views[f.channel & 7].unit);
+                  conversions[size_t(f.channel & 7)].unit());
     return true;
 }
 
@@ -112,7 +106,7 @@ bool readStoredFrame(const DataFileContent& content, FileHandle& file, uint32_t 
     return true;
 }
 
-bool streamSeriesOutline(const DataFileContent& content, const ChannelView views[8],
+bool streamSeriesOutline(const DataFileContent& content, const ChannelConversions& conversions,
                          RecordingSeries& out)
 {
     out = RecordingSeries{};
@@ -126,7 +120,7 @@ bool streamSeriesOutline(const DataFileContent& content, const ChannelView views
     for (int ch = 0; ch < 8; ++ch)
         for (int s = 0; s < setup.ChannelCount; ++s)
             if (setup.SlotChannel[s] == ch) {
-                addSeries(out, content, ch, {}, {}, views[ch].unit);
+                addSeries(out, content, ch, {}, {}, conversions[size_t(ch)].unit());
                 break;
             }
     addSeries(out, content, 8, {}, {}, "");
@@ -134,13 +128,13 @@ bool streamSeriesOutline(const DataFileContent& content, const ChannelView views
 }
 
 bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
-                         const ChannelView views[8], uint32_t frame, double from, double to,
-                         uint64_t maxSamples, RecordingSeries& out, std::string& error)
+                         const ChannelConversions& conversions, uint32_t frame, double from,
+                         double to, uint64_t maxSamples, RecordingSeries& out, std::string& error)
 {
     out = RecordingSeries{};
     error.clear();
     if (content.mode == DataFileMode::Osc) {
-        if (!frameSeries(content, content.frameSetup, content.frameSamples, views, out)) {
+        if (!frameSeries(content, content.frameSetup, content.frameSamples, conversions, out)) {
             error = "the frame holds no samples";
             return false;
         }
@@ -152,7 +146,7 @@ bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
         const uint32_t k = frame == 0 ? content.frameIndex.CurrentFrame : frame;
         if (!readStoredFrame(content, file, k, setup, samples, error))
             return false;
-        if (!frameSeries(content, setup, samples, views, out)) {
+        if (!frameSeries(content, setup, samples, conversions, out)) {
             error = "frame " + std::to_string(k) + " holds no samples";
             return false;
         }
@@ -161,7 +155,7 @@ bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
 
     const TAdcStreamSetup& setup = content.streamSetup;
     const RecordingExtent e = recordingExtent(content);
-    if (!streamSeriesOutline(content, views, out)) {
+    if (!streamSeriesOutline(content, conversions, out)) {
         error = "the stream holds no samples";
         return false;
     }
@@ -191,10 +185,7 @@ bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
     req.SelectMode = 0;
     req.First = int32_t(first);
     req.Last = int32_t(last);
-    for (int ch = 0; ch < 8; ++ch) {
-        req.Scale[ch] = views[ch].linear ? views[ch].c : 0;
-        req.Shift[ch] = views[ch].linear ? views[ch].d : 0;
-    }
+    applyConversions(req, conversions);
     if (!ReadStreamBlock(req) || req.OutCount <= 0) {
         error = "the stream cannot be decoded";
         return false;

@@ -3,7 +3,7 @@
 // channel's sensor converts linearly, on the recording's own time axis (0 at the trigger).
 
 #include "base/file_handle.h"
-#include "base/unit_texts.h"
+#include "catalogs/channel_conversion.h"
 #include "files/data_file_model.h"
 #include "files/plain_series.h"
 
@@ -11,15 +11,6 @@
 #include <vector>
 
 namespace rizud {
-
-// How one analog channel is shown; the identity shows volts.
-struct ChannelView {
-    bool linear = false; // value = c × volts + d
-    double c = 1;
-    double d = 0;
-    double xShiftMs = 0; // the sensor's time shift
-    std::string unit = unit_text::Volt;
-};
 
 struct RecordingSeries {
     std::vector<PlainSeries> series; // one per recorded channel, channel order
@@ -49,7 +40,7 @@ bool readStoredFrame(const DataFileContent& content, FileHandle& file, uint32_t 
 // The recorder stream's series without values: titles, names, channels (analog in channel
 // order, then the logic input), units, rate and time range. False when the stream holds no
 // samples.
-bool streamSeriesOutline(const DataFileContent& content, const ChannelView views[8],
+bool streamSeriesOutline(const DataFileContent& content, const ChannelConversions& conversions,
                          RecordingSeries& out);
 
 // Builds the series of the recording between from and to seconds (the whole one when
@@ -57,7 +48,7 @@ bool streamSeriesOutline(const DataFileContent& content, const ChannelView views
 // Recorder streams are decoded only over the range asked for, and at most maxSamples per
 // channel (the rest of the range is left out and truncated is set).
 bool loadRecordingSeries(const DataFileContent& content, FileHandle& file,
-                         const ChannelView views[8], uint32_t frame, double from, double to,
-                         uint64_t maxSamples, RecordingSeries& out, std::string& error);
+                         const ChannelConversions& conversions, uint32_t frame, double from,
+                         double to, uint64_t maxSamples, RecordingSeries& out, std::string& error);
 
 } // namespace rizud

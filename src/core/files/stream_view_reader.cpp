@@ -35,12 +35,9 @@ void StreamViewReader::setSource(const StreamViewSource* source)
     invalidate();
 }
 
-void StreamViewReader::setChannelFolds(const double scale[8], const double shift[8],
-                                       const double xShiftMs[8])
+void StreamViewReader::setConversions(const ChannelConversions& conversions)
 {
-    std::copy(scale, scale + 8, m_scale);
-    std::copy(shift, shift + 8, m_shift);
-    std::copy(xShiftMs, xShiftMs + 8, m_xShiftMs);
+    m_conversions = conversions;
     invalidate();
 }
 
@@ -69,7 +66,7 @@ double StreamViewReader::seriesShift(int channel) const
     for (size_t s = 0; s + 1 < m_channels.size(); ++s)
         present[m_channels[s]] = true;
     double shift[8];
-    sensorTimeShifts(1 / rateOf(m_source->setup()), m_xShiftMs, present, shift);
+    sensorTimeShifts(1 / rateOf(m_source->setup()), m_conversions, present, shift);
     return shift[channel];
 }
 
@@ -114,11 +111,8 @@ bool StreamViewReader::decodeInto(int64_t first, int64_t last)
     r.First = int32_t(first);
     r.Last = int32_t(last);
     r.Allocate = true;
-    for (int ch = 0; ch < 8; ++ch) {
-        r.Scale[ch] = m_scale[ch];
-        r.Shift[ch] = m_scale[ch] != 0 ? m_shift[ch] : 0;
-        r.Invert[ch] = false;
-    }
+    applyConversions(r, m_conversions);
+    std::fill(std::begin(r.Invert), std::end(r.Invert), false);
     if (!ReadStreamBlock(r))
         return false;
     m_decodedSamples += uint64_t(r.OutCount);
@@ -287,11 +281,13 @@ StreamViewReader::Result StreamViewReader::readColumns(double first, double last
         s.minima.assign(size_t(c1 - c0), kNaN);
         s.maxima.assign(size_t(c1 - c0), kNaN);
         if (readyTo > c0) {
-            const bool fold = ch < 8 && m_scale[ch] != 0;
+            const ChannelConversion volts;
+            const ChannelConversion& c = ch < 8 ? m_conversions[size_t(ch)] : volts;
+            const bool fold = c.decodeScale() != 0;
             const int series = ch < 8 ? int(i) : overview.slotCount();
             overview.envelope(series, double(c0 * perColumn), double(readyTo * perColumn),
-                              int(readyTo - c0), fold ? m_scale[ch] : 1, fold ? m_shift[ch] : 0, lo,
-                              hi);
+                              int(readyTo - c0), fold ? c.decodeScale() : 1,
+                              fold ? c.decodeShift() : 0, lo, hi);
             std::copy(lo.begin(), lo.end(), s.minima.begin());
             std::copy(hi.begin(), hi.end(), s.maxima.begin());
         }

@@ -44,8 +44,8 @@ public:
     // The source (not owned) to read; nullptr for none. Forgets every cache.
     void setSource(const StreamViewSource* source);
     const StreamViewSource* source() const { return m_source; }
-    // Per channel: the sensor factor (0 = volts) and offset, and the sensor time shift in ms.
-    void setChannelFolds(const double scale[8], const double shift[8], const double xShiftMs[8]);
+    // The channels' units and time shifts.
+    void setConversions(const ChannelConversions& conversions);
     // Forgets the decoded data (the next read decodes again).
     void invalidate();
 
@@ -75,9 +75,7 @@ private:
     int slotOf(int channel) const;
 
     const StreamViewSource* m_source = nullptr;
-    double m_scale[8] = {};
-    double m_shift[8] = {};
-    double m_xShiftMs[8] = {};
+    ChannelConversions m_conversions;
     std::vector<int> m_channels; // shown: the stream's channels in slot order, then 8
 
     // Points cache: the decoded range and its values per series.

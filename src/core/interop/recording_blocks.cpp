@@ -21,12 +21,12 @@ std::string captionOf(const DataFileContent& content, int channel)
 } // namespace
 
 bool RecordingBlocks::open(const DataFileContent& content, FileHandle& file,
-                           const ChannelView views[8], uint32_t frame, double from, double to,
-                           std::string& error)
+                           const ChannelConversions& conversions, uint32_t frame, double from,
+                           double to, std::string& error)
 {
     m_content = &content;
     m_file = &file;
-    std::copy(views, views + 8, m_views);
+    m_conversions = conversions;
     m_analog.clear();
     m_hasLogic = false;
     m_logicName = captionOf(content, 8);
@@ -35,7 +35,7 @@ bool RecordingBlocks::open(const DataFileContent& content, FileHandle& file,
     const bool ranged = from <= to;
 
     if (content.mode != DataFileMode::Stream) {
-        if (!loadRecordingSeries(content, file, views, frame, 1, 0,
+        if (!loadRecordingSeries(content, file, conversions, frame, 1, 0,
                                  std::numeric_limits<uint64_t>::max(), m_frame, error))
             return false;
         m_rate = m_frame.rate;
@@ -91,7 +91,8 @@ bool RecordingBlocks::open(const DataFileContent& content, FileHandle& file,
             s.SlotChannel + s.ChannelCount)
             continue;
         const std::string caption = captionOf(content, ch);
-        m_analog.push_back({ch, caption.empty() ? channelLabel(ch) : caption, views[ch].unit});
+        m_analog.push_back(
+            {ch, caption.empty() ? channelLabel(ch) : caption, conversions[size_t(ch)].unit()});
     }
     m_hasLogic = true;
     return true;
@@ -129,10 +130,7 @@ bool RecordingBlocks::read(uint64_t first, uint32_t count, std::vector<std::vect
     req.SelectMode = 0;
     req.First = int32_t(m_first + first);
     req.Last = int32_t(m_first + first + count);
-    for (int ch = 0; ch < 8; ++ch) {
-        req.Scale[ch] = m_views[ch].linear ? m_views[ch].c : 0;
-        req.Shift[ch] = m_views[ch].linear ? m_views[ch].d : 0;
-    }
+    applyConversions(req, m_conversions);
     if (!ReadStreamBlock(req) || req.OutCount != int32_t(count)) {
         error = "the stream cannot be decoded";
         return false;

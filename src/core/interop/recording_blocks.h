@@ -22,8 +22,9 @@ class RecordingBlocks {
 public:
     // Frame recordings take frame `frame` (1-based; 0 = the one stored as shown). from/to
     // narrow the time axis when from <= to. The content and file must outlive this object.
-    bool open(const DataFileContent& content, FileHandle& file, const ChannelView views[8],
-              uint32_t frame, double from, double to, std::string& error);
+    bool open(const DataFileContent& content, FileHandle& file,
+              const ChannelConversions& conversions, uint32_t frame, double from, double to,
+              std::string& error);
 
     const std::vector<BlockChannel>& analog() const { return m_analog; }
     bool hasLogic() const { return m_hasLogic; }
@@ -40,7 +41,7 @@ public:
 private:
     const DataFileContent* m_content = nullptr;
     FileHandle* m_file = nullptr;
-    ChannelView m_views[8];
+    ChannelConversions m_conversions;
     std::vector<BlockChannel> m_analog;
     bool m_hasLogic = false;
     std::string m_logicName;

@@ -1,7 +1,6 @@
 #include "osc/chart_view.h"
 
 #include "acquisition/frame_view.h"
-#include "catalogs/sensor_scaling.h"
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
@@ -107,24 +106,16 @@ void OscChartView::clear()
 
 void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint8_t>& samples)
 {
-    SensorFold folds[kAnalogChannels];
-    double shifts[kAnalogChannels] = {};
-    for (int ch = 0; ch < kAnalogChannels; ++ch) {
-        const TSensorData& sensor = m_model.channel(ch).sensor;
-        if (hasLinearConversion(sensor)) {
-            const SensorScale scale = sensorScale(sensor);
-            folds[ch] = {true, scale.c, scale.d};
-        }
-        shifts[ch] = sensor.XShift;
-    }
+    const ChannelConversions conversions = m_model.conversions();
     if (m_recorder->active())
         m_recorder->clear();
     // A frame after a recorder stream that was cleared still needs the frame's axis back.
     if (m_bar->AxisType() != atOsc)
         m_bar->SetAxisType(atOsc);
-    std::vector<FrameSeries> frame = frameToSeries(setup, samples.data(), samples.size(), folds);
+    std::vector<FrameSeries> frame =
+        frameToSeries(setup, samples.data(), samples.size(), conversions);
     if (frame.size() > 1 && setup.Rate > 0)
-        ApplyTimeShifts(frame, 1 / setup.Rate, shifts);
+        ApplyTimeShifts(frame, 1 / setup.Rate, conversions);
     for (ChartSeries* s : m_series)
         s->clear();
     for (FrameSeries& f : frame)

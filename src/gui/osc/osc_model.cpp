@@ -122,11 +122,20 @@ void OscModel::applySensor(int slot, const TSensorData& sensor)
         return;
     OscChannel& c = m_channels[size_t(slot)];
     c.sensor = sensor;
+    c.conversion = ChannelConversion::of(sensor);
     c.span = sensorChannelSpan(sensor);
     c.inverted = c.span.reversed;
     c.knob = std::clamp(std::fabs(c.knob), c.span.knobDown, c.span.knobUp);
     c.axis = knobAxisSpan(c.span, c.knob, c.knobHalfStep);
     emit channelChanged(slot);
+}
+
+ChannelConversions OscModel::conversions() const
+{
+    ChannelConversions out;
+    for (int ch = 0; ch < kAnalogChannels; ++ch)
+        out[size_t(ch)] = m_channels[size_t(ch)].conversion;
+    return out;
 }
 
 void OscModel::setMode(TMetMode mode)
@@ -342,15 +351,15 @@ OscModel::TriggerSetting OscModel::TriggerParams() const
         return t;
     }
     // The levels are in the sensor's unit; the instrument compares volts.
-    const SensorScale s = sensorScale(m_channels[m_triggerSource].sensor);
+    const ChannelConversion& c = m_channels[m_triggerSource].conversion;
     if (m_triggerDif) {
         t.type = AdcTrigger::Differential;
-        t.level = s.deltaToVolts(m_triggerDifLevel);
+        t.level = c.deltaToVolts(m_triggerDifLevel);
     } else {
         t.type = AdcTrigger::Level;
-        t.level = s.levelToVolts(m_triggerLevel);
+        t.level = c.levelToVolts(m_triggerLevel);
     }
-    if (s.reversed)
+    if (c.reversesEdge())
         t.rising = !t.rising;
     return t;
 }

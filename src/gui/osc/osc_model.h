@@ -5,6 +5,7 @@
 #include "acquisition/acquisition_params.h"
 #include "acquisition/time_base.h"
 #include "catalogs/catalog_records.h"
+#include "catalogs/channel_conversion.h"
 #include "catalogs/channel_span.h"
 
 #include <QObject>
@@ -25,6 +26,7 @@ struct OscChannel {
     double knob = 30;           // the range knob's value, in the sensor's unit
     double knobHalfStep = 0;    // half the distance to the knob's next value
     TSensorData sensor = untitledSensor();
+    ChannelConversion conversion; // how the sensor shows the channel's values
     ChannelSpan span;
     AxisSpan axis{-30, 30};
 };
@@ -46,6 +48,8 @@ public:
     // The sensor's limits shape the knob and the axis.
     void applySensor(int slot, const TSensorData& sensor);
     QString defaultCaption(int slot) const;
+    // The analog channels' conversions, for showing a recording.
+    ChannelConversions conversions() const;
 
     TMetMode mode() const { return m_mode; }
     void setMode(TMetMode mode);

@@ -1,7 +1,6 @@
 #include "osc/recorder_view.h"
 
 #include "acquisition/recorder.h"
-#include "catalogs/sensor_scaling.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
 #include "files/overview_cache.h"
@@ -35,7 +34,7 @@ RecorderView::RecorderView(OscModel& model, ChartPanel* chart, TChartScrollContr
     connect(m_bar, &TChartScrollControlBar::viewChanged, this, &RecorderView::userViewChanged);
     connect(&m_model, &OscModel::channelChanged, this, [this] {
         if (active())
-            updateFolds();
+            updateConversions();
     });
     m_chart->installEventFilter(this);
 }
@@ -49,9 +48,9 @@ void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
     m_source = std::move(source);
     ++m_statsGeneration;
     m_reader.setSource(m_source.get());
-    std::fill(std::begin(m_folds), std::end(m_folds), 0.0);
+    m_conversions = {};
     m_seen = 0;
-    updateFolds();
+    updateConversions();
     m_since.invalidate();
     const bool live = m_source->live();
     m_following = live;
@@ -172,23 +171,14 @@ void RecorderView::userViewChanged(double start, double end)
     refresh();
 }
 
-void RecorderView::updateFolds()
+void RecorderView::updateConversions()
 {
-    double folds[24] = {};
-    for (int ch = 0; ch < kAnalogChannels; ++ch) {
-        const TSensorData& sensor = m_model.channel(ch).sensor;
-        if (hasLinearConversion(sensor)) {
-            const SensorScale scale = sensorScale(sensor);
-            folds[ch] = scale.c;
-            folds[8 + ch] = scale.d;
-        }
-        folds[16 + ch] = sensor.XShift;
-    }
-    if (std::equal(std::begin(folds), std::end(folds), std::begin(m_folds)) && m_reader.source())
+    const ChannelConversions conversions = m_model.conversions();
+    if (conversions == m_conversions && m_reader.source())
         return;
-    std::copy(std::begin(folds), std::end(folds), std::begin(m_folds));
+    m_conversions = conversions;
     ++m_statsGeneration;
-    m_reader.setChannelFolds(m_folds, m_folds + 8, m_folds + 16);
+    m_reader.setConversions(m_conversions);
     if (m_seen > 0)
         refresh();
 }
@@ -256,8 +246,9 @@ bool RecorderView::channelStats(int channel, TSignalStats& out) const
         if (std::min<int>(setup.SlotChannel[slot], 7) != channel)
             continue;
         const SampleMoments totals = overview.totals(slot);
-        const double scale = m_folds[channel];
-        out = CalcSignalStats(scale != 0 ? totals.folded(scale, m_folds[8 + channel]) : totals);
+        const ChannelConversion& c = m_conversions[size_t(channel)];
+        out = CalcSignalStats(c.decodeScale() != 0 ? totals.folded(c.decodeScale(), c.decodeShift())
+                                                   : totals);
         return true;
     }
     return true;

@@ -78,7 +78,7 @@ protected:
 private:
     void updateRange();
     void userViewChanged(double start, double end);
-    void updateFolds();
+    void updateConversions();
     void showView();
     uint64_t statsRevision() const;
     bool channelStats(int channel, TSignalStats& out) const;
@@ -93,11 +93,11 @@ private:
     bool m_following = false; // live: the view sticks to the newest data
     bool m_applying = false;  // the view is being moved by us, not the user
     double m_lastWidth = 0;
-    double m_folds[24] = {};
+    ChannelConversions m_conversions;
     QTimer m_liveTimer;             // a redraw held back by the 40-per-second limit
     QElapsedTimer m_since;          // since the last live redraw
     QTimer m_pendingTimer;          // polls the overview build
-    uint64_t m_statsGeneration = 0; // changes with the stream and the folds
+    uint64_t m_statsGeneration = 0; // changes with the stream and the conversions
     uint64_t m_shownStatsRevision = 0;
 };
 

@@ -50,8 +50,9 @@ TEST(FrameView, ConvertsSlotsWithTheirConvertersAndTimeZeroAtTrigger)
     for (int i = 0; i < 5; ++i)
         for (int slot = 0; slot < 4; ++slot)
             writeBE16(&samples[2 * (4 * i + slot)], uint16_t(1000 * slot + i));
-    SensorFold folds[8];
-    folds[3] = {true, 10, 1}; // channel 3 in slot 2
+    ChannelConversions folds;
+    folds[3].linear = true; // channel 3 in slot 2
+    folds[3].scale = {10, 1};
     const auto series = frameToSeries(s, samples.data(), samples.size(), folds);
     ASSERT_EQ(series.size(), 3u);
     EXPECT_EQ(series[0].channel, 6);
@@ -81,8 +82,7 @@ TEST(FrameView, DoubleRateAveragesNeighbours)
     std::vector<uint8_t> samples(12);
     for (int i = 0; i < 6; ++i)
         writeBE16(&samples[2 * i], counts[i]);
-    const SensorFold folds[8] = {};
-    const auto y = frameToSeries(s, samples.data(), samples.size(), folds)[0].y;
+    const auto y = frameToSeries(s, samples.data(), samples.size(), ChannelConversions{})[0].y;
     // values 0, 14, 8, 22, 16, 30 -> averages 0, 7, 11, 15, 19, 23; points 0, 1 copy 2, 3.
     const double expected[6] = {11, 15, 11, 15, 19, 23};
     for (int i = 0; i < 6; ++i)
@@ -99,8 +99,14 @@ TEST(FrameView, TimeShiftsKeepRelativeOffsets)
     }
     const double period = 0.001;
     // All three positive: each loses the smallest (3 ms), which leaves channel 0 unshifted.
-    double shifts[8] = {3, 5, 8, 0, 0, 0, 0, 0};
-    ApplyTimeShifts(series, period, shifts);
+    auto shiftsOf = [](std::initializer_list<double> ms) {
+        ChannelConversions c;
+        size_t ch = 0;
+        for (double v : ms)
+            c[ch++].xShiftMs = v;
+        return c;
+    };
+    ApplyTimeShifts(series, period, shiftsOf({3, 5, 8}));
     EXPECT_EQ(series[0].x, (std::vector<double>{0.0, 0.001, 0.002}));
     EXPECT_NEAR(series[1].x[0], 0.002, 1e-12);
     EXPECT_NEAR(series[1].x[2], 0.004, 1e-12);
@@ -109,8 +115,7 @@ TEST(FrameView, TimeShiftsKeepRelativeOffsets)
     // Shifts of opposite sign are applied as they are; tiny ones (under a period) are ignored.
     for (auto& s : series)
         s.x = {0.0, 0.001, 0.002};
-    double mixed[8] = {0.5, -2, 3, 0, 0, 0, 0, 0};
-    ApplyTimeShifts(series, period, mixed);
+    ApplyTimeShifts(series, period, shiftsOf({0.5, -2, 3}));
     EXPECT_EQ(series[0].x[0], 0.0);
     EXPECT_NEAR(series[1].x[0], -0.002, 1e-12);
     EXPECT_NEAR(series[2].x[1], 0.004, 1e-12);

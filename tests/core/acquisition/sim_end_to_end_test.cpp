@@ -97,8 +97,7 @@ TEST_F(SimEngines, OscilloscopeFrameHasTheTriggerAtTimeZero)
             ASSERT_EQ(readBE16(&samples[2 * i]), truth[i]) << i;
         if (type == 0)
             continue;
-        const SensorFold folds[8] = {};
-        const auto series = frameToSeries(s, samples.data(), samples.size(), folds);
+        const auto series = frameToSeries(s, samples.data(), samples.size(), ChannelConversions{});
         ASSERT_EQ(series.size(), 1u);
         const auto& y = series[0].y;
         const auto& x = series[0].x;

@@ -37,13 +37,12 @@ TEST(RecordingSeries, FrameInVoltsAndInTheBoundSensorsUnits)
     TCategoryData category;
     category.Sensors = {pressure};
 
-    ChannelView views[8];
-    channelViewsFromCatalog(c, {category}, views);
+    ChannelConversions views = channelConversions(c, {category});
     EXPECT_TRUE(views[0].linear);
-    EXPECT_DOUBLE_EQ(views[0].c, 20);
-    EXPECT_EQ(views[0].unit, "бар");
+    EXPECT_DOUBLE_EQ(views[0].scale.c, 20);
+    EXPECT_EQ(views[0].unit(), "бар");
     EXPECT_FALSE(views[3].linear);
-    EXPECT_EQ(views[3].unit, "В");
+    EXPECT_EQ(views[3].unit(), "В");
 
     FileHandle none;
     RecordingSeries rec;
@@ -57,7 +56,7 @@ TEST(RecordingSeries, FrameInVoltsAndInTheBoundSensorsUnits)
     EXPECT_EQ(rec.series[0].title, "Канал №1 (ВВ)");
 
     // Without the catalog the same channel shows volts.
-    channelViewsFromCatalog(c, {}, views);
+    views = channelConversions(c, {});
     ASSERT_TRUE(loadRecordingSeries(c, none, views, 0, 1, 0, 1000, rec, error)) << error;
     EXPECT_DOUBLE_EQ(rec.series[0].y[5], 9.5);
 }

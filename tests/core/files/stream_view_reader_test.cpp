@@ -125,12 +125,14 @@ TEST(StreamViewReader, WindowsShowWhatTheDecodeGives)
     FileStreamSource source;
     openSource(source, file, "");
     ASSERT_TRUE(source.builder().complete());
-    const double scale[8] = {0, 0, 0, 2.5}, shift[8] = {0, 0, 0, -1}, noShift[8] = {};
+    ChannelConversions conversions;
+    conversions[3].linear = true;
+    conversions[3].scale = {2.5, -1};
     const auto ref = reference(source, 2.5, -1);
 
     StreamViewReader reader;
     reader.setSource(&source);
-    reader.setChannelFolds(scale, shift, noShift);
+    reader.setConversions(conversions);
 
     // Close: the window and ten samples each side, point by point.
     ASSERT_EQ(reader.read(5000.4, 5800.6, 1000), StreamViewReader::Result::Changed);

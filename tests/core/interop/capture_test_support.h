@@ -86,7 +86,7 @@ protected:
         std::string error;
         ASSERT_TRUE(importCapture(capture, {}, dir.path("in.qx"), notes, error)) << error;
         ASSERT_TRUE(ReadDataFile(dir.path("in.qx"), content, error, &file)) << error;
-        ChannelView views[8];
+        const ChannelConversions views;
         ASSERT_TRUE(rec.open(content, file, views, 0, 1, 0, error)) << error;
         ASSERT_TRUE(rec.read(0, uint32_t(rec.samples()), values, logic, error)) << error;
     }
@@ -112,7 +112,7 @@ protected:
         damaged = content;
         damaged.streamSetup.StreamBytes = 100;
         damaged.dataBytes = 100;
-        ChannelView views[8];
+        const ChannelConversions views;
         std::string error;
         return broken.open(damaged, file, views, 0, 1, 0, error);
     }

@@ -31,7 +31,7 @@ void readBack(const std::string& path, Imported& out)
 {
     std::string error;
     ASSERT_TRUE(ReadDataFile(path, out.content, error, &out.file)) << error;
-    ChannelView views[8];
+    const ChannelConversions views;
     ASSERT_TRUE(out.rec.open(out.content, out.file, views, 0, 1, 0, error)) << error;
     ASSERT_TRUE(out.rec.read(0, uint32_t(out.rec.samples()), out.values, out.logic, error))
         << error;

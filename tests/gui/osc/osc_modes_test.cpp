@@ -54,8 +54,8 @@ protected:
         TAdcFrameSetup setup{};
         std::vector<uint8_t> samples;
         EXPECT_TRUE(run.frameStore().LoadFrame(k, setup, samples));
-        SensorFold folds[kAnalogChannels];
-        const auto series = frameToSeries(setup, samples.data(), samples.size(), folds);
+        const auto series =
+            frameToSeries(setup, samples.data(), samples.size(), ChannelConversions{});
         return series.empty() ? std::vector<double>{} : series[0].y;
     }
     // Seconds shown by lbRunTime ("[ hh:mm:ss:zzz ]").
