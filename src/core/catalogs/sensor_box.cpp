@@ -2,11 +2,8 @@
 
 #include "catalogs/catalog_io.h"
 #include "catalogs/default_catalogs.h"
-#include "catalogs/sensor_binding.h"
 #include "catalogs/sensor_catalog.h"
 #include "catalogs/setup_file.h"
-
-#include <algorithm>
 
 namespace rizud {
 
@@ -16,10 +13,7 @@ SensorCatalogBox::SensorCatalogBox() : CatalogBoxBase("Sensors.sns", "Sensors.cf
 
 SensorCatalogBox::~SensorCatalogBox()
 {
-    const auto bindings = m_bindings;
-    m_bindings.clear();
-    for (SensorBinding* b : bindings)
-        b->boxDestroyed();
+    m_bindings.releaseAll([](Binding* b) { b->boxDestroyed(); });
 }
 
 void SensorCatalogBox::setData(const TCategorys& catalog)
@@ -52,9 +46,7 @@ uint8_t SensorCatalogBox::currentFileVersion() const
 
 void SensorCatalogBox::rebindAll()
 {
-    const auto bindings = m_bindings;
-    for (SensorBinding* b : bindings)
-        b->bindById();
+    m_bindings.rebindAll();
 }
 
 const TSensorData* SensorCatalogBox::findSensor(const std::string& sensorId,
@@ -79,40 +71,15 @@ bool SensorCatalogBox::readSetupFile()
         return false;
     std::vector<SetupEntry> entries;
     const bool ok =
-        rizud::readSetupFile(setupPath(), SetupKind::Sensor, m_bindings.size(), entries);
-    for (const SetupEntry& e : entries) {
-        for (SensorBinding* b : m_bindings) {
-            if (b->sensorOrder() == e.order) {
-                b->restoreBinding(e.id, e.categories);
-                break;
-            }
-        }
-    }
+        rizud::readSetupFile(setupPath(), SetupKind::Sensor, m_bindings.items().size(), entries);
+    m_bindings.restore(entries);
     return ok;
 }
 
 bool SensorCatalogBox::writeSetupFile()
 {
-    std::vector<SetupEntry> entries;
-    for (const SensorBinding* b : m_bindings)
-        entries.push_back({b->sensorOrder(), b->sensorId(), b->acceptedCategories()});
-    return rizud::writeSetupFile(setupPath(), entries, SetupKind::Sensor, mutableErrorText());
-}
-
-void SensorCatalogBox::registerBinding(SensorBinding* binding)
-{
-    if (binding->sensorOrder() == 0) {
-        uint32_t largest = 0;
-        for (const SensorBinding* b : m_bindings)
-            largest = std::max(largest, b->sensorOrder());
-        binding->setSensorOrder(largest + 1);
-    }
-    m_bindings.push_back(binding);
-}
-
-void SensorCatalogBox::unregisterBinding(SensorBinding* binding)
-{
-    std::erase(m_bindings, binding);
+    return rizud::writeSetupFile(setupPath(), m_bindings.entries(), SetupKind::Sensor,
+                                 mutableErrorText());
 }
 
 } // namespace rizud

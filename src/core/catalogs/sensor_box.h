@@ -3,6 +3,7 @@
 // folder, the registered channel bindings and the change announcement. The menu and the
 // dialogs on top of it belong to the GUI.
 
+#include "catalogs/catalog_binding.h"
 #include "catalogs/catalog_box_base.h"
 #include "catalogs/catalog_records.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace rizud {
-
-class SensorBinding;
 
 class SensorCatalogBox : public CatalogBoxBase {
 public:
@@ -24,7 +23,8 @@ public:
     void setData(const TCategorys& catalog);
 
     // Registration order is channel order (0..7 analog channels, 8 the reference channel).
-    const std::vector<SensorBinding*>& bindings() const { return m_bindings; }
+    using Binding = CatalogBinding<SensorCatalogBox, TSensorData>;
+    const std::vector<Binding*>& bindings() const { return m_bindings.items(); }
 
     // The first visible sensor with this identifier in an accepted, visible category.
     const TSensorData* findSensor(const std::string& sensorId, const CategorySet& accepted) const;
@@ -41,12 +41,12 @@ protected:
     void rebindAll() override;
 
 private:
-    friend class SensorBinding;
-    void registerBinding(SensorBinding* binding);
-    void unregisterBinding(SensorBinding* binding);
+    friend Binding;
+    void registerBinding(Binding* binding) { m_bindings.add(binding); }
+    void unregisterBinding(Binding* binding) { m_bindings.remove(binding); }
 
     TCategorys m_data;
-    std::vector<SensorBinding*> m_bindings;
+    CatalogBindingList<Binding> m_bindings;
 };
 
 } // namespace rizud

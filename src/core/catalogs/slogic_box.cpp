@@ -3,10 +3,7 @@
 #include "catalogs/catalog_io.h"
 #include "catalogs/default_catalogs.h"
 #include "catalogs/setup_file.h"
-#include "catalogs/slogic_binding.h"
 #include "catalogs/slogic_catalog.h"
-
-#include <algorithm>
 
 namespace rizud {
 
@@ -16,10 +13,7 @@ SlogicCatalogBox::SlogicCatalogBox() : CatalogBoxBase("Slogics.slg", "Slogics.cf
 
 SlogicCatalogBox::~SlogicCatalogBox()
 {
-    const auto bindings = m_bindings;
-    m_bindings.clear();
-    for (SlogicBinding* b : bindings)
-        b->boxDestroyed();
+    m_bindings.releaseAll([](Binding* b) { b->boxDestroyed(); });
 }
 
 void SlogicCatalogBox::setData(const TSlogics& list)
@@ -53,9 +47,7 @@ uint8_t SlogicCatalogBox::currentFileVersion() const
 
 void SlogicCatalogBox::rebindAll()
 {
-    const auto bindings = m_bindings;
-    for (SlogicBinding* b : bindings)
-        b->bindById();
+    m_bindings.rebindAll();
 }
 
 int SlogicCatalogBox::addSetupListener(ChangeListeners::Callback callback)
@@ -85,40 +77,15 @@ bool SlogicCatalogBox::readSetupFile()
         return false;
     std::vector<SetupEntry> entries;
     const bool ok =
-        rizud::readSetupFile(setupPath(), SetupKind::Slogic, m_bindings.size(), entries);
-    for (const SetupEntry& e : entries) {
-        for (SlogicBinding* b : m_bindings) {
-            if (b->slogicOrder() == e.order) {
-                b->restoreBinding(e.id);
-                break;
-            }
-        }
-    }
+        rizud::readSetupFile(setupPath(), SetupKind::Slogic, m_bindings.items().size(), entries);
+    m_bindings.restore(entries);
     return ok;
 }
 
 bool SlogicCatalogBox::writeSetupFile()
 {
-    std::vector<SetupEntry> entries;
-    for (const SlogicBinding* b : m_bindings)
-        entries.push_back({b->slogicOrder(), b->slogicId(), allCategories()});
-    return rizud::writeSetupFile(setupPath(), entries, SetupKind::Slogic, mutableErrorText());
-}
-
-void SlogicCatalogBox::registerBinding(SlogicBinding* binding)
-{
-    if (binding->slogicOrder() == 0) {
-        uint32_t largest = 0;
-        for (const SlogicBinding* b : m_bindings)
-            largest = std::max(largest, b->slogicOrder());
-        binding->setSlogicOrder(largest + 1);
-    }
-    m_bindings.push_back(binding);
-}
-
-void SlogicCatalogBox::unregisterBinding(SlogicBinding* binding)
-{
-    std::erase(m_bindings, binding);
+    return rizud::writeSetupFile(setupPath(), m_bindings.entries(), SetupKind::Slogic,
+                                 mutableErrorText());
 }
 
 } // namespace rizud

@@ -2,6 +2,7 @@
 // The data side of the logic-channel catalog component: the flat list of settings, its files,
 // the registered channel bindings and the change announcement.
 
+#include "catalogs/catalog_binding.h"
 #include "catalogs/catalog_box_base.h"
 #include "catalogs/catalog_records.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace rizud {
-
-class SlogicBinding;
 
 class SlogicCatalogBox : public CatalogBoxBase {
 public:
@@ -26,7 +25,8 @@ public:
     void removeSetupListener(int id);
     void announceSetup() const { m_setupListeners.notify(); }
 
-    const std::vector<SlogicBinding*>& bindings() const { return m_bindings; }
+    using Binding = CatalogBinding<SlogicCatalogBox, TSlogicData>;
+    const std::vector<Binding*>& bindings() const { return m_bindings.items(); }
 
     // The first visible setting with this identifier.
     const TSlogicData* findSlogic(const std::string& slogicId) const;
@@ -43,12 +43,12 @@ protected:
     void rebindAll() override;
 
 private:
-    friend class SlogicBinding;
-    void registerBinding(SlogicBinding* binding);
-    void unregisterBinding(SlogicBinding* binding);
+    friend Binding;
+    void registerBinding(Binding* binding) { m_bindings.add(binding); }
+    void unregisterBinding(Binding* binding) { m_bindings.remove(binding); }
 
     TSlogics m_data;
-    std::vector<SlogicBinding*> m_bindings;
+    CatalogBindingList<Binding> m_bindings;
     ChangeListeners m_setupListeners;
 };
 

@@ -122,10 +122,10 @@ void applyFileChannels(const FileApplyTarget& t, const DataFileContent& content,
         t.model.setCaption(slot, text(fileString(c.Caption)));
         const std::string id = fileString(c.SourceId);
         if (slot < kAnalogChannels) {
-            t.catalogs.sensor(slot).setSensorId(id);
+            t.catalogs.sensor(slot).setId(id);
             t.model.setInverted(slot, c.Inverse != 0);
         } else {
-            t.catalogs.slogic().setSlogicId(id);
+            t.catalogs.slogic().setId(id);
         }
         if (c.RangeKnob > 0)
             t.model.setKnob(slot, c.RangeKnob);

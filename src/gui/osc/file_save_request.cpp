@@ -65,8 +65,8 @@ TFileChannelRecord buildChannelRecord(const PanelState& panel, int channel)
     setFileString(c.Caption, ch.caption.toStdString());
     c.RangeKnob = ch.knob;
     c.Inverse = channel < kAnalogChannels && ch.inverted;
-    setFileString(c.SourceId, channel < kAnalogChannels ? panel.catalogs.sensor(channel).sensorId()
-                                                        : panel.catalogs.slogic().slogicId());
+    setFileString(c.SourceId, channel < kAnalogChannels ? panel.catalogs.sensor(channel).id()
+                                                        : panel.catalogs.slogic().id());
     const TAxisControlToolEx* tool = panel.chart.axisTool(channel);
     c.StartPosition = tool->StartPosition();
     c.EndPosition = tool->EndPosition();

@@ -10,13 +10,13 @@ OscCatalogs::OscCatalogs(std::function<void(int)> changed)
 {
     for (int i = 0; i < 9; ++i) {
         SensorBinding& item = m_sensorItems[size_t(i)];
-        item.setSensorOrder(uint32_t(i + 1));
-        item.setSensorBox(&m_sensors);
+        item.setOrder(uint32_t(i + 1));
+        item.setBox(&m_sensors);
         const int slot = i < kAnalogChannels ? i : kEtalonSlot;
         item.addChangeListener([changed, slot] { changed(slot); });
     }
-    m_slogic.setSlogicOrder(1);
-    m_slogic.setSlogicBox(&m_slogics);
+    m_slogic.setOrder(1);
+    m_slogic.setBox(&m_slogics);
     m_slogic.addChangeListener([changed] { changed(kLogicInput); });
 }
 

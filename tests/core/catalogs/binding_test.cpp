@@ -31,7 +31,7 @@ struct BindingFixture {
     BindingFixture()
     {
         box.setDataFileName("");
-        item.setSensorBox(&box);
+        item.setBox(&box);
         box.load();
         TCategorys catalog(2);
         catalog[0].CategoryID = 10;
@@ -39,7 +39,7 @@ struct BindingFixture {
         catalog[1].CategoryID = 20;
         catalog[1].Sensors = {sensor("second", kId)};
         box.setData(catalog);
-        item.setSensorId(kId);
+        item.setId(kId);
         item.addChangeListener([this] { ++itemChanges; });
     }
 
@@ -55,7 +55,7 @@ TEST(SensorBinding, BindsTheFirstVisibleMatchInCatalogOrder)
     c[0].Sensors[0].Visible = false;
     f.box.setData(c);
     EXPECT_EQ(f.item.record().Name, "second");
-    EXPECT_EQ(f.item.sensorId(), kId);
+    EXPECT_EQ(f.item.id(), kId);
 
     c = f.edited();
     c[0].Sensors[0].Visible = true;
@@ -97,28 +97,28 @@ TEST(SensorBinding, HiddenDeletedOrFilteredSensorIsDropped)
             f.box.setData(c);
         }
         EXPECT_EQ(f.item.record(), untitledSensor()) << k.what;
-        EXPECT_TRUE(f.item.sensorId().empty()) << k.what;
+        EXPECT_TRUE(f.item.id().empty()) << k.what;
         EXPECT_EQ(f.itemChanges, 1) << k.what;
 
         // The binding is gone for good: showing the sensor again does not bring it back.
         f.box.setData(f.box.data());
         f.item.setAcceptedCategories(allCategories());
-        EXPECT_TRUE(f.item.sensorId().empty()) << k.what;
+        EXPECT_TRUE(f.item.id().empty()) << k.what;
     }
 }
 
 TEST(SensorBinding, IdentifiersAreCutAndMatchedExactly)
 {
     BindingFixture f;
-    f.item.setSensorId(std::string(kId) + "EXTRA"); // cut to 32: the same identifier
+    f.item.setId(std::string(kId) + "EXTRA"); // cut to 32: the same identifier
     EXPECT_EQ(f.item.record().Name, "first");
     EXPECT_EQ(f.itemChanges, 0);
 
     std::string lower = kId;
     lower[10] = 'a';
-    f.item.setSensorId(lower);
+    f.item.setId(lower);
     EXPECT_EQ(f.item.record(), untitledSensor());
-    EXPECT_TRUE(f.item.sensorId().empty());
+    EXPECT_TRUE(f.item.id().empty());
     EXPECT_EQ(f.itemChanges, 1);
 }
 
@@ -129,9 +129,9 @@ TEST(SensorBinding, ChangeAnnouncementOrderAndBoxLifetime)
     box->setDataFileName("");
     SensorBinding item;
     item.untitledHint = "Нет датчика";
-    item.setSensorBox(box.get());
-    item.setSensorId(kId); // not loaded yet: stored only
-    EXPECT_EQ(item.sensorId(), kId);
+    item.setBox(box.get());
+    item.setId(kId); // not loaded yet: stored only
+    EXPECT_EQ(item.id(), kId);
     box->load(); // no catalog file: nothing is bound
     EXPECT_EQ(item.hint(), "Нет датчика");
 
@@ -140,7 +140,8 @@ TEST(SensorBinding, ChangeAnnouncementOrderAndBoxLifetime)
     TCategorys catalog(1);
     catalog[0].Sensors = {sensor("a", kId)};
     catalog[0].Sensors[0].Hint = "подсказка";
-    item.restoreBinding(kId, allCategories()); // as the setup file does: no look-up yet
+    item.restoreBinding(
+        {item.order(), kId, allCategories()}); // as the setup file does: no look-up yet
     box->setData(catalog);
     EXPECT_TRUE(box->menuNeedsRebuild());
     // The box's listeners run before the channels bind again.
@@ -150,7 +151,7 @@ TEST(SensorBinding, ChangeAnnouncementOrderAndBoxLifetime)
     EXPECT_EQ(item.hint(), "подсказка");
 
     box.reset();
-    EXPECT_EQ(item.sensorBox(), nullptr);
+    EXPECT_EQ(item.box(), nullptr);
     EXPECT_EQ(item.record(), untitledSensor());
 }
 

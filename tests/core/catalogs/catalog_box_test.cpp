@@ -51,7 +51,7 @@ struct SensorBoxFixture {
     {
         box.setFolder(dir.path());
         for (SensorBinding& c : channels)
-            c.setSensorBox(&box);
+            c.setBox(&box);
     }
 };
 
@@ -147,13 +147,13 @@ TEST(SensorCatalogBox, SetupFileKeepsBindingsBetweenRuns)
         SensorCatalogBox box;
         box.setFolder(dir.path());
         SensorBinding a, b;
-        a.setSensorBox(&box);
-        b.setSensorBox(&box);
-        EXPECT_EQ(a.sensorOrder(), 1u);
-        EXPECT_EQ(b.sensorOrder(), 2u);
+        a.setBox(&box);
+        b.setBox(&box);
+        EXPECT_EQ(a.order(), 1u);
+        EXPECT_EQ(b.order(), 2u);
         box.load();
         box.setData(catalog);
-        b.setSensorId(first);
+        b.setId(first);
         CategorySet accepted = allCategories();
         accepted.reset(200);
         b.setAcceptedCategories(accepted);
@@ -165,17 +165,17 @@ TEST(SensorCatalogBox, SetupFileKeepsBindingsBetweenRuns)
     SensorCatalogBox box;
     box.setFolder(dir.path());
     SensorBinding b, a, extra;
-    b.setSensorOrder(2); // registered in another order: entries match by slot number
-    b.setSensorBox(&box);
-    a.setSensorOrder(1);
-    a.setSensorBox(&box);
-    extra.setSensorBox(&box);
-    EXPECT_EQ(extra.sensorOrder(), 3u);
+    b.setOrder(2); // registered in another order: entries match by slot number
+    b.setBox(&box);
+    a.setOrder(1);
+    a.setBox(&box);
+    extra.setBox(&box);
+    EXPECT_EQ(extra.order(), 3u);
     box.load();
-    EXPECT_EQ(b.sensorId(), first);
+    EXPECT_EQ(b.id(), first);
     EXPECT_EQ(b.record(), catalog[0].Sensors[0]);
     EXPECT_FALSE(b.acceptedCategories().test(200));
-    EXPECT_TRUE(a.sensorId().empty());
+    EXPECT_TRUE(a.id().empty());
     EXPECT_TRUE(extra.acceptedCategories().all());
 }
 
@@ -191,13 +191,13 @@ TEST(SlogicCatalogBox, LoadBindSaveAndBackup)
         SlogicCatalogBox box;
         box.setFolder(dir.path());
         SlogicBinding item;
-        item.setSlogicBox(&box);
-        item.setSlogicId(list[0].SlogicID); // stored only: the box is not loaded yet
+        item.setBox(&box);
+        item.setId(list[0].SlogicID); // stored only: the box is not loaded yet
         EXPECT_TRUE(item.record().Name.empty());
         box.load();
         EXPECT_EQ(item.record(), list[0]);
-        item.setSlogicId(list[1].SlogicID); // hidden: dropped
-        EXPECT_TRUE(item.slogicId().empty());
+        item.setId(list[1].SlogicID); // hidden: dropped
+        EXPECT_TRUE(item.id().empty());
         item.selectRecord(list[0]);
         ASSERT_TRUE(box.save());
     }
@@ -208,9 +208,9 @@ TEST(SlogicCatalogBox, LoadBindSaveAndBackup)
     SlogicCatalogBox box;
     box.setFolder(dir.path());
     SlogicBinding item;
-    item.setSlogicBox(&box);
+    item.setBox(&box);
     box.load();
-    EXPECT_EQ(item.slogicId(), list[0].SlogicID);
+    EXPECT_EQ(item.id(), list[0].SlogicID);
 }
 
 TEST(OptionCatalogBox, ChoosingSettingsFiles)
