@@ -12,6 +12,7 @@
 #include "base/ini_file.h"
 #include "base/program_folder.h"
 #include "base/ui_dispatcher.h"
+#include "catalogs/saved_bindings.h"
 #include "device/calibration.h"
 #include "device/command_encoding.h"
 #include "device/device_link.h"
@@ -24,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +62,9 @@ struct RecordOptions {
 struct RecordPlan {
     DataFileMode mode = DataFileMode::Osc;
     AcquisitionParams params;
+    // The sensors the panel binds its channels to: the file names them, and its trigger level
+    // and axes are in their units.
+    std::array<TSensorData, kAnalogChannels> sensors;
 };
 
 // Parses "1,2,L"; channels are numbered as on the panel's tabs.
@@ -187,7 +192,7 @@ bool recordOsc(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
         return false;
     engine.showAcquired();
     const TAdcFrameSetup& s = engine.displayedSetup();
-    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts);
+    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts, p.sensors);
     r.fileName = o.out;
     r.frameSetup = s;
     r.frameSamples = engine.displayedSamples().data();
@@ -229,7 +234,7 @@ bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     progress.finish();
     if (nav.count == 0)
         return fail("no frame was recorded") == 0;
-    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts);
+    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts, p.sensors);
     r.fileName = o.out;
     r.frameSetup = last;
     r.frameIndex.CurrentFrame = nav.current;
@@ -309,7 +314,7 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
         return fail(text) == 0;
     }
     const TAdcStreamSetup& s = recorder.workingSetup();
-    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts);
+    DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts, p.sensors);
     r.fileName = o.out;
     r.streamSetup = s;
     const double first = -double(s.PreTrigger) / s.Rate;
@@ -335,6 +340,7 @@ void runRecord(const RecordOptions& o)
     RecordPlan plan;
     if (!makePlan(o, plan))
         return;
+    plan.sensors = savedChannelSensors(programFolder());
     IniFile ini(programFolder() + "RiZud.ini");
     ini.load();
     const DeviceSettings settings = readDeviceSettings(ini, o.simulate);

@@ -123,4 +123,38 @@ refuses "bad channel" "$cli" record --simulate --mode osc --channels 1,9 --rate 
     --out "$work/x.qx"
 refuses "unknown format" "$cli" export "$work/osc.qx" --format pdf --out "$work/x.pdf"
 
+# A channel bound to a sensor in the panel's setup: the recording names the sensor, and its
+# trigger level is the marker's value in the sensor's units, as the panel writes it.
+bound="$work/bound"
+mkdir -p "$bound"
+RIZUD_HOME="$bound" "$cli" catalog list --json >"$work/catalog.json"
+check "catalog list of the delivered table" $?
+python3 - "$work/catalog.json" "$bound/Sensors.cfg" >"$work/sensor.json" <<'PY'
+import json, struct, sys
+j = json.load(open(sys.argv[1]))
+pick = next(s for c in j["sensors"]["categories"] if c["visible"] for s in c["sensors"]
+            if s["visible"] and s["conversion"] == "linear" and abs(s["gain"]) != 1)
+entry = struct.pack("<I", 1) + bytes([len(pick["id"])]) + pick["id"].encode().ljust(32, b"\0")
+open(sys.argv[2], "wb").write(entry + b"\xff" * 32)
+json.dump(pick, sys.stdout)
+PY
+check "a linear sensor bound to channel 1" $?
+RIZUD_HOME="$bound" "$cli" record --simulate --mode osc --channels 1 --rate 10000 \
+    --trigger abs --trigger-channel 1 --level 0.5 --out "$work/bound.qx" >/dev/null 2>&1 &&
+    "$cli" info "$work/bound.qx" --json >"$work/bound.json"
+check "record with a bound sensor" $?
+python3 - "$work/sensor.json" "$work/bound.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+j = json.load(open(sys.argv[2]))
+level = s["gain"] * 0.5 + s["offset"]
+assert abs(j["trigger"]["level"] - level) <= 1e-9 * max(1, abs(level)), (j["trigger"], s)
+ch = j["channels"][0]
+assert ch["sourceId"] == s["id"], ch
+ends = sorted(s["gain"] * v + s["offset"] for v in (-30, 30))
+assert abs(ch["axis"]["minimum"] - ends[0]) < 1e-9 * max(1, abs(ends[0])), (ch, ends)
+assert abs(ch["axis"]["maximum"] - ends[1]) < 1e-9 * max(1, abs(ends[1])), (ch, ends)
+PY
+check "the trigger level and the axis are in the bound sensor's units" $?
+
 finish cli_files

@@ -8,7 +8,7 @@
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 
-#include "files/data_file_checks.h"
+#include "files/panel_defaults.h"
 
 #include <QString>
 
@@ -19,15 +19,9 @@ namespace rizud {
 StoredFileExtras defaultFileExtras()
 {
     StoredFileExtras e;
-    for (TFileChannelRecord& c : e.channels) {
-        c.SignalBoxOptions = kDefaultSignalBoxOptions;
-        c.MarkerBoxOptions = kDefaultMarkerBoxOptions;
-        c.SignalBoxPlace = c.MarkerBoxPlace = c.CaptionBoxPlace = unplacedBox();
-        c.VisibleNumber = c.VisibleCaption = 1;
-    }
-    e.ruler.RulerPlace = e.ruler.RulerMarkerPlace = unplacedBox();
-    e.ruler.RulerMax = 720;
-    e.ruler.EndPos = 1;
+    for (int ch = 0; ch < kFileChannels; ++ch)
+        e.channels[size_t(ch)] = defaultChannelRecord(ch);
+    e.ruler = defaultRulerRecord();
     return e;
 }
 

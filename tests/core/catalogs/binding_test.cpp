@@ -1,10 +1,13 @@
 #include "catalog_test_support.h"
+#include "catalogs/saved_bindings.h"
 #include "catalogs/sensor_binding.h"
 #include "catalogs/sensor_box.h"
+#include "catalogs/sensor_catalog.h"
 #include "catalogs/setup_file.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,41 @@ TEST(SetupFile, EntriesRoundTripAndStopAtTheFirstShortOne)
     std::string error;
     EXPECT_FALSE(writeSetupFile(dir.file("none.cfg"), {}, SetupKind::Sensor, error));
     EXPECT_TRUE(test::readBytes(dir.file("none.cfg")).empty());
+}
+
+TEST(SavedChannelSensors, BindsAsThePanelWillWithoutWritingFiles)
+{
+    test::TempFolder dir;
+    const TCategorys catalog = test::sampleSensorCatalog();
+    std::string error;
+    ASSERT_TRUE(writeSensorCatalog(catalog, dir.file("Sensors.sns"), error)) << error;
+    CategorySet withoutFirst = allCategories();
+    withoutFirst.reset(catalog[0].CategoryID);
+    const std::vector<SetupEntry> entries = {
+        {1, catalog[0].Sensors[0].SensorID, allCategories()}, // bound
+        {2, catalog[0].Sensors[1].SensorID, allCategories()}, // a hidden sensor
+        {3, catalog[1].Sensors[0].SensorID, allCategories()}, // in a hidden category
+        {5, catalog[0].Sensors[0].SensorID, withoutFirst},    // its category not accepted
+        {8, "NOSUCHSENSOR", allCategories()},
+    };
+    ASSERT_TRUE(writeSetupFile(dir.file("Sensors.cfg"), entries, SetupKind::Sensor, error))
+        << error;
+
+    const auto sensors = savedChannelSensors(dir.path());
+    EXPECT_EQ(sensors[0], catalog[0].Sensors[0]);
+    for (size_t ch = 1; ch < sensors.size(); ++ch)
+        EXPECT_EQ(sensors[ch], untitledSensor()) << ch;
+    // Only the two files written above: no restore file, no backup, no rewritten setup.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2u);
+
+    // An empty folder: the delivered table, and nothing bound.
+    test::TempFolder empty;
+    for (const TSensorData& s : savedChannelSensors(empty.path()))
+        EXPECT_EQ(s, untitledSensor());
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
 } // namespace
