@@ -12,7 +12,7 @@
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
 #include "osc/osc_panel.h"
-#include "osc/run_control.h"
+#include "osc/osc_session.h"
 #include "shell/qt_dispatcher.h"
 #include "sim/demo_signals.h"
 #include "sim/sim_transport.h"
@@ -83,7 +83,7 @@ void BM_PanelRun(benchmark::State& state)
     panel.resize(1280, 800);
     panel.show();
     eightChannels(panel.model());
-    RunControl* run = panel.runControl();
+    OscSession* run = &panel.session();
     for (auto _ : state) {
         const int before = run->framesShown();
         QElapsedTimer clock;

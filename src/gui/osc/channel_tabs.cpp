@@ -70,6 +70,11 @@ ChannelTabs::ChannelTabs(OscModel& model, OscCatalogs& catalogs, QWidget* parent
         refresh(slot);
     }
     connect(&m_model, &OscModel::channelChanged, this, &ChannelTabs::refresh);
+    connect(&m_model, &OscModel::recordingShownChanged, this, [this] {
+        for (int slot = 0; slot < kOscSlots; ++slot)
+            refresh(slot);
+    });
+    connect(&m_model, &OscModel::modesLockedChanged, this, &ChannelTabs::lockChannels);
 }
 
 QWidget* ChannelTabs::makeSlot(int slot)
@@ -214,7 +219,7 @@ void ChannelTabs::refresh(int slot)
         s.caption->setText(c.caption);
     s.onOff->setChecked(c.on);
     const int digit = slotDigit(slot);
-    s.onOff->setToolTip(m_showingRecording
+    s.onOff->setToolTip(m_model.recordingShown()
                             ? (slot == kEtalonSlot ? qt(osc_text::ShowEtalonHint)
                                                    : qt(osc_text::ShowHint).arg(digit))
                             : qt(osc_text::OnOffHint).arg(digit));
@@ -262,16 +267,16 @@ void ChannelTabs::selectSlot(int slot)
 
 void ChannelTabs::toggleSlot(int slot)
 {
-    QToolButton* b = onOffButton(std::clamp(slot, 0, kOscSlots - 1));
+    QToolButton* b = m_slots[size_t(std::clamp(slot, 0, kOscSlots - 1))].onOff;
     if (b->isEnabled())
         b->click();
 }
 
-void ChannelTabs::setShowingRecording(bool value)
+void ChannelTabs::lockChannels(bool locked)
 {
-    m_showingRecording = value;
-    for (int slot = 0; slot < kOscSlots; ++slot)
-        refresh(slot);
+    // A frame or recorder run keeps the channels it started with.
+    for (Slot& s : m_slots)
+        s.onOff->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
 }
 
 } // namespace rizud

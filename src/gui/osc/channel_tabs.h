@@ -25,16 +25,9 @@ class ChannelTabs : public QTabWidget {
 public:
     ChannelTabs(OscModel& model, OscCatalogs& catalogs, QWidget* parent);
 
-    QToolButton* onOffButton(int slot) const { return m_slots[size_t(slot)].onOff; }
-    TSensorButton* sensorButton(int slot) const { return m_slots[size_t(slot)].sensor; }
-    TKnob* rangeKnob(int slot) const { return m_slots[size_t(slot)].knob; }
-    QLineEdit* captionEdit(int slot) const { return m_slots[size_t(slot)].caption; }
-
     // Ctrl+digit: the tab; Alt+digit: the channel's on/off when it may switch.
     void selectSlot(int slot);
     void toggleSlot(int slot);
-    // A recording on the chart: the on/off buttons only show or hide graphs.
-    void setShowingRecording(bool value);
 
 private:
     struct Slot {
@@ -50,13 +43,13 @@ private:
     void applySensorToKnob(int slot);
     void refresh(int slot);
     void refreshTabHint(int slot);
+    void lockChannels(bool locked);
 
     OscModel& m_model;
     OscCatalogs& m_catalogs;
     std::array<Slot, 10> m_slots;
     std::array<ChannelSpan, 10> m_applied; // what each knob was last set up from
     QDoubleSpinBox* m_threshold = nullptr;
-    bool m_showingRecording = false;
 };
 
 } // namespace rizud

@@ -10,9 +10,9 @@
 #include "osc/file_apply.h"
 #include "osc/file_open_flow.h"
 #include "osc/osc_catalogs.h"
+#include "osc/osc_session.h"
 #include "osc/osc_texts.h"
 #include "osc/recorder_view.h"
-#include "osc/run_control.h"
 #include "settings/recent_files.h"
 #include "shell/prompt_service.h"
 #include "shell/save_worker.h"
@@ -42,35 +42,43 @@ TDataSource sourceOf(DataFileMode mode)
 
 } // namespace
 
-OscDocument::OscDocument(OscParts parts, std::string swapFileName, QObject* parent)
+OscDocument::OscDocument(OscParts parts, QObject* parent)
     : QObject(parent), m_parts(parts), m_extras(defaultFileExtras())
 {
-    m_recording.swapFileName = std::move(swapFileName);
     const QString data = QString::fromStdString(programFolder()) + QStringLiteral("Data/");
     m_openFolder = m_saveFolder = data;
-    connect(&m_parts.run, &RunControl::frameShown, this, [this] { m_unsaved = true; });
-    connect(&m_parts.run, &RunControl::recorderFinished, this, [this] { m_unsaved = true; });
     connect(m_parts.chart.navBar(), &TChartScrollControlBar::frameChanged, this,
             &OscDocument::showStoredFrame);
     // A new run or New forgets the open file; the panel then shows no named file.
-    connect(&m_parts.run, &RunControl::cleared, this, [this] {
-        m_recording.openFile.close();
-        m_recording.openFileName.clear();
-        m_recording.dataOffset = 0;
-        m_content = DataFileContent{};
-        m_unsaved = false;
-        if (!m_fileName.isEmpty()) {
-            m_fileName.clear();
+    connect(&m_parts.session, &OscSession::cleared, this,
+            [this] { m_content = DataFileContent{}; });
+    connect(&m_parts.session, &OscSession::fileNameChanged, this, [this](const QString& name) {
+        if (name.isEmpty())
             emit documentChanged(QString());
-        }
     });
 }
 
 OscDocument::~OscDocument() = default;
 
+const QString& OscDocument::fileName() const
+{
+    return m_parts.session.fileName();
+}
+
+const RecordingState& OscDocument::recording() const
+{
+    return m_parts.session.recording();
+}
+
+bool OscDocument::unsaved() const
+{
+    return m_parts.session.unsaved();
+}
+
 bool OscDocument::busy() const
 {
-    return m_parts.run.active() || m_parts.run.engineBusy() || m_parts.run.runDown();
+    const OscSession& s = m_parts.session;
+    return s.active() || s.engineBusy() || s.runDown();
 }
 
 void OscDocument::showError(const char* caption, const QString& text)
@@ -80,24 +88,25 @@ void OscDocument::showError(const char* caption, const QString& text)
 
 void OscDocument::clear()
 {
-    m_parts.run.ClearRecording();
+    m_parts.session.clearRecording();
 }
 
 void OscDocument::showStoredFrame()
 {
-    if (m_parts.run.dataSource() != dsFrameFile)
+    OscSession& session = m_parts.session;
+    if (session.dataSource() != dsFrameFile)
         return;
     TAdcFrameSetup setup{};
     std::vector<uint8_t> samples;
     std::string detail;
     const uint32_t frame = m_parts.chart.navBar()->CurrentFrame();
-    if (!readStoredFrame(m_content, m_recording.openFile, frame, setup, samples, detail)) {
+    if (!readStoredFrame(m_content, session.recording().openFile, frame, setup, samples, detail)) {
         showError(osc_text::ReadErrorCaption,
                   QString::fromStdString(msg::cannotReadRecordingData()));
         return;
     }
-    m_parts.run.setDisplayedFrame(setup, std::move(samples));
-    m_parts.chart.ShowFrame(m_parts.run.displayedSetup(), m_parts.run.displayedSamples());
+    session.setDisplayedFrame(setup, std::move(samples));
+    m_parts.chart.ShowFrame(session.displayedSetup(), session.displayedSamples());
 }
 
 bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
@@ -113,17 +122,17 @@ bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
         return false;
     }
     clear();
+    OscSession& session = m_parts.session;
     const FileApplyTarget target{m_parts.model, m_parts.catalogs, m_parts.tabs, m_parts.chart};
     applyFileSettings(target, p.content, m_readMode);
     applyFileChannels(target, p.content, m_readMode);
     if (p.content.mode == DataFileMode::Stream) {
         m_parts.chart.recorderView()->showSource(std::move(p.stream));
     } else {
-        m_parts.run.setDisplayedFrame(p.frame, std::move(p.samples));
-        m_parts.chart.ShowFrame(m_parts.run.displayedSetup(), m_parts.run.displayedSamples());
+        session.setDisplayedFrame(p.frame, std::move(p.samples));
+        m_parts.chart.ShowFrame(session.displayedSetup(), session.displayedSamples());
     }
     applyFileView(m_parts.chart, p.content);
-    m_parts.tabs.setShowingRecording(true);
 
     m_extras = defaultFileExtras();
     for (const TFileChannelRecord& c : p.content.channels)
@@ -131,18 +140,16 @@ bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
     if (p.content.hasRuler)
         m_extras.ruler = p.content.ruler;
     const TDataSource source = sourceOf(p.content.mode);
-    m_recording.source = source;
     if (source != dsOscMemory) {
-        m_recording.openFile = std::move(p.file);
-        m_recording.openFileName = fileName.toStdString();
-        m_recording.dataOffset = p.content.dataOffset;
+        RecordingState& recording = session.recording();
+        recording.openFile = std::move(p.file);
+        recording.openFileName = fileName.toStdString();
+        recording.dataOffset = p.content.dataOffset;
     }
     m_content = std::move(p.content);
-    m_parts.run.setDataSource(source);
+    session.fileOpened(source, fileName);
     if (source != dsOscMemory)
-        m_parts.run.setRunTime(m_content.view.Duration * 86400);
-    m_fileName = fileName;
-    m_unsaved = false;
+        session.setRunTime(m_content.view.Duration * 86400);
     NotifyAllWindows(WindowEvent::DataFileOpened);
     return true;
 }
@@ -164,7 +171,7 @@ bool OscDocument::openFile(const QString& fileName, bool quiet)
     }
     showError(osc_text::ReadErrorCaption, error);
     RemoveRecentFile(fileName.toStdString());
-    if (m_parts.run.dataSource() == dsNone)
+    if (m_parts.session.dataSource() == dsNone)
         emit documentChanged(QString());
     return false;
 }
@@ -173,15 +180,15 @@ bool OscDocument::saveWholeTo(const QString& fileName)
 {
     if (busy())
         return false;
-    const TDataSource source = m_parts.run.dataSource();
-    m_recording.source = source;
+    OscSession& session = m_parts.session;
+    const TDataSource source = session.dataSource();
     const PanelState panel{m_parts.model, m_parts.catalogs, m_parts.chart,
                            m_parts.tabs.currentIndex(), m_extras};
     DataFileWriteRequest request = buildWriteRequest(panel);
     request.fileName = fileName.toStdString();
-    request.frameSetup = m_parts.run.displayedSetup();
-    request.frameSamples = m_parts.run.displayedSamples().data();
-    request.frameSampleBytes = m_parts.run.displayedSamples().size();
+    request.frameSetup = session.displayedSetup();
+    request.frameSamples = session.displayedSamples().data();
+    request.frameSampleBytes = session.displayedSamples().size();
     request.frameIndex = m_content.frameIndex;
     if (request.frameIndex.frameCount() > 0)
         request.frameIndex.CurrentFrame = m_parts.chart.navBar()->CurrentFrame();
@@ -190,38 +197,38 @@ bool OscDocument::saveWholeTo(const QString& fileName)
         request.view.Duration = m_content.view.Duration;
     // A recording in the swap file: its counts and index come from the engine that made it.
     if (source == dsRecSwap) {
-        request.streamSetup = m_parts.run.recorder().workingSetup();
+        request.streamSetup = session.recorder().workingSetup();
         const double rate = request.streamSetup.Rate;
         request.view.Duration = rate > 0 ? request.streamSetup.SampleCount / rate / 86400 : 0;
     } else if (source == dsFrameSwap) {
-        request.frameIndex.entries = m_parts.run.frameStore().index();
+        request.frameIndex.entries = session.frameStore().index();
         request.frameIndex.CurrentFrame = m_parts.chart.navBar()->CurrentFrame();
-        request.view.Duration = m_parts.run.frameStore().totalDuration();
+        request.view.Duration = session.frameStore().totalDuration();
     }
 
     std::string error;
     const bool ok = runSaveWithProgress(&m_parts.window, [&](SaveProgress* progress) {
         DataFileWriteRequest r = request;
         r.progress = progress;
-        return WriteDataFile(r, m_recording, error);
+        return WriteDataFile(r, session.recording(), error);
     });
     // A saved swap recording is now the open file.
-    m_parts.run.setDataSource(m_recording.source);
-    m_content.dataOffset = m_recording.dataOffset;
+    session.setDataSource(session.recording().source);
+    m_content.dataOffset = session.recording().dataOffset;
     if (!ok) {
         // Cancelled by the user: no message, and the file was never made.
         if (!error.empty()) {
             showError(osc_text::WriteErrorCaption, QString::fromStdString(error));
             RemoveRecentFile(fileName.toStdString());
         }
-        if (m_recording.source == dsNone)
+        if (session.dataSource() == dsNone)
             clear();
         return false;
     }
     if (source == dsRecSwap || source == dsFrameSwap)
         adoptSavedRecording(request);
-    m_fileName = fileName;
-    m_unsaved = false;
+    session.setFileName(fileName);
+    session.setUnsaved(false);
     AddRecentFile(fileName.toStdString());
     emit documentChanged(fileName);
     return true;
@@ -230,11 +237,12 @@ bool OscDocument::saveWholeTo(const QString& fileName)
 void OscDocument::adoptSavedRecording(const DataFileWriteRequest& request)
 {
     // The swap file is gone; what was read from it is read from the saved file now.
+    OscSession& session = m_parts.session;
     m_content = DataFileContent{};
-    m_content.dataOffset = m_recording.dataOffset;
+    m_content.dataOffset = session.recording().dataOffset;
     m_content.view = request.view;
-    if (m_recording.source == dsFrameFile) {
-        m_parts.run.frameStore().close();
+    if (session.dataSource() == dsFrameFile) {
+        session.frameStore().close();
         m_content.mode = DataFileMode::Frames;
         m_content.frameIndex = request.frameIndex;
         m_content.dataBytes = request.frameIndex.storeBytes();
@@ -246,11 +254,12 @@ void OscDocument::adoptSavedRecording(const DataFileWriteRequest& request)
     TChartScrollControlBar* bar = m_parts.chart.navBar();
     const double pos = bar->ViewPos();
     const double width = bar->ViewWidth();
-    if (m_parts.chart.recorderView()->showFile(m_recording.openFileName, m_content.streamSetup,
-                                               m_content.dataOffset, m_content.dataBytes))
+    if (m_parts.chart.recorderView()->showFile(session.recording().openFileName,
+                                               m_content.streamSetup, m_content.dataOffset,
+                                               m_content.dataBytes))
         bar->SetViewWindow(pos, width);
     // The view no longer reads the live recording, so the deleted swap file can go for good.
-    m_parts.run.recorder().releaseSwapFile();
+    session.recorder().releaseSwapFile();
 }
 
 void OscDocument::fileNew()
@@ -277,12 +286,12 @@ bool OscDocument::fileSave()
 {
     if (busy())
         return false;
-    if (m_parts.run.dataSource() == dsNone || !m_parts.chart.navBar()->DataPresent()) {
+    if (m_parts.session.dataSource() == dsNone || !m_parts.chart.navBar()->DataPresent()) {
         showError(osc_text::WriteErrorCaption, QString::fromStdString(msg::noDataToSave()));
         return false;
     }
-    const QFileInfo proposed(m_fileName.isEmpty() ? m_saveFolder + qt(osc_text::Untitled)
-                                                  : m_fileName);
+    const QString& current = fileName();
+    const QFileInfo proposed(current.isEmpty() ? m_saveFolder + qt(osc_text::Untitled) : current);
     const QString name = prompts().saveFileName(
         &m_parts.window, proposed.path() + QLatin1Char('/') + proposed.completeBaseName(),
         qt(osc_text::SaveFilter), qt(osc_text::DataSuffix));
@@ -294,7 +303,7 @@ bool OscDocument::fileSave()
 
 bool OscDocument::confirmDiscard()
 {
-    if (!m_unsaved || m_parts.run.dataSource() == dsNone)
+    if (!unsaved() || m_parts.session.dataSource() == dsNone)
         return true;
     switch (prompts().askYesNoCancel(&m_parts.window, qt(osc_text::UnsavedCaption),
                                      qt(osc_text::UnsavedQuestion))) {

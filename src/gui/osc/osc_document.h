@@ -1,7 +1,7 @@
 #pragma once
-// The oscilloscope panel's recording as a document: opening a data file (checked whole
-// before the panel changes), saving the whole recording, New, the question before an unsaved
-// recording is dropped, the open data file and the name the main window shows.
+// The file flows over the panel's session: opening a data file (checked whole before the
+// panel changes), saving the whole recording, New, the question before an unsaved recording
+// is dropped, and the name the main window shows.
 
 #include "files/data_file_writer.h"
 #include "osc/file_save_request.h"
@@ -16,31 +16,29 @@ class ChannelTabs;
 class OscCatalogs;
 class OscChartView;
 class OscModel;
-class RunControl;
+class OscSession;
 
 struct OscParts {
     OscModel& model;
     OscCatalogs& catalogs;
     ChannelTabs& tabs;
     OscChartView& chart;
-    RunControl& run;
+    OscSession& session;
     QWidget& window; // the panel: boxes and dialogs open over it
 };
 
 class OscDocument : public QObject {
     Q_OBJECT
 public:
-    OscDocument(OscParts parts, std::string swapFileName, QObject* parent = nullptr);
+    explicit OscDocument(OscParts parts, QObject* parent = nullptr);
     ~OscDocument() override;
 
     void setReadDataFileMode(TReadDataFileSet mode) { m_readMode = mode; }
     TReadDataFileSet readDataFileMode() const { return m_readMode; }
     // Last opened or saved file; empty for a new recording.
-    const QString& fileName() const { return m_fileName; }
-    const RecordingState& recording() const { return m_recording; }
-    bool unsaved() const { return m_unsaved; }
-    // The panel shows a recording made since the last save or open.
-    void markUnsaved() { m_unsaved = true; }
+    const QString& fileName() const;
+    const RecordingState& recording() const;
+    bool unsaved() const;
 
     // Reads fileName and shows it; false with errorText (the panel unchanged) on failure.
     bool openDataFile(const QString& fileName, QString& errorText);
@@ -71,14 +69,11 @@ private:
     bool busy() const;
 
     OscParts m_parts;
-    RecordingState m_recording;
     DataFileContent m_content; // the opened file's index and setups (no samples)
     StoredFileExtras m_extras;
     TReadDataFileSet m_readMode = kDefaultReadDataFileSet;
-    QString m_fileName;
     QString m_openFolder;
     QString m_saveFolder;
-    bool m_unsaved = false;
 };
 
 } // namespace rizud

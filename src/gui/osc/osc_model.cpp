@@ -204,6 +204,7 @@ void OscModel::clampTimeBase()
 CheckedValue OscModel::typeLength(const QString& text)
 {
     const CheckedValue v = checkTypedValue(text.toStdString(), limits().length, length());
+    m_lengthRefused = !v.accepted;
     setLength(v.value);
     setPreTrigger(limits().preTrigger.clamp(preTrigger()));
     emit timeBaseChanged();
@@ -213,9 +214,26 @@ CheckedValue OscModel::typeLength(const QString& text)
 CheckedValue OscModel::typePreTrigger(const QString& text)
 {
     const CheckedValue v = checkTypedValue(text.toStdString(), limits().preTrigger, preTrigger());
+    m_preTriggerRefused = !v.accepted;
     setPreTrigger(v.value);
     emit timeBaseChanged();
     return v;
+}
+
+void OscModel::setModesLocked(bool locked)
+{
+    if (locked == m_modesLocked)
+        return;
+    m_modesLocked = locked;
+    emit modesLockedChanged(locked);
+}
+
+void OscModel::setRecordingShown(bool shown)
+{
+    if (shown == m_recordingShown)
+        return;
+    m_recordingShown = shown;
+    emit recordingShownChanged(shown);
 }
 
 void OscModel::stepLength(int steps)

@@ -60,9 +60,12 @@ public:
     // Record length (the recorder's window) and pre-trigger of the current mode.
     int64_t length() const;
     int64_t preTrigger() const;
-    // Typed text: accepted inside the limits, otherwise clamped and refused.
+    // Typed text: accepted inside the limits, otherwise clamped and refused. The last typed
+    // value of each field stays marked refused until the next one is typed.
     CheckedValue typeLength(const QString& text);
     CheckedValue typePreTrigger(const QString& text);
+    bool lengthRefused() const { return m_lengthRefused; }
+    bool preTriggerRefused() const { return m_preTriggerRefused; }
     void stepLength(int steps);
     void stepPreTrigger(int steps);
 
@@ -95,6 +98,13 @@ public:
     };
     TriggerSetting TriggerParams() const;
 
+    // A frame or recorder run holds the mode and the channels it started with.
+    bool modesLocked() const { return m_modesLocked; }
+    void setModesLocked(bool locked);
+    // A recording is on the chart: the channel buttons then only show or hide its graphs.
+    bool recordingShown() const { return m_recordingShown; }
+    void setRecordingShown(bool shown);
+
     // What the next acquisition asks of the instrument.
     AcquisitionParams acquisitionParams() const;
 
@@ -105,6 +115,8 @@ signals:
     void timeBaseChanged();
     void modeChanged();
     void triggerChanged();
+    void modesLockedChanged(bool locked);
+    void recordingShownChanged(bool shown);
 
 private:
     // A source switched off (or never on) leaves the trigger off.
@@ -128,6 +140,10 @@ private:
     bool m_triggerDif = false;
     double m_triggerLevel = 0;
     double m_triggerDifLevel = 1;
+    bool m_lengthRefused = false;
+    bool m_preTriggerRefused = false;
+    bool m_modesLocked = false;
+    bool m_recordingShown = false;
 };
 
 } // namespace rizud

@@ -12,9 +12,11 @@
 #include "osc/osc_catalogs.h"
 #include "osc/osc_document.h"
 #include "osc/osc_model.h"
+#include "osc/osc_session.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
 #include "osc/trigger_panel.h"
+#include "shell/prompt_service.h"
 #include "shell/qt_dispatcher.h"
 
 #include <QHBoxLayout>
@@ -46,6 +48,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_model = std::make_unique<OscModel>();
     m_catalogs = std::make_unique<OscCatalogs>([this](int slot) { catalogChanged(slot); });
     m_catalogs->load(services.catalogFolder);
+    m_session = std::make_unique<OscSession>(*m_model, *services.link, std::move(services.ui),
+                                             std::move(services.swapFile));
 
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("pnControl"));
@@ -54,8 +58,7 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_timeBase = new TimeBasePanel(*m_model, m_controls);
     m_trigger = new TriggerPanel(*m_model, m_controls);
     m_readouts = new MarkerReadouts(m_controls);
-    m_run = new RunControl(*m_model, *services.link, std::move(services.ui),
-                           std::move(services.swapFile), m_controls);
+    m_run = new RunControl(*m_session, *m_model, m_controls);
     auto* left = new QVBoxLayout(m_controls);
     left->setContentsMargins(2, 2, 2, 2);
     left->addWidget(m_tabs);
@@ -86,35 +89,24 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     layout->addWidget(m_controlScroll);
     layout->addWidget(m_chart, 1);
 
-    m_document = new OscDocument({*m_model, *m_catalogs, *m_tabs, *m_chart, *m_run, *this},
-                                 m_run->swapPath(), this);
-    connect(m_run, &RunControl::frameShown, this, [this] {
-        m_chart->ShowFrame(m_run->displayedSetup(), m_run->displayedSamples());
-        m_tabs->setShowingRecording(true);
+    OscSession* session = m_session.get();
+    m_document = new OscDocument({*m_model, *m_catalogs, *m_tabs, *m_chart, *session, *this}, this);
+    connect(session, &OscSession::frameShown, m_chart, [this] {
+        m_chart->ShowFrame(m_session->displayedSetup(), m_session->displayedSamples());
     });
-    connect(m_run, &RunControl::cleared, this, [this] {
-        m_chart->clear();
-        m_tabs->setShowingRecording(false);
-    });
-    connect(m_run, &RunControl::framesChanged, m_chart, &OscChartView::setFrames);
+    connect(session, &OscSession::cleared, m_chart, &OscChartView::clear);
+    connect(session, &OscSession::framesChanged, m_chart, &OscChartView::setFrames);
     connect(m_chart->navBar(), &TChartScrollControlBar::frameChanged, this,
-            [this] { m_run->showFrameNumber(m_chart->navBar()->CurrentFrame()); });
-    connect(m_run, &RunControl::recorderStarted, this,
-            [this] { m_chart->showLiveRecording(m_run->recorder()); });
-    connect(m_run, &RunControl::recorderDrawn, this, [this] {
-        m_chart->liveRecordingChanged();
-        m_tabs->setShowingRecording(true);
-    });
-    connect(m_run, &RunControl::recorderFinished, m_chart, &OscChartView::finishLiveRecording);
-    connect(m_run, &RunControl::modesLocked, m_timeBase, [this](bool locked) {
-        m_timeBase->setModesEnabled(!locked);
-        // A frame or recorder run keeps the channels it started with.
-        for (int slot = 0; slot < kOscSlots; ++slot)
-            m_tabs->onOffButton(slot)->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
-    });
-    connect(m_model.get(), &OscModel::modeChanged, m_run, &RunControl::modeChanged);
-    connect(m_model.get(), &OscModel::triggerChanged, m_run, &RunControl::triggerSettingsChanged);
-    connect(m_run, &RunControl::triggerLate, m_trigger, &TriggerPanel::setTriggerLate);
+            [this] { m_session->showFrameNumber(m_chart->navBar()->CurrentFrame()); });
+    connect(session, &OscSession::recorderStarted, m_chart,
+            [this] { m_chart->showLiveRecording(m_session->recorder()); });
+    connect(session, &OscSession::recorderDrawn, m_chart, &OscChartView::liveRecordingChanged);
+    connect(session, &OscSession::recorderFinished, m_chart, &OscChartView::finishLiveRecording);
+    connect(session, &OscSession::triggerLate, m_trigger, &TriggerPanel::setTriggerLate);
+    connect(session, &OscSession::failed, this,
+            [this](const QString& caption, const QString& text) {
+                prompts().showError(window(), caption, text);
+            });
     connect(m_model.get(), &OscModel::channelSwitched, this,
             [] { NotifyAllWindows(WindowEvent::ChannelsChanged2); });
     connect(m_model.get(), &OscModel::captionChanged, this,
@@ -128,19 +120,14 @@ TfmOsc::~TfmOsc()
     // The run controls stop their engine before the catalogs and the model go; the chart's
     // view of the recorder goes before the recorder it reads.
     m_chart->clear();
-    delete m_run;
-    m_run = nullptr;
+    m_session.reset();
     m_catalogs->save();
 }
 
 int TfmOsc::tallestControlsHeight() const
 {
     // Outside the oscilloscope mode the run time shows on a line of its own.
-    int height = m_controls->sizeHint().height();
-    const QLabel* runTime = m_run->runTimeLabel();
-    if (runTime->isHidden())
-        height += runTime->sizeHint().height() + std::max(0, m_run->layout()->spacing());
-    return height;
+    return m_controls->sizeHint().height() + m_run->hiddenRunTimeHeight();
 }
 
 void TfmOsc::catalogChanged(int slot)
@@ -193,7 +180,7 @@ void TfmOsc::writeWorkspace(IniFile&)
 
 void TfmOsc::windowEvent(int code)
 {
-    if (!m_run)
+    if (!m_session)
         return;
     switch (code) {
     case WindowEvent::ApplyTexts:
@@ -233,20 +220,20 @@ bool TfmOsc::panelKeyDown(QKeyEvent* event)
     case Qt::Key_F6:
     case Qt::Key_F7:
         // The keys act as the mode buttons: not while a frame or recorder run holds them.
-        if (m_timeBase->modeButton(key - Qt::Key_F5)->isEnabled())
+        if (!m_model->modesLocked())
             m_model->setMode(TMetMode(key - Qt::Key_F5));
         return true;
     case Qt::Key_F8:
         m_controlScroll->setVisible(!m_controlScroll->isVisible());
         return true;
     case Qt::Key_F9:
-        m_run->pressRun();
+        m_session->pressRun();
         return true;
     case Qt::Key_F10:
-        m_run->pressSingle();
+        m_session->pressSingle();
         return true;
     case Qt::Key_F11:
-        m_run->releaseRun();
+        m_session->releaseRun();
         return true;
     default:
         return false;

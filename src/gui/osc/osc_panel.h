@@ -26,6 +26,7 @@ class OscCatalogs;
 class OscChartView;
 class OscDocument;
 class OscModel;
+class OscSession;
 class RunControl;
 class TimeBasePanel;
 class TriggerPanel;
@@ -60,6 +61,8 @@ public:
     // the recent list and the document's name follow the result.
     bool openFile(const QString& fileName, bool quiet = false);
     OscDocument* document() const { return m_document; }
+    // The recording and its runs.
+    OscSession& session() const { return *m_session; }
 
     // File menu commands.
     void fileNew();
@@ -79,7 +82,6 @@ public:
     ChannelTabs* channelTabs() const { return m_tabs; }
     TimeBasePanel* timeBase() const { return m_timeBase; }
     TriggerPanel* trigger() const { return m_trigger; }
-    RunControl* runControl() const { return m_run; }
     OscChartView* chartView() const { return m_chart; }
     OscChartMarkers* chartMarkers() const { return m_markers; }
     MarkerReadouts* markerReadouts() const { return m_readouts; }
@@ -97,6 +99,7 @@ private:
     ScopedWindowListener m_listener{WindowSlot::Osc, this};
     std::unique_ptr<OscModel> m_model;
     std::unique_ptr<OscCatalogs> m_catalogs;
+    std::unique_ptr<OscSession> m_session;
     QWidget* m_controls = nullptr;
     QScrollArea* m_controlScroll = nullptr;
     ChannelTabs* m_tabs = nullptr;

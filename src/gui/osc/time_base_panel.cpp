@@ -99,17 +99,9 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     connect(&m_model, &OscModel::timeBaseChanged, this, &TimeBasePanel::UpdateTimeBase);
     connect(&m_model, &OscModel::modeChanged, this, &TimeBasePanel::UpdateTimeBase);
     connect(&m_model, &OscModel::triggerChanged, this, &TimeBasePanel::UpdateTimeBase);
+    connect(&m_model, &OscModel::modesLockedChanged, this,
+            [this](bool locked) { setModesEnabled(!locked); });
     UpdateTimeBase();
-}
-
-QToolButton* TimeBasePanel::modeButton(int mode) const
-{
-    return m_modes[std::clamp(mode, 0, 2)];
-}
-
-bool TimeBasePanel::frameIsRed(const QLineEdit* edit)
-{
-    return edit->styleSheet().contains(QStringLiteral("#ff0000"));
 }
 
 void TimeBasePanel::setModesEnabled(bool enabled)
@@ -125,10 +117,11 @@ void TimeBasePanel::typed(QLineEdit* edit)
 {
     const CheckedValue v = edit == m_edLength ? m_model.typeLength(edit->text())
                                               : m_model.typePreTrigger(edit->text());
+    const bool refused = edit == m_edLength ? m_model.lengthRefused() : m_model.preTriggerRefused();
     const QString colour = edit == m_edLength && m_model.mode() == mmRec ? QStringLiteral("maroon")
                            : edit == m_edLength                          ? QStringLiteral("red")
                                                                          : QStringLiteral("black");
-    edit->setStyleSheet(QString::fromLatin1(v.accepted ? kGreyFrame : kRedFrame).arg(colour));
+    edit->setStyleSheet(QString::fromLatin1(refused ? kRedFrame : kGreyFrame).arg(colour));
     edit->setText(QString::number(v.value));
 }
 

@@ -18,15 +18,8 @@ class TimeBasePanel : public QGroupBox {
 public:
     TimeBasePanel(OscModel& model, QWidget* parent);
 
-    QLineEdit* lengthEdit() const { return m_edLength; }
-    QLineEdit* preTriggerEdit() const { return m_edPreTrigger; }
-    TKnob* rateKnob() const { return m_knFrec; }
-    QToolButton* modeButton(int mode) const;
-    // Grey for a value taken as typed, red for one refused and clamped.
-    static bool frameIsRed(const QLineEdit* edit);
     // The scheme picture's name for the present settings.
     const QString& schemeName() const { return m_scheme; }
-    void setModesEnabled(bool enabled);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +27,7 @@ protected:
 private:
     void UpdateTimeBase();
     void typed(QLineEdit* edit);
+    void setModesEnabled(bool enabled);
 
     OscModel& m_model;
     QToolButton* m_modes[3] = {};

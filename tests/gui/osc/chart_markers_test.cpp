@@ -13,7 +13,7 @@
 #include "osc/chart_view.h"
 #include "osc/marker_readouts.h"
 #include "osc/osc_model.h"
-#include "osc/run_control.h"
+#include "osc/osc_session.h"
 #include "osc/trigger_panel.h"
 #include "sim/signal_sources.h"
 
@@ -178,7 +178,7 @@ TEST_F(ChartMarkersTest, DraggingTheTriggerMarkerSetsTheLevelAndRestartsAWaiting
     ASSERT_FALSE(marker->IconRect().isEmpty());
     const double difLevel = panel->trigger()->levelEdit()->value();
 
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     const int started = run->acquisitionsStarted();
     QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
     panel->panelKeyDown(&f9);

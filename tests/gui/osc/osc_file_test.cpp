@@ -18,7 +18,7 @@
 #include "osc/chart_view.h"
 #include "osc/osc_document.h"
 #include "osc/osc_model.h"
-#include "osc/run_control.h"
+#include "osc/osc_session.h"
 #include "settings/recent_files.h"
 #include "shell/progress_dialog.h"
 #include "sim/signal_sources.h"
@@ -56,11 +56,11 @@ protected:
         EventCounter events;
         key(panel, Qt::Key_F10);
         ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
-        ASSERT_EQ(panel.runControl()->dataSource(), dsOscMemory);
+        ASSERT_EQ(panel.session().dataSource(), dsOscMemory);
     }
 
     // A short recorder run on the simulator, stopped by releasing Run.
-    static void recordRun(RunControl& run)
+    static void recordRun(OscSession& run)
     {
         EventCounter events;
         run.pressRun();
@@ -227,7 +227,7 @@ TEST_F(OscFileTest, SaveNewAndOpenFromTheCommandLineShowTheSameRecording)
         panel.fileNew();
         EXPECT_TRUE(prompts.questions.isEmpty());
         EXPECT_EQ(panel.chartView()->series(0)->count(), 0u);
-        EXPECT_EQ(panel.runControl()->dataSource(), dsNone);
+        EXPECT_EQ(panel.session().dataSource(), dsNone);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - Безымянный"));
         window.close();
     }
@@ -254,7 +254,7 @@ TEST_F(OscFileTest, SaveNewAndOpenFromTheCommandLineShowTheSameRecording)
     EXPECT_EQ(opened.length, 2000);
     EXPECT_DOUBLE_EQ(opened.axisMax, saved.axisMax);
     EXPECT_DOUBLE_EQ(opened.axisMin, saved.axisMin);
-    EXPECT_EQ(panel.runControl()->dataSource(), dsOscMemory);
+    EXPECT_EQ(panel.session().dataSource(), dsOscMemory);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - rec.qx"));
     EXPECT_EQ(recentFiles().files().front(), file.toStdString());
     window.close();
@@ -333,7 +333,7 @@ TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
         const ShownState after = shownState(*panel);
         EXPECT_EQ(after.y, before.y);
         EXPECT_EQ(after.x, before.x);
-        EXPECT_EQ(panel->runControl()->dataSource(), dsOscMemory);
+        EXPECT_EQ(panel->session().dataSource(), dsOscMemory);
         EXPECT_TRUE(panel->model().channel(2).on);
         EXPECT_TRUE(panel->document()->unsaved());
         recentFiles().remove(good);
@@ -347,10 +347,10 @@ TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
     EXPECT_EQ(panel->chartView()->series(0)->yValues(), before.y);
     panel->fileOpen(); // "Нет": the dialog comes, answered with no file
     EXPECT_EQ(prompts.questions.size(), 2);
-    EXPECT_EQ(panel->runControl()->dataSource(), dsOscMemory);
+    EXPECT_EQ(panel->session().dataSource(), dsOscMemory);
     panel->fileNew(); // still unsaved: asked again, "Нет" by default
     EXPECT_EQ(prompts.questions.size(), 3);
-    EXPECT_EQ(panel->runControl()->dataSource(), dsNone);
+    EXPECT_EQ(panel->session().dataSource(), dsNone);
 }
 
 TEST_F(OscFileTest, ReadDataFileModeDecidesWhatIsApplied)
@@ -499,10 +499,11 @@ TEST_F(OscFileTest, ResavingGoesThroughTmpAndCancelLeavesNoFileAndTheOldOneIntac
     auto panel = test::makePanel("osc_file_resave");
     test::RecordedPrompts prompts;
     ASSERT_TRUE(panel->openFile(QString::fromStdString(big)));
-    ASSERT_EQ(panel->runControl()->dataSource(), dsRecFile);
+    ASSERT_EQ(panel->session().dataSource(), dsRecFile);
     EXPECT_EQ(panel->model().mode(), mmRec);
     EXPECT_GT(panel->chartView()->series(1)->count(), 0u);
-    EXPECT_EQ(panel->runControl()->runTimeLabel()->text(), QStringLiteral("[ 00:30:00:000 ]"));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbRunTime")->text(),
+              QStringLiteral("[ 00:30:00:000 ]"));
     const std::vector<uint8_t> original = test::readAll(big);
     const ino_t oldInode = inodeOf(big);
 
@@ -527,7 +528,7 @@ TEST_F(OscFileTest, ResavingGoesThroughTmpAndCancelLeavesNoFileAndTheOldOneIntac
     EXPECT_NE(inodeOf(big), oldInode) << "written beside as .tmp, then renamed over";
     EXPECT_FALSE(std::filesystem::exists(big + ".tmp"));
     EXPECT_EQ(storedStream(big), stream);
-    EXPECT_EQ(panel->runControl()->dataSource(), dsRecFile);
+    EXPECT_EQ(panel->session().dataSource(), dsRecFile);
     EXPECT_EQ(panel->document()->recording().openFileName, big);
     // The reopened file is the recording now: saving a copy of it reads from it.
     ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("copy.qx"))));
@@ -556,12 +557,13 @@ TEST_F(OscFileTest, AFrameFileShowsItsStoredFrameAndTheFrameTheBarMovesTo)
     auto panel = test::makePanel("osc_file_frames");
     test::RecordedPrompts prompts;
     ASSERT_TRUE(panel->openFile(QString::fromStdString(r.fileName)));
-    EXPECT_EQ(panel->runControl()->dataSource(), dsFrameFile);
+    EXPECT_EQ(panel->session().dataSource(), dsFrameFile);
     EXPECT_EQ(panel->model().mode(), mmFrame);
     TChartScrollControlBar* bar = panel->chartView()->navBar();
     EXPECT_EQ(bar->CurrentFrame(), 2u);
     EXPECT_EQ(bar->FrameCount(), 3u);
-    EXPECT_EQ(panel->runControl()->runTimeLabel()->text(), QStringLiteral("[ 00:00:00:300 ]"));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbRunTime")->text(),
+              QStringLiteral("[ 00:00:00:300 ]"));
     // Frame k holds 100 + 2k samples per channel.
     EXPECT_EQ(panel->chartView()->series(3)->count(), 102u);
     bar->SetCurrentFrame(3);
@@ -584,7 +586,7 @@ TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
     test::useChannels(*panel, {0, 1});
     panel->model().setMode(mmRec);
     panel->model().setRate(20000);
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     ASSERT_NO_FATAL_FAILURE(recordRun(*run));
     const std::string swap = run->swapPath();
     const std::string swapTarget = std::filesystem::canonical(swap).string();
@@ -628,7 +630,7 @@ TEST_F(OscFileTest, SavingOntoTheSwapFileIsRefusedByIdentity)
     const std::string alias = dir.path("alias.swp");
     ASSERT_EQ(::symlink(swap.c_str(), alias.c_str()), 0);
     test::RecordedPrompts prompts;
-    panel->runControl()->setDataSource(dsRecSwap);
+    panel->session().setDataSource(dsRecSwap);
     EXPECT_FALSE(panel->document()->saveWholeTo(QString::fromStdString(alias)));
     ASSERT_EQ(prompts.captions, QStringList{QStringLiteral("Ошибка записи")});
     EXPECT_TRUE(prompts.texts.front().startsWith(

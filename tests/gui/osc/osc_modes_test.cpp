@@ -15,6 +15,7 @@
 #include "osc/chart_view.h"
 #include "osc/osc_document.h"
 #include "osc/osc_model.h"
+#include "osc/osc_session.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
 #include "sim/signal_sources.h"
@@ -49,7 +50,7 @@ protected:
         return y;
     }
     // Channel 0's values of stored frame k as the chart would show them.
-    static std::vector<double> storedFrame(RunControl& run, uint32_t k)
+    static std::vector<double> storedFrame(OscSession& run, uint32_t k)
     {
         TAdcFrameSetup setup{};
         std::vector<uint8_t> samples;
@@ -90,23 +91,23 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
     test::useChannels(*panel, {0});
     panel->model().setRate(100000);
     panel->model().typeLength(QStringLiteral("1000"));
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     TChartScrollControlBar* bar = panel->chartView()->navBar();
     const ChartSeries* shown = panel->chartView()->series(0);
     EventCounter events;
 
     key(*panel, Qt::Key_F6);
     ASSERT_EQ(panel->model().mode(), mmFrame);
-    EXPECT_TRUE(run->runSingleButton()->isHidden());
-    EXPECT_FALSE(run->runTimeLabel()->isHidden());
+    EXPECT_TRUE(test::findByName<QToolButton>(*panel, "btRunSingle")->isHidden());
+    EXPECT_FALSE(test::findByName<QLabel>(*panel, "lbRunTime")->isHidden());
     key(*panel, Qt::Key_F9);
     ASSERT_TRUE(run->runDown());
     EXPECT_EQ(run->dataSource(), dsFrameSwap);
     // A frame run holds the mode buttons.
-    EXPECT_FALSE(panel->timeBase()->modeButton(mmOsc)->isEnabled());
+    EXPECT_FALSE(test::findByName<QToolButton>(*panel, "btOsc")->isEnabled());
     key(*panel, Qt::Key_F5);
     EXPECT_EQ(panel->model().mode(), mmFrame);
-    QToolButton* onOff = panel->channelTabs()->onOffButton(0);
+    QToolButton* onOff = test::findByName<QToolButton>(*panel, "btOnOffCh0");
     EXPECT_TRUE(onOff->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     ASSERT_TRUE(waitFor([&] { return run->frames().count >= 6; }));
@@ -130,16 +131,16 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
     EXPECT_EQ(values(shown), storedFrame(*run, 20));
     EXPECT_NE(storedFrame(*run, 20), fifth);
     EXPECT_EQ(run->dataSource(), dsFrameSwap);
-    EXPECT_TRUE(panel->timeBase()->modeButton(mmOsc)->isEnabled());
+    EXPECT_TRUE(test::findByName<QToolButton>(*panel, "btOsc")->isEnabled());
     EXPECT_FALSE(onOff->testAttribute(Qt::WA_TransparentForMouseEvents));
     // Twenty frames of 10 ms each.
-    EXPECT_NEAR(shownRunTime(run->runTimeLabel()), 0.2, 0.0015);
+    EXPECT_NEAR(shownRunTime(test::findByName<QLabel>(*panel, "lbRunTime")), 0.2, 0.0015);
 
     // Play from the last frame starts again at frame 1 and stops at the last one.
     auto* play = bar->findChild<QToolButton*>(QStringLiteral("sbFramePlay"));
     ASSERT_TRUE(play && play->isEnabled());
     std::vector<uint32_t> played;
-    QObject::connect(run, &RunControl::frameShown, [&] { played.push_back(bar->CurrentFrame()); });
+    QObject::connect(run, &OscSession::frameShown, [&] { played.push_back(bar->CurrentFrame()); });
     play->click();
     EXPECT_TRUE(bar->Playing());
     EXPECT_EQ(bar->CurrentFrame(), 1u);
@@ -200,7 +201,7 @@ TEST_F(OscModesTest, FrameHistoryStopsAtTheSwapLimitWithTheTemporaryFileMessage)
     test::useChannels(*panel, {0});
     panel->model().setRate(100000);
     panel->model().typeLength(QStringLiteral("1000"));
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     EventCounter events;
     // Room for three frames of one channel (a setup record and 2000 sample bytes each).
     const uint64_t frameBytes = sizeof(TAdcFrameSetup) + 2000;
@@ -240,7 +241,7 @@ TEST_F(OscModesTest, RecorderStreamsThreeChannelsIntoTheSwapAndShowsTheSimulator
     ASSERT_EQ(panel->model().mode(), mmRec);
     panel->model().setRate(50000);
     ASSERT_EQ(panel->model().rate(), 50000);
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     EventCounter events;
 
     QElapsedTimer clock;
@@ -250,7 +251,8 @@ TEST_F(OscModesTest, RecorderStreamsThreeChannelsIntoTheSwapAndShowsTheSimulator
     EXPECT_EQ(run->dataSource(), dsRecSwap);
     EXPECT_TRUE(run->recorder().active());
     ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::NewData] > 0; }));
-    EXPECT_GT(shownRunTime(run->runTimeLabel()), 0.0) << "the time grows while recording";
+    EXPECT_GT(shownRunTime(test::findByName<QLabel>(*panel, "lbRunTime")), 0.0)
+        << "the time grows while recording";
     QTest::qWait(int(std::max<qint64>(0, 3000 - clock.elapsed())));
     key(*panel, Qt::Key_F11);
     ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
@@ -261,8 +263,9 @@ TEST_F(OscModesTest, RecorderStreamsThreeChannelsIntoTheSwapAndShowsTheSimulator
     EXPECT_EQ(run->recorder().swapPath(), run->swapPath());
     EXPECT_EQ(QFileInfo(QString::fromStdString(run->swapPath())).size(), qint64(s.StreamBytes));
     ASSERT_EQ(s.ChannelCount, 3);
-    EXPECT_NEAR(shownRunTime(run->runTimeLabel()), 3.0, 0.1);
-    EXPECT_NEAR(shownRunTime(run->runTimeLabel()), s.SampleCount / s.Rate, 0.001);
+    EXPECT_NEAR(shownRunTime(test::findByName<QLabel>(*panel, "lbRunTime")), 3.0, 0.1);
+    EXPECT_NEAR(shownRunTime(test::findByName<QLabel>(*panel, "lbRunTime")), s.SampleCount / s.Rate,
+                0.001);
 
     // The view shows the end of the recording, decoded from the swap file.
     const TChartScrollControlBar* bar = panel->chartView()->navBar();
@@ -289,17 +292,17 @@ TEST_F(OscModesTest, AModeChangeDuringAnOscilloscopeRunGoesOnInTheNewMode)
     test::useChannels(*panel, {0});
     panel->model().setRate(100000);
     panel->model().typeLength(QStringLiteral("1000"));
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     EventCounter events;
 
     key(*panel, Qt::Key_F9);
     ASSERT_TRUE(waitFor([&] { return run->framesShown() >= 2; }));
     // The oscilloscope run leaves the mode buttons free.
-    ASSERT_TRUE(panel->timeBase()->modeButton(mmFrame)->isEnabled());
+    ASSERT_TRUE(test::findByName<QToolButton>(*panel, "btFrame")->isEnabled());
     key(*panel, Qt::Key_F6);
     ASSERT_TRUE(waitFor([&] { return run->runDown() && run->frames().count >= 2; }));
     EXPECT_EQ(run->dataSource(), dsFrameSwap);
-    EXPECT_FALSE(panel->timeBase()->modeButton(mmRec)->isEnabled());
+    EXPECT_FALSE(test::findByName<QToolButton>(*panel, "btRec")->isEnabled());
 
     // From the frames back to the oscilloscope only after a stop; then on to the recorder.
     key(*panel, Qt::Key_F11);
@@ -311,9 +314,10 @@ TEST_F(OscModesTest, AModeChangeDuringAnOscilloscopeRunGoesOnInTheNewMode)
     const int stopsBefore = events.counts[WindowEvent::AcquisitionStopped];
     key(*panel, Qt::Key_F7);
     ASSERT_TRUE(waitFor([&] { return run->recorder().active(); }));
-    EXPECT_TRUE(run->runButton()->isChecked());
+    EXPECT_TRUE(test::findByName<QToolButton>(*panel, "btRun")->isChecked());
     EXPECT_EQ(run->dataSource(), dsRecSwap);
-    ASSERT_TRUE(waitFor([&] { return shownRunTime(run->runTimeLabel()) > 0.1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return shownRunTime(test::findByName<QLabel>(*panel, "lbRunTime")) > 0.1; }));
     key(*panel, Qt::Key_F11);
     ASSERT_TRUE(waitFor([&] {
         return !run->recorder().active() &&
@@ -329,13 +333,12 @@ TEST_F(OscModesTest, FreshFrameHistoryAndRecorderStreamSaveWholeAndReadBack)
     sim->setSource(0, std::make_shared<sim::NoiseSource>(0.0, 2.0, 11));
     test::RecordedPrompts prompts;
     auto panel = test::makePanel("osc_modes_save");
-    const std::string folder = QFileInfo(QString::fromStdString(panel->runControl()->swapPath()))
-                                   .absolutePath()
-                                   .toStdString();
+    const std::string folder =
+        QFileInfo(QString::fromStdString(panel->session().swapPath())).absolutePath().toStdString();
     test::useChannels(*panel, {0});
     panel->model().setRate(100000);
     panel->model().typeLength(QStringLiteral("1000"));
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     TChartScrollControlBar* bar = panel->chartView()->navBar();
 
     key(*panel, Qt::Key_F6);
@@ -365,7 +368,8 @@ TEST_F(OscModesTest, FreshFrameHistoryAndRecorderStreamSaveWholeAndReadBack)
     sim->setSource(0, std::make_shared<sim::DcSource>(1.0));
     key(*panel, Qt::Key_F7);
     key(*panel, Qt::Key_F9);
-    ASSERT_TRUE(waitFor([&] { return shownRunTime(run->runTimeLabel()) > 0.3; }));
+    ASSERT_TRUE(
+        waitFor([&] { return shownRunTime(test::findByName<QLabel>(*panel, "lbRunTime")) > 0.3; }));
     key(*panel, Qt::Key_F11);
     ASSERT_TRUE(waitFor([&] { return !run->active() && !run->engineBusy(); }));
     const TAdcStreamSetup recorded = run->recorder().workingSetup();
@@ -393,7 +397,7 @@ TEST_F(OscModesTest, ARecorderStoppedBeforeItsTriggerLeavesNothingAndNoErrorBox)
     model.setRate(50000);
     ASSERT_TRUE(model.setTriggerSource(0));
     model.setTriggerLevel(0.5);
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     EventCounter events;
 
     key(*panel, Qt::Key_F9);
@@ -403,7 +407,8 @@ TEST_F(OscModesTest, ARecorderStoppedBeforeItsTriggerLeavesNothingAndNoErrorBox)
     ASSERT_TRUE(waitFor([&] { return !run->recorder().active() && !run->active(); }));
     EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join("|").toStdString();
     EXPECT_EQ(run->dataSource(), dsNone);
-    EXPECT_EQ(run->runTimeLabel()->text(), QStringLiteral("[ 00:00:00:000 ]"));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbRunTime")->text(),
+              QStringLiteral("[ 00:00:00:000 ]"));
     EXPECT_EQ(events.counts[WindowEvent::NewData], 0);
 }
 

@@ -20,7 +20,7 @@
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
 #include "osc/osc_panel.h"
-#include "osc/run_control.h"
+#include "osc/osc_session.h"
 #include "osc/time_base_panel.h"
 #include "osc/time_scheme.h"
 #include "sim/signal_sources.h"
@@ -64,7 +64,7 @@ TEST_F(OscPanelTest, SingleShowsOneFrameAtItsRateWithTimeZeroAtThePreTrigger)
     key(*panel, Qt::Key_F10);
     ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
 
-    const TAdcFrameSetup& setup = panel->runControl()->displayedSetup();
+    const TAdcFrameSetup& setup = panel->session().displayedSetup();
     const double rate = setup.Rate;
     ASSERT_GT(rate, 0);
     const ChartSeries* dc = panel->chartView()->series(0);
@@ -86,8 +86,9 @@ TEST_F(OscPanelTest, SingleShowsOneFrameAtItsRateWithTimeZeroAtThePreTrigger)
     EXPECT_EQ(events.counts[WindowEvent::AcquisitionStarted], 1);
     EXPECT_EQ(events.counts[WindowEvent::NewData], 1);
     EXPECT_EQ(events.counts[WindowEvent::AcquisitionStopped], 1);
-    EXPECT_EQ(panel->runControl()->runSingleButton()->text(), QStringLiteral("Однокр."));
-    EXPECT_FALSE(panel->runControl()->runSingleButton()->isChecked());
+    EXPECT_EQ(test::findByName<QToolButton>(*panel, "btRunSingle")->text(),
+              QStringLiteral("Однокр."));
+    EXPECT_FALSE(test::findByName<QToolButton>(*panel, "btRunSingle")->isChecked());
 }
 
 TEST_F(OscPanelTest, RateAndLengthLimitsFollowTheChannelsSwitchedOn)
@@ -101,20 +102,21 @@ TEST_F(OscPanelTest, RateAndLengthLimitsFollowTheChannelsSwitchedOn)
     const Row rows[] = {{1, 2000000, 262144}, {2, 1000000, 131072}, {3, 250000, 65536},
                         {4, 250000, 65536},   {5, 125000, 32768},   {6, 125000, 32768},
                         {7, 125000, 32768},   {8, 125000, 32768}};
-    QLineEdit* length = panel->timeBase()->lengthEdit();
+    auto* length = test::findByName<QLineEdit>(*panel, "edRecordSmpl");
+    auto* rate = test::findByName<TKnob>(*panel, "knFrec");
     for (const Row& r : rows) {
         for (int ch = 0; ch < r.on; ++ch)
             panel->model().setChannelOn(ch, true);
         for (int ch = r.on; ch < kAnalogChannels; ++ch)
             panel->model().setChannelOn(ch, false);
         SCOPED_TRACE(r.on);
-        EXPECT_DOUBLE_EQ(panel->timeBase()->rateKnob()->SeriesEnableMax(), r.rate);
+        EXPECT_DOUBLE_EQ(rate->SeriesEnableMax(), r.rate);
         length->setText(QString::number(r.length));
         emit length->editingFinished();
-        EXPECT_FALSE(TimeBasePanel::frameIsRed(length));
+        EXPECT_FALSE(panel->model().lengthRefused());
         length->setText(QString::number(r.length + 1));
         emit length->editingFinished();
-        EXPECT_TRUE(TimeBasePanel::frameIsRed(length));
+        EXPECT_TRUE(panel->model().lengthRefused());
         EXPECT_EQ(length->text(), QString::number(r.length));
     }
 }
@@ -123,8 +125,8 @@ TEST_F(OscPanelTest, TypedValuesOutOfRangeAreClampedWithARedFrame)
 {
     auto panel = test::makePanel("osc_typed");
     test::useChannels(*panel, {0, 1, 2});
-    QLineEdit* length = panel->timeBase()->lengthEdit();
-    QLineEdit* pre = panel->timeBase()->preTriggerEdit();
+    auto* length = test::findByName<QLineEdit>(*panel, "edRecordSmpl");
+    auto* pre = test::findByName<QLineEdit>(*panel, "sePreTriggerSmpl");
     struct Case {
         QLineEdit* edit;
         const char* typed;
@@ -141,7 +143,9 @@ TEST_F(OscPanelTest, TypedValuesOutOfRangeAreClampedWithARedFrame)
         c.edit->setText(QString::fromUtf8(c.typed));
         emit c.edit->editingFinished();
         EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(TimeBasePanel::frameIsRed(c.edit), c.red) << c.typed;
+        const OscModel& model = panel->model();
+        EXPECT_EQ(c.edit == length ? model.lengthRefused() : model.preTriggerRefused(), c.red)
+            << c.typed;
     }
     EXPECT_EQ(panel->model().length(), 1000);
     EXPECT_EQ(panel->model().preTrigger(), 200);
@@ -167,20 +171,22 @@ TEST_F(OscPanelTest, TheLastAnalogChannelCannotBeSwitchedOff)
 {
     auto panel = test::makePanel("osc_last");
     test::useChannels(*panel, {2, 5});
-    ChannelTabs* tabs = panel->channelTabs();
+    const auto onOff = [&](int slot) {
+        return test::findByName<QToolButton>(*panel, ("btOnOffCh" + std::to_string(slot)).c_str());
+    };
     EventCounter events;
-    tabs->onOffButton(2)->click();
+    onOff(2)->click();
     EXPECT_FALSE(panel->model().channel(2).on);
     EXPECT_EQ(events.counts[WindowEvent::ChannelsChanged2], 1);
-    EXPECT_FALSE(tabs->onOffButton(5)->isEnabled());
+    EXPECT_FALSE(onOff(5)->isEnabled());
     key(*panel, Qt::Key_6, Qt::AltModifier); // Alt+6 is channel 5's own key
-    tabs->onOffButton(5)->click();
+    onOff(5)->click();
     EXPECT_TRUE(panel->model().channel(5).on);
-    EXPECT_TRUE(tabs->onOffButton(5)->isChecked());
+    EXPECT_TRUE(onOff(5)->isChecked());
     EXPECT_EQ(panel->model().analogOn(), 1);
     key(*panel, Qt::Key_1, Qt::AltModifier);
     EXPECT_TRUE(panel->model().channel(0).on);
-    EXPECT_TRUE(tabs->onOffButton(5)->isEnabled());
+    EXPECT_TRUE(onOff(5)->isEnabled());
 }
 
 TEST_F(OscPanelTest, StalledInstrumentStopsThroughTheAutoStopAndRefusesANewRunUntilReported)
@@ -189,7 +195,7 @@ TEST_F(OscPanelTest, StalledInstrumentStopsThroughTheAutoStopAndRefusesANewRunUn
     test::HeldDispatcher held;
     test::RecordedPrompts prompts;
     auto panel = test::makePanel("osc_stall", held.dispatcher());
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     EventCounter events;
 
     key(*panel, Qt::Key_F9);
@@ -204,14 +210,14 @@ TEST_F(OscPanelTest, StalledInstrumentStopsThroughTheAutoStopAndRefusesANewRunUn
 
     // The engine has not reported yet: a second acquisition must not start.
     key(*panel, Qt::Key_F9);
-    EXPECT_FALSE(run->runButton()->isChecked());
+    EXPECT_FALSE(test::findByName<QToolButton>(*panel, "btRun")->isChecked());
     EXPECT_TRUE(run->engineBusy());
     EXPECT_EQ(held.release(), 1);
     EXPECT_FALSE(run->engineBusy());
     EXPECT_TRUE(prompts.texts.isEmpty()) << "a user stop is no device failure";
 
     key(*panel, Qt::Key_F9);
-    EXPECT_TRUE(run->runButton()->isChecked());
+    EXPECT_TRUE(test::findByName<QToolButton>(*panel, "btRun")->isChecked());
     key(*panel, Qt::Key_F11);
     waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 2; });
     held.release();
@@ -231,8 +237,8 @@ TEST_F(OscPanelTest, AnInstrumentThatFailsShowsTheDeviceBoxAndEndsTheRun)
               QStringLiteral("Не удалось произвести чтение данных из устройства.\r\nВозможно, "
                              "нарушен канал связи или устройство \"зависло\".\r\nПожалуйста, "
                              "выключите / включите устройство и перегрузите приложение."));
-    EXPECT_FALSE(panel->runControl()->runDown());
-    EXPECT_EQ(panel->runControl()->dataSource(), dsNone);
+    EXPECT_FALSE(panel->session().runDown());
+    EXPECT_EQ(panel->session().dataSource(), dsNone);
 }
 
 TEST_F(OscPanelTest, ASineFrameDrawsItsTraceAcrossThePlot)
@@ -391,11 +397,13 @@ TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
         std::fclose(f);
     }
     TfmOsc panel(nullptr, services);
-    for (int slot = 0; slot < kOscSlots; ++slot)
-        EXPECT_TRUE(panel.channelTabs()->sensorButton(slot)->Caption().isEmpty()) << slot;
+    const auto sensors = panel.findChildren<TSensorButton*>();
+    ASSERT_EQ(sensors.size(), kOscSlots);
+    for (const TSensorButton* sensor : sensors)
+        EXPECT_TRUE(sensor->Caption().isEmpty()) << sensor->objectName().toStdString();
     EXPECT_TRUE(panel.model().channel(0).span.untitled);
     EventCounter events;
-    panel.runControl()->pressSingle();
+    panel.session().pressSingle();
     EXPECT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
     EXPECT_EQ(panel.chartView()->series(0)->count(), size_t(panel.model().length()));
     EXPECT_TRUE(prompts.texts.isEmpty());

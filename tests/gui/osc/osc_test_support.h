@@ -79,6 +79,14 @@ private:
     std::shared_ptr<EventLoop> m_queue = std::make_shared<EventLoop>();
 };
 
+// A part's widget by its object name, as the user finds it on the panel.
+template <class T> T* findByName(const QObject& root, const char* name)
+{
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no widget named " << name;
+    return found;
+}
+
 // The simulator installed and opened as the instrument; the calibration is read from it.
 std::shared_ptr<sim::SimTransport> openSimulator();
 void closeSimulator();

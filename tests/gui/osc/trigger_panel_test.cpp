@@ -4,7 +4,7 @@
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
-#include "osc/run_control.h"
+#include "osc/osc_session.h"
 #include "osc/time_base_panel.h"
 #include "osc/trigger_panel.h"
 #include "sim/signal_sources.h"
@@ -37,7 +37,7 @@ protected:
     // One triggered recording in the panel's mode, shown from its start.
     static bool recordOnce(TfmOsc& panel)
     {
-        RunControl* run = panel.runControl();
+        OscSession* run = &panel.session();
         // Cleared first, so that the only new data announced is the recording's.
         panel.fileNew();
         EventCounter events;
@@ -93,8 +93,8 @@ TEST_F(TriggerPanelTest, AnAbsoluteTriggerPutsTheCrossingOfItsEdgeAtTimeZeroInEv
             }
             EXPECT_LE(std::fabs(best), period * 1.001) << what;
         }
-    EXPECT_EQ(panel->runControl()->displayedSetup().TriggerType, uint8_t(AdcTrigger::Level));
-    EXPECT_EQ(panel->runControl()->displayedSetup().TriggerChannel, 0);
+    EXPECT_EQ(panel->session().displayedSetup().TriggerType, uint8_t(AdcTrigger::Level));
+    EXPECT_EQ(panel->session().displayedSetup().TriggerChannel, 0);
 }
 
 TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestartsInEveryMode)
@@ -106,7 +106,7 @@ TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestarts
     OscModel& model = panel->model();
     ASSERT_TRUE(model.setTriggerSource(0));
     TriggerPanel* trigger = panel->trigger();
-    RunControl* run = panel->runControl();
+    OscSession* run = &panel->session();
     for (const TMetMode mode : {mmOsc, mmFrame, mmRec}) {
         const char* what = modeName(mode);
         model.setMode(mode);
@@ -148,7 +148,7 @@ TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme
     test::useChannels(*panel, {0, 1});
     OscModel& model = panel->model();
     TriggerPanel* trigger = panel->trigger();
-    const QLineEdit* pre = panel->timeBase()->preTriggerEdit();
+    const QLineEdit* pre = test::findByName<QLineEdit>(*panel, "sePreTriggerSmpl");
     EXPECT_FALSE(model.setTriggerSource(2)) << "channel 3 is off";
     EXPECT_FALSE(trigger->sourceItem(2)->isVisible());
     EXPECT_EQ(trigger->triggerButton()->text(), QStringLiteral("Выключена"));
