@@ -20,27 +20,6 @@ uint64_t startByte(int n, int64_t first)
     return static_cast<uint64_t>(roundEven(n * 1.5 * static_cast<double>(first)));
 }
 
-// Pair k's two samples: A = byte 0 high, low nibble of byte 4; B = byte 2 high, high nibble of
-// byte 4. Bytes past the window read as zero so a short stream never reads outside it.
-struct Pair {
-    uint16_t a;
-    uint16_t b;
-    uint8_t logic;
-};
-
-inline Pair readPair(const uint8_t* p, size_t pos, size_t available)
-{
-    if (pos + 4 < available) {
-        const uint8_t lo = p[pos + 4];
-        return {uint16_t((p[pos] << 8) | ((lo << 4) & 0xF0)),
-                uint16_t((p[pos + 2] << 8) | (lo & 0xE0)), uint8_t((lo >> 4) & 1)};
-    }
-    auto at = [&](size_t i) -> uint8_t { return i < available ? p[i] : 0; };
-    const uint8_t lo = at(pos + 4);
-    return {uint16_t((at(pos) << 8) | ((lo << 4) & 0xF0)),
-            uint16_t((at(pos + 2) << 8) | (lo & 0xE0)), uint8_t((lo >> 4) & 1)};
-}
-
 } // namespace
 
 uint32_t SamplesForBytes(const TAdcStreamSetup& setup, uint64_t b)
@@ -59,98 +38,6 @@ uint32_t SamplesForBytes(const TAdcStreamSetup& setup, uint64_t b)
     else if (b >= c + p)
         extra = 1;
     return static_cast<uint32_t>(2 * c / s + extra);
-}
-
-namespace {
-
-// Generic path: any channel count, including odd counts whose steps start mid-pair.
-void decodeGeneric(const uint8_t* bytes, size_t available, int n, const StreamCoefficients& coef,
-                   bool skipFirstStep, int32_t steps, double* out, uint8_t* logic, int k)
-{
-    int64_t step = skipFirstStep ? -1 : 0;
-    size_t pos = 0;
-    Pair pair{};
-    int count = 0;
-    bool half = false; // false: next sample is the A of a new pair
-    while (step < steps) {
-        for (int s = 0; s < n; ++s) {
-            double v;
-            if (!half) {
-                pair = readPair(bytes, pos, available);
-                pos += 3;
-                count += pair.logic;
-                v = pair.a * coef.gainA[s] + coef.offsetA[s];
-            } else {
-                v = pair.b * coef.gainB[s] + coef.offsetB[s];
-            }
-            half = !half;
-            if (step >= 0)
-                out[size_t(s) * size_t(steps) + size_t(step)] = v;
-        }
-        if (step >= 0)
-            logic[step] = count >= k ? 1 : 0;
-        // With one channel a pair spans two steps; both take the state of its B sample.
-        if (!(n == 1 && half))
-            count = 0;
-        ++step;
-    }
-}
-
-// One channel: a pair is two consecutive steps.
-void decodeOne(const uint8_t* bytes, size_t available, const StreamCoefficients& coef,
-               int32_t steps, double* out, uint8_t* logic)
-{
-    const double ga = coef.gainA[0], oa = coef.offsetA[0];
-    const double gb = coef.gainB[0], ob = coef.offsetB[0];
-    const size_t pairs = size_t(steps) / 2;
-    size_t pos = 0;
-    for (size_t k = 0; k < pairs; ++k, pos += 3) {
-        const Pair p = readPair(bytes, pos, available);
-        out[2 * k] = p.a * ga + oa;
-        out[2 * k + 1] = p.b * gb + ob;
-        logic[2 * k] = p.logic;
-        logic[2 * k + 1] = p.logic;
-    }
-    if (steps & 1) {
-        const Pair p = readPair(bytes, pos, available);
-        out[steps - 1] = p.a * ga + oa;
-        logic[steps - 1] = p.logic;
-    }
-}
-
-// Even channel counts: every step is n / 2 whole pairs.
-void decodeEven(const uint8_t* bytes, size_t available, int n, const StreamCoefficients& coef,
-                int32_t steps, double* out, uint8_t* logic, int k)
-{
-    const int pairsPerStep = n / 2;
-    size_t pos = 0;
-    for (int32_t step = 0; step < steps; ++step) {
-        int count = 0;
-        for (int q = 0; q < pairsPerStep; ++q, pos += 3) {
-            const Pair p = readPair(bytes, pos, available);
-            const int s = 2 * q;
-            out[size_t(s) * size_t(steps) + size_t(step)] = p.a * coef.gainA[s] + coef.offsetA[s];
-            out[size_t(s + 1) * size_t(steps) + size_t(step)] =
-                p.b * coef.gainB[s + 1] + coef.offsetB[s + 1];
-            count += p.logic;
-        }
-        logic[step] = count >= k ? 1 : 0;
-    }
-}
-
-} // namespace
-
-void decodeStreamSteps(const uint8_t* bytes, size_t available, int n,
-                       const StreamCoefficients& coef, bool skipFirstStep, int32_t steps,
-                       double* out, uint8_t* logic)
-{
-    const int k = std::max<int>(1, static_cast<int>(roundEven(n / 4.0)));
-    if (n == 1 && !skipFirstStep)
-        decodeOne(bytes, available, coef, steps, out, logic);
-    else if (n % 2 == 0)
-        decodeEven(bytes, available, n, coef, steps, out, logic, k);
-    else
-        decodeGeneric(bytes, available, n, coef, skipFirstStep, steps, out, logic, k);
 }
 
 void applyConversions(TStreamReadRequest& request, const ChannelConversions& conversions)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 
 namespace rizud {
@@ -45,6 +47,88 @@ TStreamReadRequest ringRequest(Recording& rec)
 double expected(const Recording& rec, int step, int slot)
 {
     return rec.samples[size_t(step) * rec.setup.ChannelCount + slot] * 16.0;
+}
+
+// The decoding loop written plainly, one sample at a time: what the fast loop must match bit
+// for bit. Bytes at or past `available` read as zero.
+void referenceSteps(const std::vector<uint8_t>& bytes, size_t available, int n,
+                    const StreamCoefficients& c, bool skipFirstStep, int steps,
+                    std::vector<double>& out, std::vector<uint8_t>& logic)
+{
+    auto at = [&](size_t i) -> int { return i < available ? bytes[i] : 0; };
+    const int k = std::max(1, int(std::nearbyint(n / 4.0)));
+    out.assign(size_t(n) * size_t(steps), 0);
+    logic.assign(size_t(steps), 0);
+    int count = 0;
+    size_t j = 0; // samples read, all channels
+    for (int step = skipFirstStep ? -1 : 0; step < steps; ++step) {
+        for (int s = 0; s < n; ++s, ++j) {
+            const size_t pos = 3 * (j / 2);
+            const int low = at(pos + 4);
+            double v;
+            if (j % 2 == 0) {
+                count += (low >> 4) & 1;
+                v = ((at(pos) << 8) | ((low << 4) & 0xF0)) * c.gainA[s] + c.offsetA[s];
+            } else {
+                v = ((at(pos + 2) << 8) | (low & 0xE0)) * c.gainB[s] + c.offsetB[s];
+            }
+            if (step >= 0)
+                out[size_t(s) * size_t(steps) + size_t(step)] = v;
+        }
+        if (step >= 0)
+            logic[size_t(step)] = count >= k ? 1 : 0;
+        if (!(n == 1 && j % 2 == 1)) // one channel: a pair's two steps share its bit
+            count = 0;
+    }
+}
+
+TEST(DecodeStreamSteps, MatchesPlainLoopBitForBit)
+{
+    StreamCoefficients coef{};
+    for (int s = 0; s < 8; ++s) {
+        coef.gainA[s] = 0.000305 * (s + 1);
+        coef.gainB[s] = -0.00071 / (s + 1);
+        coef.offsetA[s] = -10.0 + s / 3.0;
+        coef.offsetB[s] = 7.1 - s;
+    }
+    struct Range {
+        int first, last;
+    };
+    // Whole, odd starts (odd counts start a step early), single steps, stretches across the
+    // loop's internal chunks, and the very end.
+    const Range ranges[] = {{0, 2000},    {1, 1300}, {5, 8},       {511, 1537},
+                            {1023, 1024}, {0, 1},    {1999, 2000}, {512, 1536}};
+    for (int n = 1; n <= 8; ++n) {
+        // Any bytes are a stream; random ones set every bit of every field.
+        std::mt19937 rng(unsigned(40 + n));
+        std::vector<uint8_t> stream(size_t(n) * 3000 + 2);
+        for (auto& b : stream)
+            b = uint8_t(rng());
+        for (const Range& r : ranges) {
+            const bool skip = (r.first & 1) && (n & 1);
+            const size_t start =
+                size_t(std::nearbyint(n * 1.5 * double(skip ? r.first - 1 : r.first)));
+            const std::vector<uint8_t> window(stream.begin() + long(start), stream.end());
+            const int steps = r.last - r.first;
+            // The whole rest of the stream, and a window cut inside the last pairs.
+            for (size_t cut : {size_t(0), size_t(1), size_t(4), size_t(3 * n + 1)}) {
+                if (cut >= window.size())
+                    continue;
+                const size_t available = window.size() - cut;
+                std::vector<double> want, got(size_t(n) * size_t(steps), -1.0);
+                std::vector<uint8_t> wantLogic, gotLogic(size_t(steps), 9);
+                referenceSteps(window, available, n, coef, skip, steps, want, wantLogic);
+                decodeStreamSteps(window.data(), available, n, coef, skip, steps, got.data(),
+                                  gotLogic.data());
+                SCOPED_TRACE("n=" + std::to_string(n) + " first=" + std::to_string(r.first) +
+                             " last=" + std::to_string(r.last) + " cut=" + std::to_string(cut));
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof(double)), 0)
+                        << "value " << i << ": " << got[i] << " != " << want[i];
+                ASSERT_EQ(gotLogic, wantLogic);
+            }
+        }
+    }
 }
 
 TEST(SamplesForBytes, CountsCompleteTimeSteps)
