@@ -20,12 +20,9 @@ void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSample
     m_slot = 0;
     m_half = false;
     m_logicCount = 0;
-    m_inBucket = 0;
     m_steps = 0;
     m_limit = expectedSamples > 0 ? expectedSamples : UINT64_MAX;
-    m_lo.fill(std::numeric_limits<double>::infinity());
-    m_hi.fill(-std::numeric_limits<double>::infinity());
-    clearCounts();
+    m_counts.clear();
     m_carry.clear();
     const uint32_t bucket = bucketFor(expectedSamples);
     std::lock_guard lock(m_lock);
@@ -70,43 +67,33 @@ bool StreamOverview::finished() const
     return m_finished;
 }
 
-void StreamOverview::clearCounts()
-{
-    m_countLo.fill(INT32_MAX);
-    m_countHi.fill(INT32_MIN);
-    m_countN.fill(0);
-    m_countSum.fill(0);
-    m_countSquares.fill(0);
-    m_logicOnes = 0;
-}
-
-SampleMoments StreamOverview::bucketMoments(int slot) const
+SampleMoments StreamOverview::bucketMoments(const BucketCounts& b, int slot, double lo,
+                                            double hi) const
 {
     SampleMoments m;
-    m.min = m_lo[size_t(slot)];
-    m.max = m_hi[size_t(slot)];
+    m.min = lo;
+    m.max = hi;
     if (slot == m_slots) {
-        const double n = m_inBucket, ones = double(m_logicOnes);
-        m.count = m_inBucket;
+        const double n = b.steps, ones = double(b.logicOnes);
+        m.count = b.steps;
         m.mean = ones / n;
         m.m2 = ones * (n - ones) / n;
         return m;
     }
     for (int k = 0; k < 2; ++k) {
         const size_t at = size_t(2 * slot + k);
-        const int64_t n = m_countN[at];
+        const int64_t n = b.n[at];
         if (n == 0)
             continue;
         // n * sum of squares - sum^2 in integers: a steady signal gives exactly no spread.
-        const __int128 spread =
-            __int128(n) * m_countSquares[at] - __int128(m_countSum[at]) * m_countSum[at];
+        const __int128 spread = __int128(n) * b.squares[at] - __int128(b.sum[at]) * b.sum[at];
         const double gain = k == 0 ? m_gainA[slot] : m_gainB[slot];
         const double offset = k == 0 ? m_offsetA[slot] : m_offsetB[slot];
         SampleMoments c;
         c.count = uint64_t(n);
         c.min = m.min;
         c.max = m.max;
-        c.mean = gain * (double(m_countSum[at]) / double(n)) + offset;
+        c.mean = gain * (double(b.sum[at]) / double(n)) + offset;
         c.m2 = gain * gain * (double(spread) / double(n));
         m.merge(c);
     }
@@ -115,34 +102,39 @@ SampleMoments StreamOverview::bucketMoments(int slot) const
 
 void StreamOverview::commitColumn()
 {
-    if (m_inBucket == 0)
+    const BucketCounts& b = m_counts;
+    if (b.steps == 0)
         return;
     // The bucket's extreme counts of each converter become volts; the conversion is linear,
     // so the extremes of the volts are among the converted extremes.
+    std::array<double, kMaxSeries> lo, hi;
+    lo.fill(std::numeric_limits<double>::infinity());
+    hi.fill(-std::numeric_limits<double>::infinity());
     for (int s = 0; s < m_slots; ++s)
         for (int k = 0; k < 2; ++k) {
             const size_t at = size_t(2 * s + k);
-            if (m_countLo[at] > m_countHi[at])
+            if (b.lo[at] > b.hi[at])
                 continue;
             const double gain = k == 0 ? m_gainA[s] : m_gainB[s];
             const double offset = k == 0 ? m_offsetA[s] : m_offsetB[s];
-            const double x = m_countLo[at] * gain + offset, y = m_countHi[at] * gain + offset;
-            m_lo[size_t(s)] = std::min({m_lo[size_t(s)], x, y});
-            m_hi[size_t(s)] = std::max({m_hi[size_t(s)], x, y});
+            const double x = b.lo[at] * gain + offset, y = b.hi[at] * gain + offset;
+            lo[size_t(s)] = std::min({lo[size_t(s)], x, y});
+            hi[size_t(s)] = std::max({hi[size_t(s)], x, y});
         }
+    if (b.logicLo <= b.logicHi) {
+        lo[size_t(m_slots)] = b.logicLo;
+        hi[size_t(m_slots)] = b.logicHi;
+    }
     std::array<SampleMoments, kMaxSeries> moments;
     for (int s = 0; s <= m_slots; ++s)
-        moments[size_t(s)] = bucketMoments(s);
-    clearCounts();
+        moments[size_t(s)] = bucketMoments(b, s, lo[size_t(s)], hi[size_t(s)]);
+    m_counts.clear();
     std::lock_guard lock(m_lock);
     for (int s = 0; s <= m_slots; ++s) {
         m_totals[size_t(s)].merge(moments[size_t(s)]);
-        m_columns[size_t(s)].push_back({float(m_lo[size_t(s)]), float(m_hi[size_t(s)])});
-        m_lo[size_t(s)] = std::numeric_limits<double>::infinity();
-        m_hi[size_t(s)] = -std::numeric_limits<double>::infinity();
+        m_columns[size_t(s)].push_back({float(lo[size_t(s)]), float(hi[size_t(s)])});
     }
     m_readySamples = m_steps;
-    m_inBucket = 0;
     if (m_columns[0].size() < kMaxColumns)
         return;
     // Full: neighbours merge and the bucket doubles. The count is even here, so the bucket
@@ -156,19 +148,29 @@ void StreamOverview::commitColumn()
     m_bucket *= 2;
 }
 
+void StreamOverview::appendBuckets(const std::vector<BucketCounts>& buckets)
+{
+    for (const BucketCounts& b : buckets) {
+        if (m_steps >= m_limit)
+            return;
+        m_counts = b;
+        m_steps += b.steps;
+        commitColumn();
+    }
+}
+
 inline void StreamOverview::endStep()
 {
-    const double logic = m_logicCount >= m_logicThreshold ? 1 : 0;
-    m_logicOnes += uint64_t(logic);
-    const size_t l = size_t(m_slots);
-    m_lo[l] = std::min(m_lo[l], logic);
-    m_hi[l] = std::max(m_hi[l], logic);
+    const int logic = m_logicCount >= m_logicThreshold ? 1 : 0;
+    m_counts.logicOnes += uint64_t(logic);
+    m_counts.logicLo = std::min(m_counts.logicLo, logic);
+    m_counts.logicHi = std::max(m_counts.logicHi, logic);
     // With one channel a pair spans two steps; both take the state of its B sample.
     if (!(m_slots == 1 && m_half))
         m_logicCount = 0;
     m_slot = 0;
     ++m_steps;
-    if (++m_inBucket == m_bucket)
+    if (++m_counts.steps == m_bucket)
         commitColumn();
 }
 
@@ -184,11 +186,11 @@ void StreamOverview::decodePairs(const uint8_t* p, size_t available, size_t& pos
         m_logicCount += (low >> 4) & 1;
         pos += 3;
         const size_t sa = size_t(2 * m_slot);
-        m_countLo[sa] = std::min<int32_t>(m_countLo[sa], a);
-        m_countHi[sa] = std::max<int32_t>(m_countHi[sa], a);
-        ++m_countN[sa];
-        m_countSum[sa] += a;
-        m_countSquares[sa] += uint64_t(a) * a;
+        m_counts.lo[sa] = std::min<int32_t>(m_counts.lo[sa], a);
+        m_counts.hi[sa] = std::max<int32_t>(m_counts.hi[sa], a);
+        ++m_counts.n[sa];
+        m_counts.sum[sa] += a;
+        m_counts.squares[sa] += uint64_t(a) * a;
         m_half = true;
         if (++m_slot == m_slots) {
             endStep();
@@ -196,11 +198,11 @@ void StreamOverview::decodePairs(const uint8_t* p, size_t available, size_t& pos
                 break;
         }
         const size_t sb = size_t(2 * m_slot + 1);
-        m_countLo[sb] = std::min<int32_t>(m_countLo[sb], b);
-        m_countHi[sb] = std::max<int32_t>(m_countHi[sb], b);
-        ++m_countN[sb];
-        m_countSum[sb] += b;
-        m_countSquares[sb] += uint64_t(b) * b;
+        m_counts.lo[sb] = std::min<int32_t>(m_counts.lo[sb], b);
+        m_counts.hi[sb] = std::max<int32_t>(m_counts.hi[sb], b);
+        ++m_counts.n[sb];
+        m_counts.sum[sb] += b;
+        m_counts.squares[sb] += uint64_t(b) * b;
         m_half = false;
         if (++m_slot == m_slots)
             endStep();
@@ -216,11 +218,12 @@ void StreamOverview::decodeSinglePairs(const uint8_t* p, size_t available, size_
         size_t pairs = (available - pos - 5) / 3 + 1;
         if (stopAt != SIZE_MAX)
             pairs = std::min(pairs, (stopAt - pos + 2) / 3);
-        pairs = std::min<uint64_t>(pairs, (m_bucket - m_inBucket) / 2);
+        pairs = std::min<uint64_t>(pairs, (m_bucket - m_counts.steps) / 2);
         pairs = std::min<uint64_t>(pairs, (m_limit - m_steps) / 2);
         if (pairs == 0)
             return;
-        int32_t aLo = m_countLo[0], aHi = m_countHi[0], bLo = m_countLo[1], bHi = m_countHi[1];
+        BucketCounts& c = m_counts;
+        int32_t aLo = c.lo[0], aHi = c.hi[0], bLo = c.lo[1], bHi = c.hi[1];
         int64_t aSum = 0, bSum = 0;
         uint64_t aSquares = 0, bSquares = 0, ones = 0;
         int bitLo = 1, bitHi = 0;
@@ -241,23 +244,23 @@ void StreamOverview::decodeSinglePairs(const uint8_t* p, size_t available, size_
             bSquares += uint64_t(b) * uint64_t(b);
             ones += uint64_t(bit);
         }
-        m_countN[0] += int64_t(pairs);
-        m_countN[1] += int64_t(pairs);
-        m_countSum[0] += aSum;
-        m_countSum[1] += bSum;
-        m_countSquares[0] += aSquares;
-        m_countSquares[1] += bSquares;
-        m_logicOnes += 2 * ones;
-        m_countLo[0] = aLo;
-        m_countHi[0] = aHi;
-        m_countLo[1] = bLo;
-        m_countHi[1] = bHi;
-        m_lo[1] = std::min(m_lo[1], double(bitLo));
-        m_hi[1] = std::max(m_hi[1], double(bitHi));
+        c.n[0] += int64_t(pairs);
+        c.n[1] += int64_t(pairs);
+        c.sum[0] += aSum;
+        c.sum[1] += bSum;
+        c.squares[0] += aSquares;
+        c.squares[1] += bSquares;
+        c.logicOnes += 2 * ones;
+        c.lo[0] = aLo;
+        c.hi[0] = aHi;
+        c.lo[1] = bLo;
+        c.hi[1] = bHi;
+        c.logicLo = std::min(c.logicLo, bitLo);
+        c.logicHi = std::max(c.logicHi, bitHi);
         m_logicCount = 0;
         m_steps += 2 * pairs;
-        m_inBucket += uint32_t(2 * pairs);
-        if (m_inBucket == m_bucket)
+        c.steps += uint32_t(2 * pairs);
+        if (c.steps == m_bucket)
             commitColumn();
     }
 }

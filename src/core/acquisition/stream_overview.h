@@ -7,6 +7,7 @@
 // exact count, extremes, mean and spread over the whole stream.
 
 #include "acquisition/sample_moments.h"
+#include "acquisition/stream_buckets.h"
 #include "device/adc_setup.h"
 
 #include <array>
@@ -38,6 +39,10 @@ public:
     // The stream has ended after totalSamples per channel: the bytes still held back (the
     // last pair reads missing bytes as zero) and the last, partial bucket are added.
     void finish(uint64_t totalSamples);
+    // Whole buckets counted elsewhere (countStreamBuckets), in order, instead of bytes: the
+    // next buckets of the stream. Only before any bytes were appended, and from the feeding
+    // thread; the last may be short, then only finish() may follow.
+    void appendBuckets(const std::vector<BucketCounts>& buckets);
 
     // Slots of the stream, then the logic input (values 0 and 1).
     int seriesCount() const;
@@ -71,9 +76,8 @@ public:
 
 private:
     void endStep();
-    void clearCounts();
     void commitColumn();
-    SampleMoments bucketMoments(int series) const;
+    SampleMoments bucketMoments(const BucketCounts& b, int series, double lo, double hi) const;
     void decodePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
     void decodeSinglePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
 
@@ -84,18 +88,11 @@ private:
     int m_slot = 0;
     bool m_half = false; // the next sample is a pair's B
     int m_logicCount = 0;
-    uint32_t m_inBucket = 0;
     uint64_t m_steps = 0;
     uint64_t m_limit = UINT64_MAX; // steps to decode at most (set by finish)
-    std::array<double, kMaxSeries> m_lo{}, m_hi{};
-    // The bucket's extreme counts per slot and converter (A at 2s, B at 2s + 1), converted to
-    // volts once per bucket instead of once per sample.
-    std::array<int32_t, 16> m_countLo{}, m_countHi{};
-    // The bucket's sample count, sum and sum of squares per converter (exact in counts), and
-    // its steps with the logic input high.
-    std::array<int64_t, 16> m_countN{}, m_countSum{};
-    std::array<uint64_t, 16> m_countSquares{};
-    uint64_t m_logicOnes = 0;
+    // The bucket being filled, in counts: converted to volts once per bucket instead of once
+    // per sample.
+    BucketCounts m_counts;
     std::vector<uint8_t> m_carry; // bytes of pairs not complete yet
 
     // Shared with readers under the lock.

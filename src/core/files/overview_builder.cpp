@@ -1,6 +1,10 @@
 #include "files/overview_builder.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -50,24 +54,41 @@ bool OverviewBuilder::start(const std::string& path, const TAdcStreamSetup& setu
     return true;
 }
 
+namespace {
+
+// Bytes of stream one worker counts at a time: large enough to read well, small enough that
+// the first screen's columns come at once.
+constexpr uint64_t kStretchBytes = 2u << 20;
+
+bool readFully(int fd, uint64_t offset, uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        offset += uint64_t(got);
+        n -= size_t(got);
+    }
+    return true;
+}
+
+// Stream bytes that hold `steps` steps of n channels, with the last pair's low bits.
+uint64_t bytesForSteps(int n, uint64_t steps)
+{
+    return (steps * uint64_t(n) + 1) / 2 * 3 + 2;
+}
+
+} // namespace
+
 void OverviewBuilder::build(uint64_t dataOffset, uint64_t dataBytes, uint64_t samples)
 {
-    // Plain positioned reads into one buffer: resident memory stays at the buffer's size
-    // however long the stream is.
-    constexpr size_t kChunk = 4u << 20;
-    std::vector<uint8_t> buffer(kChunk);
     ::posix_fadvise(m_file.fd(), off_t(dataOffset), off_t(dataBytes), POSIX_FADV_SEQUENTIAL);
-    uint64_t done = 0;
-    bool ok = true;
-    while (done < dataBytes && !m_cancel) {
-        const size_t part = size_t(std::min<uint64_t>(kChunk, dataBytes - done));
-        if (!m_file.readAt(dataOffset + done, buffer.data(), part)) {
-            ok = false;
-            break;
-        }
-        m_overview.append(buffer.data(), part);
-        done += part;
-    }
+    const bool ok = countsApart(dataBytes, samples)
+                        ? countInParallel(dataOffset, dataBytes, samples)
+                        : readSequentially(dataOffset, dataBytes);
     if (ok && !m_cancel) {
         m_overview.finish(samples);
         m_complete = true;
@@ -75,6 +96,90 @@ void OverviewBuilder::build(uint64_t dataOffset, uint64_t dataBytes, uint64_t sa
     }
     m_file = FileHandle{};
     m_done = true;
+}
+
+bool OverviewBuilder::countsApart(uint64_t dataBytes, uint64_t samples) const
+{
+    const int n = m_overview.slotCount();
+    return samples > 0 && uint64_t(m_overview.bucket()) * StreamOverview::kMaxColumns >= samples &&
+           bytesForSteps(n, samples) - 5 < dataBytes; // the last pair starts inside the stream
+}
+
+bool OverviewBuilder::readSequentially(uint64_t dataOffset, uint64_t dataBytes)
+{
+    // Plain positioned reads into one buffer: resident memory stays at the buffer's size
+    // however long the stream is.
+    constexpr size_t kChunk = 4u << 20;
+    std::vector<uint8_t> buffer(kChunk);
+    uint64_t done = 0;
+    while (done < dataBytes && !m_cancel) {
+        const size_t part = size_t(std::min<uint64_t>(kChunk, dataBytes - done));
+        if (!m_file.readAt(dataOffset + done, buffer.data(), part))
+            return false;
+        m_overview.append(buffer.data(), part);
+        done += part;
+    }
+    return true;
+}
+
+bool OverviewBuilder::countInParallel(uint64_t dataOffset, uint64_t dataBytes, uint64_t samples)
+{
+    const int n = m_overview.slotCount();
+    const uint64_t bucket = m_overview.bucket();
+    const uint64_t bucketBytes = bucket * uint64_t(n) * 3 / 2; // buckets are an even step count
+    const uint64_t stretchSteps = std::max<uint64_t>(1, kStretchBytes / bucketBytes) * bucket;
+    const uint64_t stretches = (samples + stretchSteps - 1) / stretchSteps;
+    const int fd = m_file.fd();
+
+    std::atomic<uint64_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex lock;
+    std::map<uint64_t, std::vector<BucketCounts>> waiting; // counted, not yet handed over
+    uint64_t handed = 0;
+    auto work = [&] {
+        std::vector<uint8_t> bytes;
+        while (!m_cancel && !failed) {
+            const uint64_t stretch = next++;
+            if (stretch >= stretches)
+                return;
+            const uint64_t first = stretch * stretchSteps;
+            const uint64_t steps = std::min(stretchSteps, samples - first);
+            const uint64_t from = first * uint64_t(n) * 3 / 2;
+            const size_t size = size_t(std::min(bytesForSteps(n, steps), dataBytes - from));
+            std::vector<BucketCounts> counts;
+            try {
+                bytes.resize(size);
+                counts.reserve(size_t((steps + bucket - 1) / bucket));
+            } catch (...) {
+                failed = true;
+                return;
+            }
+            if (!readFully(fd, dataOffset + from, bytes.data(), size)) {
+                failed = true;
+                return;
+            }
+            countStreamBuckets(bytes.data(), size, n, steps, uint32_t(bucket), counts);
+            // Hand over in stream order; a stretch counted early waits for those before it.
+            std::lock_guard guard(lock);
+            waiting.emplace(stretch, std::move(counts));
+            for (auto it = waiting.begin(); it != waiting.end() && it->first == handed;
+                 it = waiting.erase(it), ++handed)
+                m_overview.appendBuckets(it->second);
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 1; i < cores; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (...) {
+            break; // fewer helpers, same result
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    return !failed && handed == stretches;
 }
 
 } // namespace rizud

@@ -1,8 +1,9 @@
 #pragma once
 // The overview of a recorder stream in a finished file: taken from the cache when it still
-// matches, else built on a background thread from sequential reads of the stream (and cached
-// when complete). Callers draw from overview() at any time; what is not ready yet shows as
-// empty columns, so the first screen needs no waiting.
+// matches, else built in the background (and cached when complete): stretches of whole
+// buckets are counted on every core and handed to the overview in order, from the start, so
+// the first screen is ready first. Callers draw from overview() at any time; what is not ready
+// yet shows as empty columns.
 
 #include "acquisition/stream_overview.h"
 #include "base/file_handle.h"
@@ -39,6 +40,11 @@ public:
 
 private:
     void build(uint64_t dataOffset, uint64_t dataBytes, uint64_t samples);
+    // Whether the stretches can be counted apart: the stream holds every sample and the
+    // overview's bucket needs no merging.
+    bool countsApart(uint64_t dataBytes, uint64_t samples) const;
+    bool readSequentially(uint64_t dataOffset, uint64_t dataBytes);
+    bool countInParallel(uint64_t dataOffset, uint64_t dataBytes, uint64_t samples);
 
     StreamOverview m_overview;
     FileHandle m_file;
