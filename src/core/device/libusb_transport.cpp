@@ -45,6 +45,28 @@ void LIBUSB_CALL transferDone(libusb_transfer* transfer)
 
 } // namespace
 
+struct LibusbTransport::DeviceHandle {
+    DeviceHandle(std::shared_ptr<libusb_context> context, libusb_device_handle* handle,
+                 libusb_device* device)
+        : context(std::move(context)), handle(handle), device(libusb_ref_device(device))
+    {
+    }
+    ~DeviceHandle()
+    {
+        // libusb takes its event lock here, and its callbacks take m_mutex: the last reference
+        // is never dropped holding m_mutex.
+        libusb_release_interface(handle, 0);
+        libusb_close(handle);
+        libusb_unref_device(device);
+    }
+    DeviceHandle(const DeviceHandle&) = delete;
+    DeviceHandle& operator=(const DeviceHandle&) = delete;
+
+    std::shared_ptr<libusb_context> context;
+    libusb_device_handle* handle;
+    libusb_device* device;
+};
+
 LibusbTransport::LibusbTransport() = default;
 
 LibusbTransport::~LibusbTransport()
@@ -63,11 +85,12 @@ bool LibusbTransport::initContext()
 {
     if (m_context)
         return true;
-    const int rc = libusb_init(&m_context);
-    if (rc != LIBUSB_SUCCESS) {
-        m_context = nullptr;
+    libusb_context* context = nullptr;
+    const int rc = libusb_init(&context);
+    if (rc != LIBUSB_SUCCESS)
         return failLibusb(rc, device_text::StepInit);
-    }
+    m_contextOwner.reset(context, [](libusb_context* c) { libusb_exit(c); });
+    m_context = context;
     return true;
 }
 
@@ -83,7 +106,7 @@ void LibusbTransport::deviceArrived(libusb_device* device)
 void LibusbTransport::deviceLeft(libusb_device* device)
 {
     std::lock_guard lock(m_mutex);
-    if (device == m_device)
+    if (m_device && device == m_device->device)
         m_attached = false;
 }
 
@@ -152,17 +175,15 @@ bool LibusbTransport::tryDevice(libusb_device* device, const std::string& produc
         libusb_close(handle);
         return failLibusb(rc, device_text::StepClaim);
     }
-    libusb_device_handle* oldHandle = nullptr;
-    libusb_device* oldDevice = nullptr;
+    auto opened = std::make_shared<DeviceHandle>(m_contextOwner, handle, device);
     {
+        // A device that left and came back: its old appearance is closed once the calls still
+        // using it (a read in flight) have returned.
         std::lock_guard lock(m_mutex);
-        oldHandle = std::exchange(m_handle, handle);
-        oldDevice = std::exchange(m_device, libusb_ref_device(device));
+        opened.swap(m_device);
         m_attached = true;
     }
-    // A device that left and came back: drop the handle of its old appearance. libusb takes
-    // its event lock here, and its callbacks take m_mutex: never call it holding m_mutex.
-    releaseHandle(oldHandle, oldDevice);
+    opened.reset();
     runAttachHook();
     return setStatus(UsbStatus::Ok, "");
 }
@@ -235,13 +256,13 @@ bool LibusbTransport::open(uint16_t vendorId, uint16_t productId, const std::str
     return setStatus(lastStatus, lastText);
 }
 
-bool LibusbTransport::beginUse()
+std::shared_ptr<LibusbTransport::DeviceHandle> LibusbTransport::beginUse()
 {
     std::lock_guard lock(m_mutex);
-    if (m_closing || !m_handle)
-        return false;
+    if (m_closing || !m_device)
+        return nullptr;
     ++m_users;
-    return true;
+    return m_device;
 }
 
 void LibusbTransport::endUse()
@@ -268,43 +289,33 @@ void LibusbTransport::close()
     }
     if (m_context)
         stopEvents();
-    libusb_device_handle* handle = nullptr;
-    libusb_device* device = nullptr;
+    std::shared_ptr<DeviceHandle> device;
     std::vector<libusb_device*> arrived;
     {
         std::lock_guard lock(m_mutex);
-        handle = std::exchange(m_handle, nullptr);
-        device = std::exchange(m_device, nullptr);
+        device.swap(m_device);
         arrived.swap(m_arrived);
         m_attached = false;
     }
-    releaseHandle(handle, device);
+    // A call that outlived the wait above keeps the handle (and the context) open until it
+    // returns; it fails then, as nothing completes its transfers any more.
+    device.reset();
     for (libusb_device* d : arrived)
         libusb_unref_device(d);
-    if (m_context) {
-        libusb_exit(m_context);
-        m_context = nullptr;
-    }
+    m_context = nullptr;
+    m_contextOwner.reset();
     std::lock_guard lock(m_mutex);
     m_closing = false;
 }
 
-void LibusbTransport::releaseHandle(libusb_device_handle* handle, libusb_device* device)
-{
-    if (handle) {
-        libusb_release_interface(handle, 0);
-        libusb_close(handle);
-    }
-    if (device)
-        libusb_unref_device(device);
-}
-
 bool LibusbTransport::reset(int pauseMs)
 {
-    if (!m_attached || !beginUse())
+    std::shared_ptr<DeviceHandle> device = m_attached ? beginUse() : nullptr;
+    if (!device)
         return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
-    const int rc = libusb_reset_device(m_handle);
+    const int rc = libusb_reset_device(device->handle);
     endUse();
+    device.reset();
     if (rc == LIBUSB_ERROR_NOT_FOUND)
         m_attached = false; // it came back as a new device; a new open finds it
     if (pauseMs > 0)
@@ -316,14 +327,16 @@ bool LibusbTransport::reset(int pauseMs)
 bool LibusbTransport::controlOut(const SetupPacket& setup, const uint8_t* data, size_t size,
                                  unsigned timeoutMs)
 {
-    if (!m_attached || !beginUse())
+    std::shared_ptr<DeviceHandle> device = m_attached ? beginUse() : nullptr;
+    if (!device)
         return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
     const uint16_t value = static_cast<uint16_t>(setup[2] | (setup[3] << 8));
     const uint16_t index = static_cast<uint16_t>(setup[4] | (setup[5] << 8));
     const int rc =
-        libusb_control_transfer(m_handle, setup[0], setup[1], value, index,
+        libusb_control_transfer(device->handle, setup[0], setup[1], value, index,
                                 const_cast<uint8_t*>(data), static_cast<uint16_t>(size), timeoutMs);
     endUse();
+    device.reset();
     if (rc < 0)
         return failLibusb(rc, device_text::StepCommand);
     if (static_cast<size_t>(rc) != size)
@@ -341,32 +354,38 @@ bool LibusbTransport::bulkRead(uint8_t pipe, uint8_t* buffer, size_t size, size_
     if (!transfer)
         return setStatus(UsbStatus::NoMemory, device_text::NoMemory);
     ReadState state{&m_mutex, &m_wake};
+    // Keeps the handle open while the transfer is in flight, whatever replaces it meanwhile.
+    std::shared_ptr<DeviceHandle> device;
     {
         std::unique_lock lock(m_mutex);
-        if (m_closing || !m_handle) {
+        if (m_closing || !m_device) {
             lock.unlock();
             libusb_free_transfer(transfer);
             return setStatus(UsbStatus::NotAttached, device_text::NotAttached);
         }
-        libusb_fill_bulk_transfer(transfer, m_handle, pipe, buffer, static_cast<int>(size),
+        device = m_device;
+        libusb_fill_bulk_transfer(transfer, device->handle, pipe, buffer, static_cast<int>(size),
                                   transferDone, &state, timeoutMs);
         const int rc = libusb_submit_transfer(transfer);
         if (rc != LIBUSB_SUCCESS) {
             lock.unlock();
             libusb_free_transfer(transfer);
+            device.reset();
             return failLibusb(rc, device_text::StepRead);
         }
         ++m_users;
         m_pending = transfer;
         // The event thread completes the transfer (or its timeout, or a cancel).
         m_wake.wait(lock, [&] { return state.done; });
-        m_pending = nullptr;
+        if (m_pending == transfer)
+            m_pending = nullptr;
         --m_users;
     }
     m_wake.notify_all();
     transferred = static_cast<size_t>(transfer->actual_length);
     const libusb_transfer_status status = transfer->status;
     libusb_free_transfer(transfer);
+    device.reset();
     switch (status) {
     case LIBUSB_TRANSFER_COMPLETED:
         return setStatus(UsbStatus::Ok, "");

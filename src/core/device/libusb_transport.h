@@ -43,11 +43,16 @@ private:
     bool failLibusb(int code, const char* what);
     void eventLoop();
     void stopEvents();
-    static void releaseHandle(libusb_device_handle* handle, libusb_device* device);
 
+    // One appearance of the instrument: its open handle with the claimed interface. Each call
+    // that uses it holds a reference, so a re-plug or close that replaces it closes it only
+    // after the last such call has returned; it keeps the libusb context alive as long.
+    struct DeviceHandle;
+
+    // The context; its owner ends it when the transport and every open device have let go.
+    std::shared_ptr<libusb_context> m_contextOwner;
     libusb_context* m_context = nullptr;
-    libusb_device_handle* m_handle = nullptr;
-    libusb_device* m_device = nullptr;
+    std::shared_ptr<DeviceHandle> m_device; // guarded by m_mutex
     std::atomic<bool> m_attached{false};
     int m_hotplugHandle = 0;
     bool m_hotplug = false;
@@ -57,8 +62,9 @@ private:
     // After open returns, the event thread takes devices that arrive later (a re-plug).
     std::atomic<bool> m_watching{false};
 
-    // Marks a call that uses the device handle; false once close() has begun.
-    bool beginUse();
+    // Marks a call that uses the device handle and gives it a reference to the handle; null
+    // once close() has begun or with no device. endUse() ends the call.
+    std::shared_ptr<DeviceHandle> beginUse();
     void endUse();
 
     std::mutex m_mutex;

@@ -374,6 +374,16 @@ void EmulatedBus::unplug(int device)
     umockdev_testbed_remove_device(m_testbed->bed, d->sysPath.c_str());
 }
 
+void EmulatedBus::announceRemoval(int device)
+{
+    std::string sysPath;
+    {
+        std::lock_guard lock(m_mutex);
+        sysPath = m_devices.at(size_t(device))->sysPath;
+    }
+    umockdev_testbed_uevent(m_testbed->bed, sysPath.c_str(), "remove");
+}
+
 void EmulatedBus::setStalled(int device, bool stalled)
 {
     std::lock_guard lock(m_mutex);

@@ -31,6 +31,9 @@ public:
     int plug(uint16_t vendorId, uint16_t productId, const std::string& product);
     // Pulls the cable: transfers in flight end with "no device" and the bus announces removal.
     void unplug(int device);
+    // Announces the removal while the device still holds its transfers in flight: the host
+    // learns of a re-plug before the old transfers end (the order of the two is not fixed).
+    void announceRemoval(int device);
 
     // The device stops answering bulk reads (they stay pending until cancelled).
     void setStalled(int device, bool stalled);

@@ -329,6 +329,79 @@ TEST_F(EmulatedUsb, CloseWithAReadPendingReturnsPromptly)
     EXPECT_FALSE(ReadPipe(&byte, 1, 10)); // closed: fails at once
 }
 
+// A re-plug replaces the device handle while a reader still waits in a transfer on the old one:
+// the old handle stays open until that read has returned, and the new one works meanwhile.
+TEST_F(EmulatedUsb, ReplugDuringAStreamKeepsTheOldHandleForTheReadInFlight)
+{
+    struct Case {
+        const char* name;
+        bool readEndsWithUnplug; // else the removal is noticed first and Stop ends the read
+    };
+    for (const Case& c : {Case{"the unplug ends the read", true},
+                          Case{"the removal is noticed before the read ends", false}}) {
+        SCOPED_TRACE(c.name);
+        setDeviceTransport(nullptr);
+        usb.reset();
+        bus.reset();
+        bus = std::make_unique<test::EmulatedBus>();
+        usb = std::make_shared<LibusbTransport>();
+        setDeviceTransport(usb);
+        const int first = plugInstrument();
+        ASSERT_TRUE(OpenDevice()) << deviceErrorText();
+
+        TAdcStreamSetup s{};
+        s.Enabled[0] = 1;
+        s.Range[0] = uint8_t(RangeIndexFor(5));
+        s.Rate = 250000;
+        s.TriggerChannel = 255;
+        ASSERT_TRUE(SendCommand(BuildStreamCommand(s, false))) << deviceErrorText();
+        struct Shared {
+            std::atomic<uint64_t> bytes{0};
+            std::atomic<bool> returned{false};
+            std::atomic<int> status{0};
+        };
+        auto shared = std::make_shared<Shared>();
+        const size_t chunk = s.TransferBytes;
+        std::thread reader([shared, chunk] {
+            std::vector<uint8_t> buffer(chunk);
+            while (ReadPipe(buffer.data(), buffer.size(), 0))
+                shared->bytes += buffer.size();
+            shared->status = deviceStatus();
+            shared->returned = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return shared->bytes >= 4 * chunk; }, 3s)) << "stream";
+        // The instrument stops delivering: the reader now waits in its transfer.
+        bus->setStalled(first, true);
+        ASSERT_TRUE(waitFor([&] { return bus->transfersInFlight(first) == 1; }, 2s));
+        if (c.readEndsWithUnplug)
+            bus->unplug(first);
+        else
+            bus->announceRemoval(first);
+        ASSERT_TRUE(waitFor([] { return !DeviceAttached(); }, 3s)) << "detach";
+
+        const int second = plugInstrument();
+        ASSERT_TRUE(waitFor([] { return DeviceAttached(); }, 3s)) << "re-attach";
+        EXPECT_TRUE(SendCommand(calibrationReadCommand())) << deviceErrorText();
+        EXPECT_EQ(bus->commandsReceived(second), 1);
+
+        if (!c.readEndsWithUnplug) {
+            EXPECT_FALSE(shared->returned);
+            EXPECT_EQ(bus->transfersInFlight(first), 1);
+            HaltPipe(); // what Stop does
+        }
+        if (!waitFor([&] { return shared->returned.load(); }, 2s)) {
+            reader.detach(); // a hung reader would block the whole test program
+            FAIL() << "the read in flight at the re-plug never returned";
+        }
+        reader.join();
+        if (c.readEndsWithUnplug) { // else Stop's own status may come last
+            EXPECT_EQ(shared->status.load(), int(UsbStatus::NoDevice));
+        }
+        EXPECT_EQ(bus->transfersInFlight(first), 0);
+        EXPECT_TRUE(DeviceAttached());
+    }
+}
+
 TEST_F(EmulatedUsb, InstrumentPluggedLaterAttachesAndAgainAfterReplug)
 {
     // Nothing on the bus: open gives up after the attach wait but keeps watching.
