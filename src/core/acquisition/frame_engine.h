@@ -28,7 +28,7 @@ public:
     // Builds the command from the working setup and starts the reader. `done(failed)` runs on
     // the interface thread. False when a frame acquisition is still under way.
     bool StartFrameAcquisition(bool compare, std::function<void(bool failed)> done);
-    void StopFrameAcquisition() { m_reader.stop(); }
+    bool StopFrameAcquisition() { return m_reader.stop(); }
 
     int expectedDuration() const { return m_expected; }
     const FrameReader& reader() const { return m_reader; }

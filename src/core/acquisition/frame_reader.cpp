@@ -5,101 +5,114 @@
 
 namespace rizud {
 
-FrameReader::FrameReader(AcquisitionLink& link, UiDispatcher ui) : m_link(link), m_ui(std::move(ui))
+FrameReader::FrameReader(AcquisitionLink& link, UiDispatcher ui)
+    : m_state(std::make_shared<State>(link, std::move(ui)))
 {
 }
 
 FrameReader::~FrameReader()
 {
     m_alive.reset();
-    m_terminated = true;
-    if (!m_finished)
+    m_state->terminated = true;
+    if (!m_state->finished)
         stop();
-    if (m_thread.joinable())
+    if (!m_thread.joinable())
+        return;
+    // A thread that even the stop could not end is left to finish on its own: it holds its
+    // state, and its completion is dropped. Waiting for it would hang the caller (the window
+    // closing, the program ending) as long as the driver does.
+    if (m_state->finished)
         m_thread.join();
+    else
+        m_thread.detach();
 }
 
 bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
 {
-    if (!m_finished || m_stopRequested)
+    State& s = *m_state;
+    if (!s.finished || s.stopRequested)
         return false;
     if (m_thread.joinable())
         m_thread.join();
-    m_plan = std::move(plan);
-    m_buffer.assign(m_plan.frameBytes, 0);
-    m_failed = true;
-    m_running = true;
-    m_finished = false;
+    s.plan = std::move(plan);
+    s.buffer.assign(s.plan.frameBytes, 0);
+    s.failed = true;
+    s.running = true;
+    s.finished = false;
     // The handler travels with its own thread so that a later start cannot swap it.
     try {
-        m_thread = std::thread([this, alive = std::weak_ptr<int>(m_alive), done = std::move(done)] {
-            body(alive, done);
-        });
+        m_thread = std::thread([state = m_state, alive = std::weak_ptr<int>(m_alive),
+                                done = std::move(done)] { body(*state, alive, done); });
     } catch (...) {
-        m_running = false;
-        m_finished = true;
+        s.running = false;
+        s.finished = true;
         return false;
     }
     return true;
 }
 
-void FrameReader::body(const std::weak_ptr<int>& alive, const std::function<void(bool)>& done)
+void FrameReader::body(State& s, const std::weak_ptr<int>& alive,
+                       const std::function<void(bool)>& done)
 {
-    m_startTick = tickCount();
+    s.startTick = tickCount();
     bool sent = false;
     bool replied = false;
     uint8_t reply[4] = {};
-    if (m_plan.replyBytes > sizeof reply)
-        m_plan.replyBytes = sizeof reply;
-    if (!m_stopRequested && !m_terminated) {
-        sent = m_link.send(m_plan.command, 25);
+    if (s.plan.replyBytes > sizeof reply)
+        s.plan.replyBytes = sizeof reply;
+    if (!s.stopRequested && !s.terminated) {
+        sent = s.link.send(s.plan.command, 25);
         if (sent) {
-            noteCommandSent(m_plan.command);
+            noteCommandSent(s.plan.command);
             size_t received = 0;
-            replied = m_link.readBulk(reply, m_plan.replyBytes, 0, received);
+            replied = s.link.readBulk(reply, s.plan.replyBytes, 0, received);
         }
     }
-    if (!m_terminated && m_running && sent) {
+    if (!s.terminated && s.running && sent) {
         bool readOk = false;
         if (replied) {
-            const uint32_t start = m_plan.triggered ? m_plan.startAddress(reply) : 0;
-            readOk = m_link.readMemory(m_buffer.data(), m_plan.frameBytes, start,
-                                       m_plan.triggered ? m_plan.triggeredMode : m_plan.freeMode);
+            const uint32_t start = s.plan.triggered ? s.plan.startAddress(reply) : 0;
+            readOk = s.link.readMemory(s.buffer.data(), s.plan.frameBytes, start,
+                                       s.plan.triggered ? s.plan.triggeredMode : s.plan.freeMode);
         }
         // A frame whose reply or memory read failed is a failure whether or not the
         // acquisition was stopped; anything else would show stale or partial samples.
-        m_failed = !readOk;
+        s.failed = !readOk;
     }
-    m_running = false;
-    m_finished = true;
-    m_endTick = tickCount();
+    s.running = false;
+    s.finished = true;
+    s.endTick = tickCount();
     // The thread itself is joined by the next start or the destructor; it ends right here.
-    postIfAlive(m_ui, alive, [done, failed = bool(m_failed)] {
+    postIfAlive(s.ui, alive, [done, failed = bool(s.failed)] {
         if (done)
             done(failed);
     });
 }
 
-void FrameReader::stop()
+bool FrameReader::stop()
 {
-    m_stopRequested = true;
-    if (m_running) {
-        m_running = false;
+    State& s = *m_state;
+    s.stopRequested = true;
+    if (s.running) {
+        s.running = false;
         sleepMs(10);
     }
+    const auto limit = std::chrono::steady_clock::now() + m_stopWait;
     int waited = 0;
-    while (!m_finished) {
+    while (!s.finished && std::chrono::steady_clock::now() < limit) {
         // A cancel that came before the read began would leave it waiting; repeat it.
         if (waited % 100 == 0) {
-            m_link.cancelBulkRead();
+            s.link.cancelBulkRead();
             sleepMs(10);
             waited += 10;
         }
         sleepMs(10);
         waited += 10;
     }
-    m_link.resetInstrument(10);
-    m_stopRequested = false;
+    const bool ended = s.finished;
+    s.link.resetInstrument(10);
+    s.stopRequested = false;
+    return ended;
 }
 
 } // namespace rizud

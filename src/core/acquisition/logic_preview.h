@@ -21,7 +21,7 @@ public:
     TAdcLogicSetup& setup() { return m_setup; }
     // Builds the command from the setup and starts the reader; false while one runs.
     bool start(bool compare, std::function<void(bool failed)> done);
-    void StopLogicAcquisition() { m_reader.stop(); }
+    bool StopLogicAcquisition() { return m_reader.stop(); }
 
     int expectedDuration() const { return m_expected; }
     const FrameReader& reader() const { return m_reader; }

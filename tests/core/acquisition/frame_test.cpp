@@ -1,10 +1,14 @@
 #include "acquisition/frame_engine.h"
+#include "acquisition/frame_reader.h"
 #include "acquisition/frame_store.h"
 #include "acquisition/frame_view.h"
 #include "base/bytes.h"
+#include "fake_link.h"
 #include "stream_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace rizud {
 namespace {
@@ -192,6 +196,111 @@ TEST(FrameStore, AFrameThatWouldPassTheSizeLimitIsRefusedAndTheStoredOnesStay)
     std::vector<uint8_t> samples;
     EXPECT_TRUE(store.LoadFrame(2, back, samples));
     EXPECT_EQ(samples, data);
+}
+
+// A driver whose cancel never completes: the trigger reply read returns only when released.
+class StuckReplyLink : public test::FakeStreamLink {
+public:
+    bool readBulk(uint8_t*, size_t, unsigned, size_t& received) override
+    {
+        received = 0;
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_wake.wait(lock, [&] { return m_released; });
+        m_returned = true;
+        return false;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+    bool waiting()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    bool returned()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_returned;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_waiting = false;
+    bool m_released = false;
+    bool m_returned = false;
+};
+
+bool waitUntil(const std::function<bool()>& cond)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!cond() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return cond();
+}
+
+FrameReadPlan replyPlan()
+{
+    FrameReadPlan plan;
+    plan.command = {0x07, 0, 0, 0, 0x0B};
+    plan.frameBytes = 64;
+    return plan;
+}
+
+TEST(FrameReaderStop, AThreadStuckInTheDriverHoldsTheStopOnlyForTheStopWait)
+{
+    using namespace std::chrono_literals;
+    StuckReplyLink link;
+    EventLoop loop;
+    FrameReader reader(link, loop.dispatcher());
+    reader.setStopWait(200ms);
+    bool done = false;
+    bool failed = false;
+    ASSERT_TRUE(reader.start(replyPlan(), [&](bool f) { failed = f, done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return link.waiting(); }));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.stop());
+    const auto held = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(held, 200ms);
+    EXPECT_LT(held, 1500ms);
+    EXPECT_FALSE(reader.finished());
+    EXPECT_FALSE(reader.stopRequested());
+    EXPECT_FALSE(reader.start(replyPlan(), {})) << "a second thread beside the stuck one";
+
+    // Once the driver lets go, the run ends as a failure and the reader is usable again.
+    link.release();
+    ASSERT_TRUE(loop.runUntil([&] { return done; }, 5s));
+    EXPECT_TRUE(failed);
+    done = false;
+    EXPECT_TRUE(reader.start(replyPlan(), [&](bool f) { failed = f, done = true; }));
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 5s));
+}
+
+TEST(FrameReaderStop, AReaderDestroyedWhileItsThreadIsStuckReturnsAndDropsTheCompletion)
+{
+    using namespace std::chrono_literals;
+    StuckReplyLink link; // outlives the thread, as the process-wide link does
+    EventLoop loop;
+    bool done = false;
+    auto reader = std::make_unique<FrameReader>(link, loop.dispatcher());
+    reader->setStopWait(100ms);
+    ASSERT_TRUE(reader->start(replyPlan(), [&](bool) { done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return link.waiting(); }));
+    const auto t0 = std::chrono::steady_clock::now();
+    reader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+
+    // The thread finishes on its own state (the sanitizer build sees any use of the reader).
+    link.release();
+    ASSERT_TRUE(waitUntil([&] { return link.returned(); }));
+    std::this_thread::sleep_for(50ms);
+    loop.processEvents();
+    EXPECT_FALSE(done);
 }
 
 } // namespace
