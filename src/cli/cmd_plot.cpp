@@ -4,13 +4,13 @@
 #include "cli_support.h"
 #include "recording_selection.h"
 
-#include "acquisition/stream_decode.h"
 #include "base/unit_texts.h"
 #include "chart/chart_export.h"
 #include "chart/chart_panel.h"
 #include "files/channel_colors.h"
 #include "files/channel_views.h"
 #include "files/overview_builder.h"
+#include "files/stream_view_reader.h"
 
 #include <QApplication>
 #include <nlohmann/json.hpp>
@@ -65,7 +65,7 @@ QApplication& guiApplication()
 
 struct EnvelopeSet {
     std::vector<Envelope> series; // parallel to the recording's series
-    double x0 = 0;
+    std::vector<double> x0;       // per series: a sensor's time shift moves its columns
     double dx = 0;
 };
 
@@ -114,95 +114,61 @@ void fillChart(ChartPanel& chart, const RecordingSeries& rec, double min, double
         series->setColor(colour);
         if (envelopes) {
             Envelope& e = envelopes->series[static_cast<size_t>(i)];
-            series->setEnvelope(envelopes->x0, envelopes->dx, std::move(e.minima),
-                                std::move(e.maxima));
+            series->setEnvelope(envelopes->x0[static_cast<size_t>(i)], envelopes->dx,
+                                std::move(e.minima), std::move(e.maxima));
         } else {
             series->setData(plain.x, plain.y);
         }
     }
 }
 
-// Extremes per column straight from a decode of the window, a block at a time: exact, and
-// memory stays at one block.
-void decodeColumns(OpenedSelection& opened, const RecordingSeries& rec, double first, double last,
-                   int columns, EnvelopeSet& out)
+// A wide recorder window as one min/max column per pixel, read as the recorder view reads it:
+// from the stream's overview (cached beside the user's other caches, built and cached on the
+// first plot), or decoded where the window is too narrow for the overview's buckets. Returns
+// how the columns were made, or nullptr when the stream cannot be read.
+const char* streamColumns(const OpenedSelection& opened, const std::string& path,
+                          const RecordingSeries& rec, double first, double last, int columns,
+                          EnvelopeSet& out)
 {
     const TAdcStreamSetup& setup = opened.content.streamSetup;
-    const int n = setup.ChannelCount;
-    const double perColumn = (last - first) / columns;
-    const int64_t blockSteps = int64_t(kExactValues / uint64_t(n + 1));
-    for (auto& e : out.series) {
-        e.minima.assign(size_t(columns), std::numeric_limits<double>::infinity());
-        e.maxima.assign(size_t(columns), -std::numeric_limits<double>::infinity());
+    FileStreamSource source;
+    if (!source.open(path, setup, opened.content.dataOffset, opened.content.dataBytes,
+                     overviewCachePath(path)))
+        return nullptr;
+    source.builder().wait();
+    double scale[8], shift[8], xShiftMs[8];
+    for (int ch = 0; ch < 8; ++ch) {
+        const ChannelConversion& c = opened.conversions[size_t(ch)];
+        scale[ch] = c.linear ? c.scale.c : 0;
+        shift[ch] = c.linear ? c.scale.d : 0;
+        xShiftMs[ch] = c.xShiftMs;
     }
-    TStreamReadRequest req;
-    req.Setup = &setup;
-    req.SourceKind = StreamSource::File;
-    req.FileHandle = opened.file.fd();
-    req.DataOffset = uint32_t(opened.content.dataOffset);
-    req.FileBytes = uint32_t(std::min<uint64_t>(opened.content.dataBytes, setup.StreamBytes));
-    applyConversions(req, opened.conversions);
-    for (int64_t at = int64_t(first); at < int64_t(std::ceil(last)); at += blockSteps) {
-        req.First = int32_t(at);
-        req.Last = int32_t(std::min<int64_t>(at + blockSteps, int64_t(std::ceil(last))));
-        req.Allocate = false;
-        if (!ReadStreamBlock(req))
-            break;
-        for (size_t i = 0; i < rec.series.size(); ++i) {
-            const int ch = rec.channels[i];
-            const int slot = StreamChannelSlot(ch, req);
-            Envelope& e = out.series[i];
-            for (int32_t k = 0; k < req.OutCount; ++k) {
-                const double v =
-                    ch == 8 ? req.OutLogic[size_t(k)]
-                            : req.OutValues[size_t(slot) * size_t(req.OutCount) + size_t(k)];
-                const size_t c = size_t(std::clamp(
-                    int((double(req.OutFirst + k) - first) / perColumn), 0, columns - 1));
-                e.minima[c] = std::min(e.minima[c], v);
-                e.maxima[c] = std::max(e.maxima[c], v);
+    StreamViewReader reader;
+    reader.setSource(&source);
+    reader.setChannelFolds(scale, shift, xShiftMs);
+    reader.read(first, last, columns);
+    const StreamView& view = reader.view();
+    out.series.assign(rec.series.size(), {});
+    out.x0.assign(rec.series.size(), 0);
+    out.dx = 0;
+    for (size_t i = 0; i < rec.series.size(); ++i) {
+        for (const StreamViewSeries& s : view.series) {
+            if (s.channel != rec.channels[i])
+                continue;
+            out.x0[i] = s.x0;
+            out.dx = s.dx;
+            if (view.columns) {
+                out.series[i].minima = s.minima;
+                out.series[i].maxima = s.maxima;
+            } else {
+                out.series[i].minima = s.values;
+                out.series[i].maxima = s.values;
             }
         }
     }
-    for (auto& e : out.series)
-        for (size_t c = 0; c < e.minima.size(); ++c)
-            if (e.minima[c] > e.maxima[c])
-                e.minima[c] = e.maxima[c] = std::numeric_limits<double>::quiet_NaN();
-}
-
-// A wide recorder window: columns from the stream's overview (cached beside the user's other
-// caches, built and cached on the first plot), or from a decode when the window is too
-// narrow for the overview's buckets. Returns how the columns were made.
-const char* overviewColumns(OpenedSelection& opened, const std::string& path,
-                            const RecordingSeries& rec, double first, double last, int columns,
-                            EnvelopeSet& out)
-{
-    const TAdcStreamSetup& setup = opened.content.streamSetup;
-    out.series.resize(rec.series.size());
-    if ((last - first) / columns < 2.0 * StreamOverview::bucketFor(setup.SampleCount)) {
-        decodeColumns(opened, rec, first, last, columns, out);
+    if (reader.decodedSamples() > 0)
         return "decoded";
-    }
-    OverviewBuilder builder;
-    const uint64_t bytes = std::min<uint64_t>(opened.content.dataBytes, setup.StreamBytes);
-    if (!builder.start(path, setup, opened.content.dataOffset, bytes, overviewCachePath(path))) {
-        decodeColumns(opened, rec, first, last, columns, out);
-        return "decoded";
-    }
-    builder.wait();
-    const StreamOverview& overview = builder.overview();
-    for (size_t i = 0; i < rec.series.size(); ++i) {
-        const int ch = rec.channels[i];
-        int series = overview.slotCount(); // the logic input
-        if (ch != 8)
-            for (int s = 0; s < setup.ChannelCount; ++s)
-                if (setup.SlotChannel[s] == ch)
-                    series = s;
-        const ChannelConversion& c = opened.conversions[size_t(ch & 7)];
-        const bool fold = ch != 8 && c.linear;
-        overview.envelope(series, first, last, columns, fold ? c.scale.c : 1, fold ? c.scale.d : 0,
-                          out.series[i].minima, out.series[i].maxima);
-    }
-    return builder.fromCache() ? "cached" : "built";
+    return source.builder().fromCache() ? "cached" : "built";
 }
 
 void run(const Options& opt)
@@ -229,9 +195,11 @@ void run(const Options& opt)
         wide = (last - first) * double(rec.series.size()) > double(kExactValues);
         if (wide) {
             source =
-                overviewColumns(opened, opt.selection.file, rec, first, last, opt.width, envelopes);
-            envelopes.x0 = rec.firstTime + first / rec.rate;
-            envelopes.dx = (last - first) / opt.width / rec.rate;
+                streamColumns(opened, opt.selection.file, rec, first, last, opt.width, envelopes);
+            if (!source) {
+                fail("cannot read " + opt.selection.file);
+                return;
+            }
         }
     }
     if (!wide) {

@@ -1,10 +1,10 @@
 #include "interop/recording_import.h"
 
+#include "acquisition/stream_pack.h"
 #include "acquisition/swap_file.h"
 #include "device/calibration.h"
 #include "files/data_file_writer.h"
 #include "files/panel_defaults.h"
-#include "interop/stream_packer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 // The streaming packer must give the very bytes of the whole-vector packer, whatever the count.
 
 #include "acquisition/stream_pack.h"
-#include "interop/stream_packer.h"
 
 #include <gtest/gtest.h>
 
