@@ -136,16 +136,9 @@ const char* streamColumns(const OpenedSelection& opened, const std::string& path
                      overviewCachePath(path)))
         return nullptr;
     source.builder().wait();
-    double scale[8], shift[8], xShiftMs[8];
-    for (int ch = 0; ch < 8; ++ch) {
-        const ChannelConversion& c = opened.conversions[size_t(ch)];
-        scale[ch] = c.linear ? c.scale.c : 0;
-        shift[ch] = c.linear ? c.scale.d : 0;
-        xShiftMs[ch] = c.xShiftMs;
-    }
     StreamViewReader reader;
     reader.setSource(&source);
-    reader.setChannelFolds(scale, shift, xShiftMs);
+    reader.setConversions(opened.conversions);
     reader.read(first, last, columns);
     const StreamView& view = reader.view();
     out.series.assign(rec.series.size(), {});
