@@ -84,6 +84,7 @@ void BM_PanelRun(benchmark::State& state)
     panel.show();
     eightChannels(panel.model());
     OscSession* run = &panel.session();
+    auto* chart = panel.findChild<ChartPanel*>(QStringLiteral("chMain"));
     for (auto _ : state) {
         const int before = run->framesShown();
         QElapsedTimer clock;
@@ -92,7 +93,7 @@ void BM_PanelRun(benchmark::State& state)
         while (clock.elapsed() < seconds() * 1000) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             // The chart as the screen would show it.
-            panel.chartView()->chart()->composeFrame();
+            chart->composeFrame();
         }
         run->releaseRun();
         waitUntil([&] { return !run->engineBusy(); });

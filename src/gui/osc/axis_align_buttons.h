@@ -21,8 +21,6 @@ public:
 
     AxisAlignButtons(OscChartView& view, QWidget* parent);
 
-    QToolButton* button(Button which) const { return m_buttons[size_t(which)]; }
-
     // Slots 0, 1 share the band 0..20, slots 2, 3 the band 20..40 and so on; even slots on
     // the left, odd slots on the right without their grid.
     void alignOriginal();
@@ -30,6 +28,7 @@ public:
     void alignGroup(int mode);
 
 private:
+    QToolButton* button(Button which) const { return m_buttons[size_t(which)]; }
     OscChartView& m_view;
     std::array<QToolButton*, ButtonCount> m_buttons{};
 };

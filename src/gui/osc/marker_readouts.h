@@ -28,12 +28,6 @@ public:
     double equivRpmAngle() const { return m_rpmAngle; }
     void setEquivRpmAngle(double degrees);
 
-    QLabel* time1Label() const { return m_lbM1Time; }
-    QLabel* time2Label() const { return m_lbM2Time; }
-    QLabel* intervalLabel() const { return m_lbM21Time; }
-    QLabel* bandCaption() const { return m_lbFrecCaption; }
-    QLabel* bandLabel() const { return m_lbFrec; }
-
 signals:
     void equivalentBandChanged();
     // The right button asks for the read-out's page of the options.

@@ -79,16 +79,8 @@ public:
     bool panelKeyDown(QKeyEvent* event) override;
 
     OscModel& model() const { return *m_model; }
-    ChannelTabs* channelTabs() const { return m_tabs; }
-    TimeBasePanel* timeBase() const { return m_timeBase; }
-    TriggerPanel* trigger() const { return m_trigger; }
-    OscChartView* chartView() const { return m_chart; }
-    OscChartMarkers* chartMarkers() const { return m_markers; }
-    MarkerReadouts* markerReadouts() const { return m_readouts; }
-    QWidget* controlPanel() const { return m_controls; }
     // Height the control column needs in its tallest mode, whatever the mode now.
     int tallestControlsHeight() const;
-    AxisAlignButtons* axisAlignButtons() const { return m_axisAlign; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

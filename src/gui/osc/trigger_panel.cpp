@@ -47,6 +47,7 @@ TriggerPanel::TriggerPanel(OscModel& model, QWidget* parent)
     m_pmTrigger->addSeparator();
     for (int slot = 0; slot <= kLogicInput; ++slot) {
         m_items[slot] = m_pmTrigger->addAction(QString());
+        m_items[slot]->setObjectName(QStringLiteral("miTriggerSource%1").arg(slot));
         m_items[slot]->setCheckable(true);
         connect(m_items[slot], &QAction::triggered, this,
                 [this, slot] { m_model.setTriggerSource(slot); });
@@ -100,11 +101,6 @@ TriggerPanel::TriggerPanel(OscModel& model, QWidget* parent)
     connect(&m_model, &OscModel::triggerChanged, this, &TriggerPanel::UpdateTrigger);
     connect(&m_model, &OscModel::channelChanged, this, &TriggerPanel::UpdateTrigger);
     UpdateTrigger();
-}
-
-QAction* TriggerPanel::sourceItem(int slot) const
-{
-    return slot >= 0 && slot <= kLogicInput ? m_items[slot] : nullptr;
 }
 
 bool TriggerPanel::eventFilter(QObject* watched, QEvent* event)

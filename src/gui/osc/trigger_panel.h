@@ -19,15 +19,6 @@ class TriggerPanel : public QGroupBox {
 public:
     TriggerPanel(OscModel& model, QWidget* parent);
 
-    QToolButton* triggerButton() const { return m_btTrigger; }
-    QMenu* sourceMenu() const { return m_pmTrigger; }
-    // The menu entry of a source slot (analog 0..7, the logic input 8).
-    QAction* sourceItem(int slot) const;
-    QToolButton* risingButton() const { return m_btRising; }
-    QToolButton* fallingButton() const { return m_btFalling; }
-    QToolButton* absButton() const { return m_btAbs; }
-    QToolButton* difButton() const { return m_btDif; }
-    QDoubleSpinBox* levelEdit() const { return m_seTriggerLevel; }
     const QString& levelPictureName() const { return m_levelPicture; }
     // Red while a triggered acquisition waits longer than it should.
     void setTriggerLate(bool late);

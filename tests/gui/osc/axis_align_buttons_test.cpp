@@ -18,7 +18,13 @@ struct Panel {
     OscChartView view{model, nullptr};
     AxisAlignButtons buttons{view, nullptr};
     TAxisControlToolEx& tool(int slot) { return *view.axisTool(slot); }
-    void click(AxisAlignButtons::Button b) { QTest::mouseClick(buttons.button(b), Qt::LeftButton); }
+    QToolButton* button(const char* name)
+    {
+        auto* b = buttons.findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     // The bar under the chart hands the chart's keys to its tools.
     void key(Qt::Key k)
     {
@@ -42,7 +48,7 @@ TEST(AxisAlignButtons, OriginalArrangementPairsTheSlotsFromButtonAndKey)
         if (byKey)
             p.key(Qt::Key_4);
         else
-            p.click(AxisAlignButtons::Original);
+            p.click("btAxisAlignOriginal");
         for (int slot = 0; slot < kOscSlots; ++slot) {
             SCOPED_TRACE(slot);
             expectBand(p.tool(slot), 20 * (slot / 2), 20 * (slot / 2) + 20);
@@ -55,7 +61,7 @@ TEST(AxisAlignButtons, OriginalArrangementPairsTheSlotsFromButtonAndKey)
 TEST(AxisAlignButtons, GroupArrangementsFromButtonsAndKeysAgree)
 {
     Panel byButton, byKey;
-    byButton.click(AxisAlignButtons::EvenBoth);
+    byButton.click("btAxisAlignEvenBoth");
     byKey.key(Qt::Key_2);
     for (Panel* p : {&byButton, &byKey})
         for (int slot = 0; slot < 4; ++slot) {
@@ -65,11 +71,11 @@ TEST(AxisAlignButtons, GroupArrangementsFromButtonsAndKeysAgree)
         }
 
     byButton.tool(1).SetAxisPositions(0, 10);
-    byButton.click(AxisAlignButtons::Combine);
+    byButton.click("btAxisAlignCombine");
     expectBand(byButton.tool(1), 45, 55);
     expectBand(byButton.tool(2), 25, 75);
 
-    byButton.click(AxisAlignButtons::EvenOne);
+    byButton.click("btAxisAlignEvenOne");
     for (int slot = 0; slot < 4; ++slot)
         expectBand(byButton.tool(slot), 25 * slot, 25 * slot + 25);
 }
@@ -77,14 +83,14 @@ TEST(AxisAlignButtons, GroupArrangementsFromButtonsAndKeysAgree)
 TEST(AxisAlignButtons, UserArrangementsWaitForTheirFiles)
 {
     Panel p;
-    for (auto b : {AxisAlignButtons::User1, AxisAlignButtons::User2}) {
-        EXPECT_FALSE(p.buttons.button(b)->isEnabled());
-        EXPECT_EQ(p.buttons.button(b)->toolTip(),
+    for (const char* name : {"btAxisAlignUser1", "btAxisAlignUser2"}) {
+        QToolButton* b = p.button(name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(),
                   QStringLiteral("Щелкните по кнопке для задания файла настроек, из которого "
                                  "будут загружены позиции осей"));
     }
-    EXPECT_EQ(p.buttons.button(AxisAlignButtons::Original)->objectName(),
-              QStringLiteral("btAxisAlignOriginal"));
 }
 
 } // namespace

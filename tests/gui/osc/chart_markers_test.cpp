@@ -35,7 +35,7 @@ protected:
     {
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-        ChartPanel* chart = panel.chartView()->chart();
+        ChartPanel* chart = test::chartViewOf(panel)->chart();
         chart->repaint();
         QTest::qWait(20);
     }
@@ -55,10 +55,9 @@ TEST_F(ChartMarkersTest, ReadoutsFollowTheTimeMarkersWhenDraggedAndWhenTheViewSc
 {
     auto panel = test::makePanel("markers_readout");
     showPainted(*panel);
-    OscChartMarkers* markers = panel->chartMarkers();
-    MarkerReadouts* readouts = panel->markerReadouts();
-    TChartScrollControlBar* bar = panel->chartView()->navBar();
-    ChartPanel* chart = panel->chartView()->chart();
+    OscChartMarkers* markers = panel->findChild<OscChartMarkers*>();
+    TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
+    ChartPanel* chart = test::chartViewOf(*panel)->chart();
     TMarkerToolEx* m1 = markers->marker1();
     TMarkerToolEx* m2 = markers->marker2();
 
@@ -76,16 +75,20 @@ TEST_F(ChartMarkersTest, ReadoutsFollowTheTimeMarkersWhenDraggedAndWhenTheViewSc
     EXPECT_NEAR(m2->Value(), 0.875, pixel);
     const auto expectShown = [&] {
         const double interval = m2->Value() - m1->Value();
-        EXPECT_EQ(readouts->time1Label()->text(), markers->timeText(m1->Value()));
-        EXPECT_EQ(readouts->time2Label()->text(), markers->timeText(m2->Value()));
-        EXPECT_EQ(readouts->intervalLabel()->text(), text(markerIntervalText(interval)));
-        EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentFrequencyText(interval)));
+        EXPECT_EQ(test::findByName<QLabel>(*panel, "lbM1Time")->text(),
+                  markers->timeText(m1->Value()));
+        EXPECT_EQ(test::findByName<QLabel>(*panel, "lbM2Time")->text(),
+                  markers->timeText(m2->Value()));
+        EXPECT_EQ(test::findByName<QLabel>(*panel, "lbM21Time")->text(),
+                  text(markerIntervalText(interval)));
+        EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrec")->text(),
+                  text(equivalentFrequencyText(interval)));
     };
     expectShown();
-    EXPECT_TRUE(readouts->time1Label()->text().endsWith(QStringLiteral("мс")))
-        << readouts->time1Label()->text().toStdString();
-    EXPECT_TRUE(readouts->bandLabel()->text().endsWith(QStringLiteral(" Гц")));
-    EXPECT_EQ(readouts->bandCaption()->text(), QStringLiteral("F="));
+    EXPECT_TRUE(test::findByName<QLabel>(*panel, "lbM1Time")->text().endsWith(QStringLiteral("мс")))
+        << test::findByName<QLabel>(*panel, "lbM1Time")->text().toStdString();
+    EXPECT_TRUE(test::findByName<QLabel>(*panel, "lbFrec")->text().endsWith(QStringLiteral(" Гц")));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrecCaption")->text(), QStringLiteral("F="));
 
     // Dragging M2 to the left of M1 gives a negative interval and the same kind of frequency.
     const QPoint grip = m2->IconRect().center();
@@ -94,35 +97,41 @@ TEST_F(ChartMarkersTest, ReadoutsFollowTheTimeMarkersWhenDraggedAndWhenTheViewSc
     EXPECT_LT(m2->Value(), m1->Value());
     EXPECT_NEAR(m2->Value(), 0.55, 3 * pixel);
     expectShown();
-    EXPECT_TRUE(readouts->intervalLabel()->text().startsWith(QStringLiteral("-")));
-    EXPECT_FALSE(readouts->bandLabel()->text().startsWith(QStringLiteral("-")));
+    EXPECT_TRUE(
+        test::findByName<QLabel>(*panel, "lbM21Time")->text().startsWith(QStringLiteral("-")));
+    EXPECT_FALSE(
+        test::findByName<QLabel>(*panel, "lbFrec")->text().startsWith(QStringLiteral("-")));
 }
 
 TEST_F(ChartMarkersTest, TheBandLineSwitchesBetweenFrequencyAndCrankSpeed)
 {
     auto panel = test::makePanel("markers_band");
-    MarkerReadouts* readouts = panel->markerReadouts();
+    MarkerReadouts* readouts = test::findByName<MarkerReadouts>(*panel, "gbMarkers");
     QSignalSpy options(readouts, &MarkerReadouts::optionsRequested);
     readouts->showMarkers(0.01, 0.05); // 40 ms: 25 Hz, or 3000 об/мин over 720°
-    EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentFrequencyText(0.04)));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrec")->text(),
+              text(equivalentFrequencyText(0.04)));
 
-    QTest::mouseClick(readouts->bandLabel(), Qt::LeftButton);
+    QTest::mouseClick(test::findByName<QLabel>(*panel, "lbFrec"), Qt::LeftButton);
     EXPECT_EQ(readouts->equivalentBand(), EquivalentBand::Rpm);
-    EXPECT_EQ(readouts->bandCaption()->text(), QStringLiteral("RPM="));
-    EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentRpmText(0.04, 720)));
-    EXPECT_TRUE(readouts->bandLabel()->toolTip().contains(QStringLiteral("720°")));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrecCaption")->text(), QStringLiteral("RPM="));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrec")->text(),
+              text(equivalentRpmText(0.04, 720)));
+    EXPECT_TRUE(
+        test::findByName<QLabel>(*panel, "lbFrec")->toolTip().contains(QStringLiteral("720°")));
     readouts->setEquivRpmAngle(360);
-    EXPECT_EQ(readouts->bandLabel()->text(), text(equivalentRpmText(0.04, 360)));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrec")->text(),
+              text(equivalentRpmText(0.04, 360)));
     readouts->setEquivRpmAngle(0);
     EXPECT_EQ(readouts->equivRpmAngle(), 360) << "a zero angle is refused";
 
     // The right button asks for the options instead of switching.
-    QTest::mouseClick(readouts->bandCaption(), Qt::RightButton);
+    QTest::mouseClick(test::findByName<QLabel>(*panel, "lbFrecCaption"), Qt::RightButton);
     EXPECT_EQ(options.count(), 1);
     EXPECT_EQ(readouts->equivalentBand(), EquivalentBand::Rpm);
-    QTest::mouseClick(readouts->bandCaption(), Qt::LeftButton);
-    EXPECT_EQ(readouts->bandCaption()->text(), QStringLiteral("F="));
-    EXPECT_EQ(readouts->bandLabel()->toolTip(),
+    QTest::mouseClick(test::findByName<QLabel>(*panel, "lbFrecCaption"), Qt::LeftButton);
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrecCaption")->text(), QStringLiteral("F="));
+    EXPECT_EQ(test::findByName<QLabel>(*panel, "lbFrec")->toolTip(),
               QStringLiteral("Эквивалентное значение частоты между маркерами"));
 }
 
@@ -131,8 +140,8 @@ TEST_F(ChartMarkersTest, TriggerMarkerShowsTheAbsoluteLevelOnTheSourceAxis)
     auto panel = test::makePanel("markers_trigger");
     test::useChannels(*panel, {0, 1});
     OscModel& model = panel->model();
-    OscChartView* view = panel->chartView();
-    TMarkerToolEx* marker = panel->chartMarkers()->triggerMarker();
+    OscChartView* view = test::chartViewOf(*panel);
+    TMarkerToolEx* marker = panel->findChild<OscChartMarkers*>()->triggerMarker();
     EXPECT_FALSE(marker->Visible()) << "no source";
 
     ASSERT_TRUE(model.setTriggerSource(1));
@@ -173,10 +182,10 @@ TEST_F(ChartMarkersTest, DraggingTheTriggerMarkerSetsTheLevelAndRestartsAWaiting
     ASSERT_TRUE(model.setTriggerSource(0));
     model.setTriggerLevel(0.5);
     showPainted(*panel);
-    ChartPanel* chart = panel->chartView()->chart();
-    TMarkerToolEx* marker = panel->chartMarkers()->triggerMarker();
+    ChartPanel* chart = test::chartViewOf(*panel)->chart();
+    TMarkerToolEx* marker = panel->findChild<OscChartMarkers*>()->triggerMarker();
     ASSERT_FALSE(marker->IconRect().isEmpty());
-    const double difLevel = panel->trigger()->levelEdit()->value();
+    const double difLevel = test::findByName<QDoubleSpinBox>(*panel, "seTriggerLevel")->value();
 
     OscSession* run = &panel->session();
     const int started = run->acquisitionsStarted();
@@ -192,7 +201,7 @@ TEST_F(ChartMarkersTest, DraggingTheTriggerMarkerSetsTheLevelAndRestartsAWaiting
     drag(chart, grip, to);
     EXPECT_GT(model.triggerLevel(), 0.5);
     EXPECT_DOUBLE_EQ(model.triggerLevel(), marker->Value());
-    EXPECT_EQ(panel->trigger()->levelEdit()->value(), difLevel)
+    EXPECT_EQ(test::findByName<QDoubleSpinBox>(*panel, "seTriggerLevel")->value(), difLevel)
         << "the differential level is not the marker's";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run->acquisitionsStarted() == started + 2; }, 1500));
     EXPECT_TRUE(run->runDown());

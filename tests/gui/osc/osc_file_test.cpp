@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -162,10 +163,10 @@ struct ShownState {
 ShownState shownState(TfmOsc& panel)
 {
     ShownState s;
-    const ChartSeries* series = panel.chartView()->series(0);
+    const ChartSeries* series = test::chartViewOf(panel)->series(0);
     s.x = series->xValues();
     s.y = series->yValues();
-    const TChartScrollControlBar* bar = panel.chartView()->navBar();
+    const TChartScrollControlBar* bar = test::chartViewOf(panel)->navBar();
     s.rangeMin = bar->RangeMin();
     s.rangeMax = bar->RangeMax();
     s.viewPos = bar->ViewPos();
@@ -180,8 +181,8 @@ ShownState shownState(TfmOsc& panel)
     s.triggerLevel = m.triggerLevel();
     s.rate = m.rate();
     s.length = m.length();
-    s.axisMax = panel.chartView()->axisTool(0)->Maximum();
-    s.axisMin = panel.chartView()->axisTool(0)->Minimum();
+    s.axisMax = test::chartViewOf(panel)->axisTool(0)->Maximum();
+    s.axisMin = test::chartViewOf(panel)->axisTool(0)->Minimum();
     return s;
 }
 
@@ -208,7 +209,7 @@ TEST_F(OscFileTest, SaveNewAndOpenFromTheCommandLineShowTheSameRecording)
         m.setTriggerLevel(0.5);
         m.setKnob(0, 5);
         recordFrame(panel);
-        TChartScrollControlBar* bar = panel.chartView()->navBar();
+        TChartScrollControlBar* bar = test::chartViewOf(panel)->navBar();
         bar->ZoomIn();
         bar->ScrollLines(3);
         saved = shownState(panel);
@@ -226,7 +227,7 @@ TEST_F(OscFileTest, SaveNewAndOpenFromTheCommandLineShowTheSameRecording)
         // Saved: New asks nothing and clears.
         panel.fileNew();
         EXPECT_TRUE(prompts.questions.isEmpty());
-        EXPECT_EQ(panel.chartView()->series(0)->count(), 0u);
+        EXPECT_EQ(test::chartViewOf(panel)->series(0)->count(), 0u);
         EXPECT_EQ(panel.session().dataSource(), dsNone);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - Безымянный"));
         window.close();
@@ -344,7 +345,7 @@ TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
     panel->fileNew();
     EXPECT_EQ(prompts.questions, QStringList{QStringLiteral(
                                      "Данные не сохранены.\r\nСохранить их перед продолжением?")});
-    EXPECT_EQ(panel->chartView()->series(0)->yValues(), before.y);
+    EXPECT_EQ(test::chartViewOf(*panel)->series(0)->yValues(), before.y);
     panel->fileOpen(); // "Нет": the dialog comes, answered with no file
     EXPECT_EQ(prompts.questions.size(), 2);
     EXPECT_EQ(panel->session().dataSource(), dsOscMemory);
@@ -370,7 +371,7 @@ TEST_F(OscFileTest, ReadDataFileModeDecidesWhatIsApplied)
     for (TReadDataFileSet set = 0; set < 16; ++set) {
         auto panel = test::makePanel("osc_file_mode");
         const double rate = panel->model().rate();
-        TAxisControlToolEx* tool = panel->chartView()->axisTool(0);
+        TAxisControlToolEx* tool = test::chartViewOf(*panel)->axisTool(0);
         const TColor ownColour = tool->Color();
         panel->document()->setReadDataFileMode(set);
         ASSERT_TRUE(panel->openDataFile(QString::fromStdString(file)))
@@ -386,7 +387,7 @@ TEST_F(OscFileTest, ReadDataFileModeDecidesWhatIsApplied)
         EXPECT_EQ(tool->Maximum(), 4) << set;
         EXPECT_EQ(tool->Minimum(), -1) << set;
         EXPECT_EQ(panel->model().mode(), mmOsc);
-        EXPECT_EQ(panel->chartView()->series(3)->count(), 200u);
+        EXPECT_EQ(test::chartViewOf(*panel)->series(3)->count(), 200u);
     }
 }
 
@@ -415,15 +416,15 @@ TEST_F(OscFileTest, DamagedValuesAreClampedAndUnplacedBoxesStayHidden)
         << panel->errorText().toStdString();
     EXPECT_EQ(panel->model().rate(), rate);
     EXPECT_FALSE(panel->model().triggerOn());
-    EXPECT_EQ(panel->channelTabs()->currentIndex(), 0);
-    const TAxisControlToolEx* ch0 = panel->chartView()->axisTool(0);
+    EXPECT_EQ(test::findByName<QTabWidget>(*panel, "pcChannels")->currentIndex(), 0);
+    const TAxisControlToolEx* ch0 = test::chartViewOf(*panel)->axisTool(0);
     EXPECT_EQ(ch0->Maximum(), 5);
     EXPECT_EQ(ch0->Minimum(), -5);
     EXPECT_EQ(ch0->StartPosition(), 0);
     EXPECT_EQ(ch0->EndPosition(), 100);
     EXPECT_FALSE(ch0->VisibleSignalBox());
-    EXPECT_TRUE(panel->chartView()->axisTool(3)->VisibleSignalBox());
-    EXPECT_GE(panel->chartView()->navBar()->ViewPos(), 0.0);
+    EXPECT_TRUE(test::chartViewOf(*panel)->axisTool(3)->VisibleSignalBox());
+    EXPECT_GE(test::chartViewOf(*panel)->navBar()->ViewPos(), 0.0);
 }
 
 TEST_F(OscFileTest, BoxesTakeTheirPlacesAsFractionsOfTheChartTheyOpenOn)
@@ -445,8 +446,8 @@ TEST_F(OscFileTest, BoxesTakeTheirPlacesAsFractionsOfTheChartTheyOpenOn)
         panel->show();
         QApplication::processEvents();
         ASSERT_TRUE(panel->openDataFile(QString::fromStdString(file)));
-        const QSize chart = panel->chartView()->chart()->size();
-        const TAxisControlToolEx* tool = panel->chartView()->axisTool(3);
+        const QSize chart = test::chartViewOf(*panel)->chart()->size();
+        const TAxisControlToolEx* tool = test::chartViewOf(*panel)->axisTool(3);
         const TAxisSignalBox* box = tool->SignalBox();
         EXPECT_TRUE(tool->VisibleSignalBox());
         EXPECT_EQ(box->Options(), soMaximum | soDC);
@@ -501,7 +502,7 @@ TEST_F(OscFileTest, ResavingGoesThroughTmpAndCancelLeavesNoFileAndTheOldOneIntac
     ASSERT_TRUE(panel->openFile(QString::fromStdString(big)));
     ASSERT_EQ(panel->session().dataSource(), dsRecFile);
     EXPECT_EQ(panel->model().mode(), mmRec);
-    EXPECT_GT(panel->chartView()->series(1)->count(), 0u);
+    EXPECT_GT(test::chartViewOf(*panel)->series(1)->count(), 0u);
     EXPECT_EQ(test::findByName<QLabel>(*panel, "lbRunTime")->text(),
               QStringLiteral("[ 00:30:00:000 ]"));
     const std::vector<uint8_t> original = test::readAll(big);
@@ -559,15 +560,15 @@ TEST_F(OscFileTest, AFrameFileShowsItsStoredFrameAndTheFrameTheBarMovesTo)
     ASSERT_TRUE(panel->openFile(QString::fromStdString(r.fileName)));
     EXPECT_EQ(panel->session().dataSource(), dsFrameFile);
     EXPECT_EQ(panel->model().mode(), mmFrame);
-    TChartScrollControlBar* bar = panel->chartView()->navBar();
+    TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
     EXPECT_EQ(bar->CurrentFrame(), 2u);
     EXPECT_EQ(bar->FrameCount(), 3u);
     EXPECT_EQ(test::findByName<QLabel>(*panel, "lbRunTime")->text(),
               QStringLiteral("[ 00:00:00:300 ]"));
     // Frame k holds 100 + 2k samples per channel.
-    EXPECT_EQ(panel->chartView()->series(3)->count(), 102u);
+    EXPECT_EQ(test::chartViewOf(*panel)->series(3)->count(), 102u);
     bar->SetCurrentFrame(3);
-    EXPECT_EQ(panel->chartView()->series(3)->count(), 104u);
+    EXPECT_EQ(test::chartViewOf(*panel)->series(3)->count(), 104u);
 
     // Saved whole, the copy holds the same frames with the frame shown now.
     ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("copy.qx"))));
@@ -603,7 +604,7 @@ TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
     EXPECT_EQ(run->dataSource(), dsRecFile);
     EXPECT_FALSE(panel->document()->unsaved());
     EXPECT_EQ(storedStream(dir.path("rec.qx")), recorded);
-    EXPECT_GT(panel->chartView()->series(0)->count(), 0u) << "shown from the saved file";
+    EXPECT_GT(test::chartViewOf(*panel)->series(0)->count(), 0u) << "shown from the saved file";
     // Saved again elsewhere, the copy is read from the saved file.
     ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("copy.qx"))));
     EXPECT_EQ(storedStream(dir.path("copy.qx")), recorded);
@@ -612,7 +613,7 @@ TEST_F(OscFileTest, ASavedRecorderRunTakesThePlaceOfTheSwapFile)
     ASSERT_NO_FATAL_FAILURE(recordRun(*run));
     const std::vector<uint8_t> next = test::readAll(swap);
     ASSERT_FALSE(next.empty());
-    EXPECT_GT(panel->chartView()->series(0)->count(), 0u) << "shown from the new swap file";
+    EXPECT_GT(test::chartViewOf(*panel)->series(0)->count(), 0u) << "shown from the new swap file";
     ASSERT_TRUE(panel->document()->saveWholeTo(QString::fromStdString(dir.path("next.qx"))));
     EXPECT_EQ(storedStream(dir.path("next.qx")), next);
     EXPECT_EQ(deletedFileHandles(swapTarget), 0);

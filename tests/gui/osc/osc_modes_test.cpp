@@ -92,8 +92,8 @@ TEST_F(OscModesTest, FrameHistoryKeepsAnOlderFrameShownFollowsTheNewestAndPlaysF
     panel->model().setRate(100000);
     panel->model().typeLength(QStringLiteral("1000"));
     OscSession* run = &panel->session();
-    TChartScrollControlBar* bar = panel->chartView()->navBar();
-    const ChartSeries* shown = panel->chartView()->series(0);
+    TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
+    const ChartSeries* shown = test::chartViewOf(*panel)->series(0);
     EventCounter events;
 
     key(*panel, Qt::Key_F6);
@@ -212,7 +212,7 @@ TEST_F(OscModesTest, FrameHistoryStopsAtTheSwapLimitWithTheTemporaryFileMessage)
     ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] == 1; }));
     EXPECT_FALSE(run->runDown());
     EXPECT_EQ(run->frames().count, 3u);
-    EXPECT_EQ(panel->chartView()->navBar()->framePanel()->text(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(test::chartViewOf(*panel)->navBar()->framePanel()->text(), QStringLiteral("3 / 3"));
     EXPECT_EQ(run->dataSource(), dsFrameSwap) << "the frames recorded stay";
     EXPECT_EQ(QFileInfo(QString::fromStdString(run->swapPath())).size(), qint64(3 * frameBytes));
     ASSERT_EQ(prompts.captions.size(), 1);
@@ -268,12 +268,12 @@ TEST_F(OscModesTest, RecorderStreamsThreeChannelsIntoTheSwapAndShowsTheSimulator
                 0.001);
 
     // The view shows the end of the recording, decoded from the swap file.
-    const TChartScrollControlBar* bar = panel->chartView()->navBar();
+    const TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
     EXPECT_EQ(bar->AxisType(), atRec);
     EXPECT_NEAR(bar->ViewPos() + bar->ViewWidth(), 1.0, 1e-9);
     const double t0 = double(s.PreTrigger) / s.Rate; // stream time of x = 0
     for (int ch = 0; ch < 3; ++ch) {
-        const ChartSeries* series = panel->chartView()->series(ch);
+        const ChartSeries* series = test::chartViewOf(*panel)->series(ch);
         ASSERT_GE(series->count(), size_t(s.WindowLength)) << ch;
         EXPECT_NEAR(series->xValue(series->count() - 1), (s.SampleCount - 1) / s.Rate - t0, 1e-9);
         // Gains are per left-justified 16-bit count; the converter resolves 12 bits.
@@ -339,7 +339,7 @@ TEST_F(OscModesTest, FreshFrameHistoryAndRecorderStreamSaveWholeAndReadBack)
     panel->model().setRate(100000);
     panel->model().typeLength(QStringLiteral("1000"));
     OscSession* run = &panel->session();
-    TChartScrollControlBar* bar = panel->chartView()->navBar();
+    TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
 
     key(*panel, Qt::Key_F6);
     key(*panel, Qt::Key_F9);
@@ -363,7 +363,7 @@ TEST_F(OscModesTest, FreshFrameHistoryAndRecorderStreamSaveWholeAndReadBack)
     // After the save the frames come from the file.
     EXPECT_EQ(run->dataSource(), dsFrameFile);
     bar->SetCurrentFrame(3);
-    EXPECT_EQ(values(panel->chartView()->series(0)), third);
+    EXPECT_EQ(values(test::chartViewOf(*panel)->series(0)), third);
 
     sim->setSource(0, std::make_shared<sim::DcSource>(1.0));
     key(*panel, Qt::Key_F7);

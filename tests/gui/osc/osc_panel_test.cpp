@@ -67,7 +67,7 @@ TEST_F(OscPanelTest, SingleShowsOneFrameAtItsRateWithTimeZeroAtThePreTrigger)
     const TAdcFrameSetup& setup = panel->session().displayedSetup();
     const double rate = setup.Rate;
     ASSERT_GT(rate, 0);
-    const ChartSeries* dc = panel->chartView()->series(0);
+    const ChartSeries* dc = test::chartViewOf(*panel)->series(0);
     ASSERT_EQ(dc->count(), 1000u);
     EXPECT_NEAR(dc->xValue(setup.PreTrigger), 0.0, 1e-12);
     for (size_t i = 1; i < dc->count(); ++i)
@@ -77,7 +77,7 @@ TEST_F(OscPanelTest, SingleShowsOneFrameAtItsRateWithTimeZeroAtThePreTrigger)
     const double count = std::fabs(workingCalibration().GainA[range][0]);
     for (size_t i = 0; i < dc->count(); ++i)
         ASSERT_NEAR(dc->yValue(i), 1.25, count) << i;
-    const ChartSeries* sine = panel->chartView()->series(1);
+    const ChartSeries* sine = test::chartViewOf(*panel)->series(1);
     ASSERT_EQ(sine->count(), 1000u);
     double lo = 0, hi = 0;
     sine->extremes(0, sine->count(), lo, hi);
@@ -162,9 +162,9 @@ TEST_F(OscPanelTest, AShortWindowKeepsTheKnobsWhole)
     ASSERT_NE(knob, nullptr);
     EXPECT_GE(knob->height(), knob->sizeHint().height());
     key(*panel, Qt::Key_F8);
-    EXPECT_FALSE(panel->controlPanel()->isVisible());
+    EXPECT_FALSE(test::findByName<QWidget>(*panel, "pnControl")->isVisible());
     key(*panel, Qt::Key_F8);
-    EXPECT_TRUE(panel->controlPanel()->isVisible());
+    EXPECT_TRUE(test::findByName<QWidget>(*panel, "pnControl")->isVisible());
 }
 
 TEST_F(OscPanelTest, TheLastAnalogChannelCannotBeSwitchedOff)
@@ -252,9 +252,9 @@ TEST_F(OscPanelTest, ASineFrameDrawsItsTraceAcrossThePlot)
     panel->show();
     key(*panel, Qt::Key_F10);
     ASSERT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
-    ASSERT_EQ(panel->chartView()->series(0)->count(), 1000u);
+    ASSERT_EQ(test::chartViewOf(*panel)->series(0)->count(), 1000u);
 
-    ChartPanel* chart = panel->chartView()->chart();
+    ChartPanel* chart = test::chartViewOf(*panel)->chart();
     const QImage image = chart->renderImage();
     const QRect plot = chart->plotRect();
     ASSERT_GT(plot.width(), 100);
@@ -273,7 +273,7 @@ TEST_F(OscPanelTest, ASineFrameDrawsItsTraceAcrossThePlot)
 TEST_F(OscPanelTest, ChannelBoxesWriteValuesInTheSensorsUnit)
 {
     auto panel = test::makePanel("osc_box_unit");
-    OscChartView& view = *panel->chartView();
+    OscChartView& view = *test::chartViewOf(*panel);
     view.series(0)->setData({0, 1}, {2.5, -2.5});
     TAxisSignalBox& box = *view.axisTool(0)->SignalBox();
     // A line as "sign|number|unit".
@@ -307,8 +307,8 @@ TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindow
     };
     ASSERT_TRUE(single());
 
-    TChartScrollControlBar* bar = panel->chartView()->navBar();
-    ChartPanel* chart = panel->chartView()->chart();
+    TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
+    ChartPanel* chart = test::chartViewOf(*panel)->chart();
     ASSERT_EQ(bar->Chart(), chart);
     // The bar lies under the chart, as wide as it, at its own height.
     panel->resize(900, 600);
@@ -318,7 +318,7 @@ TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindow
     EXPECT_EQ(bar->height(), bar->sizeHint().height());
     EXPECT_GE(bar->geometry().top(), chart->geometry().bottom());
     EXPECT_EQ(bar->width(), chart->width());
-    const ChartSeries* s = panel->chartView()->series(0);
+    const ChartSeries* s = test::chartViewOf(*panel)->series(0);
     ASSERT_EQ(s->count(), 1000u);
     EXPECT_DOUBLE_EQ(bar->RangeMin(), s->xValue(0));
     EXPECT_DOUBLE_EQ(bar->RangeMax(), s->xValue(s->count() - 1));
@@ -365,7 +365,7 @@ TEST_F(OscPanelTest, TheBarUnderTheChartZoomsAndScrollsTheFrameAndKeepsTheWindow
 TEST_F(OscPanelTest, TheTimeSchemeShowsThePictureOfTheModeAndNoText)
 {
     auto panel = test::makePanel("osc_scheme");
-    const auto* label = panel->timeBase()->findChild<QLabel*>(QStringLiteral("imSchemTime"));
+    const auto* label = panel->findChild<QLabel*>(QStringLiteral("imSchemTime"));
     ASSERT_NE(label, nullptr);
     const struct {
         TMetMode mode;
@@ -377,7 +377,8 @@ TEST_F(OscPanelTest, TheTimeSchemeShowsThePictureOfTheModeAndNoText)
     };
     for (const auto& c : cases) {
         panel->model().setMode(c.mode);
-        EXPECT_EQ(panel->timeBase()->schemeName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(test::findByName<TimeBasePanel>(*panel, "gbTimeBase")->schemeName(),
+                  QString::fromLatin1(c.name));
         EXPECT_TRUE(label->text().isEmpty()) << c.name;
         const QImage shown = label->pixmap().toImage();
         ASSERT_FALSE(shown.isNull()) << c.name;
@@ -405,7 +406,7 @@ TEST_F(OscPanelTest, DamagedCatalogsLeaveTheChannelsUntitledAndThePanelWorking)
     EventCounter events;
     panel.session().pressSingle();
     EXPECT_TRUE(waitFor([&] { return events.counts[WindowEvent::AcquisitionStopped] > 0; }));
-    EXPECT_EQ(panel.chartView()->series(0)->count(), size_t(panel.model().length()));
+    EXPECT_EQ(test::chartViewOf(panel)->series(0)->count(), size_t(panel.model().length()));
     EXPECT_TRUE(prompts.texts.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "app/gui_test_env.h"
 #include "device/calibration.h"
 #include "device/device_link.h"
+#include "osc/chart_view.h"
 #include "osc/osc_model.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,13 @@ std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui)
     auto panel = std::make_unique<TfmOsc>(nullptr, std::move(services));
     panel->resize(900, 600);
     return panel;
+}
+
+OscChartView* chartViewOf(const QObject& panel)
+{
+    auto* view = panel.findChild<OscChartView*>();
+    EXPECT_NE(view, nullptr);
+    return view;
 }
 
 void useChannels(TfmOsc& panel, std::initializer_list<int> channels)

@@ -87,6 +87,9 @@ template <class T> T* findByName(const QObject& root, const char* name)
     return found;
 }
 
+// The chart side of the panel.
+OscChartView* chartViewOf(const QObject& panel);
+
 // The simulator installed and opened as the instrument; the calibration is read from it.
 std::shared_ptr<sim::SimTransport> openSimulator();
 void closeSimulator();

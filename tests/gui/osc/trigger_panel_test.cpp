@@ -53,7 +53,7 @@ protected:
         const int stops = WindowEvent::AcquisitionStopped;
         if (!QTest::qWaitFor([&] { return events.counts[stops] > 0 && !run->engineBusy(); }, 5000))
             return false;
-        TChartScrollControlBar* bar = panel.chartView()->navBar();
+        TChartScrollControlBar* bar = test::chartViewOf(panel)->navBar();
         bar->SetViewWindow(0, bar->ViewWidth());
         return events.counts[stops] == 1;
     }
@@ -79,7 +79,7 @@ TEST_F(TriggerPanelTest, AnAbsoluteTriggerPutsTheCrossingOfItsEdgeAtTimeZeroInEv
             model.setTriggerRising(rising);
             ASSERT_TRUE(recordOnce(*panel)) << what;
 
-            const ChartSeries* s = panel->chartView()->series(0);
+            const ChartSeries* s = test::chartViewOf(*panel)->series(0);
             ASSERT_GT(s->count(), 200u) << what;
             ASSERT_LT(s->xValue(0), 0) << what << ": the view starts before the trigger";
             const double period = 1e-5;
@@ -105,7 +105,7 @@ TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestarts
     test::useChannels(*panel, {0});
     OscModel& model = panel->model();
     ASSERT_TRUE(model.setTriggerSource(0));
-    TriggerPanel* trigger = panel->trigger();
+    TriggerPanel* trigger = test::findByName<TriggerPanel>(*panel, "gbTrigger");
     OscSession* run = &panel->session();
     for (const TMetMode mode : {mmOsc, mmFrame, mmRec}) {
         const char* what = modeName(mode);
@@ -124,7 +124,9 @@ TEST_F(TriggerPanelTest, AMissingTriggerTurnsTheButtonRedAndALevelChangeRestarts
         EXPECT_FALSE(trigger->triggerLate()) << what;
         ASSERT_TRUE(QTest::qWaitFor([&] { return trigger->triggerLate(); }, 5000)) << what;
         EXPECT_GE(clock.elapsed(), 1010) << what;
-        EXPECT_TRUE(trigger->triggerButton()->styleSheet().contains(QStringLiteral("#ff0000")));
+        EXPECT_TRUE(test::findByName<QToolButton>(*panel, "btTrigger")
+                        ->styleSheet()
+                        .contains(QStringLiteral("#ff0000")));
         EXPECT_EQ(run->acquisitionsStarted(), startedBefore + 1) << what;
 
         model.setTriggerLevel(0.6);
@@ -147,11 +149,11 @@ TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme
     auto panel = test::makePanel("trig_source");
     test::useChannels(*panel, {0, 1});
     OscModel& model = panel->model();
-    TriggerPanel* trigger = panel->trigger();
     const QLineEdit* pre = test::findByName<QLineEdit>(*panel, "sePreTriggerSmpl");
     EXPECT_FALSE(model.setTriggerSource(2)) << "channel 3 is off";
-    EXPECT_FALSE(trigger->sourceItem(2)->isVisible());
-    EXPECT_EQ(trigger->triggerButton()->text(), QStringLiteral("Выключена"));
+    EXPECT_FALSE(test::findByName<QAction>(*panel, "miTriggerSource2")->isVisible());
+    EXPECT_EQ(test::findByName<QToolButton>(*panel, "btTrigger")->text(),
+              QStringLiteral("Выключена"));
     EXPECT_FALSE(pre->isVisibleTo(panel.get()));
 
     const struct {
@@ -171,9 +173,11 @@ TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme
         ASSERT_TRUE(model.setTriggerSource(c.source)) << c.scheme;
         model.setTriggerDifferential(c.dif);
         model.setTriggerRising(c.rising);
-        EXPECT_EQ(panel->timeBase()->schemeName(), QString::fromLatin1(c.scheme));
+        EXPECT_EQ(test::findByName<TimeBasePanel>(*panel, "gbTimeBase")->schemeName(),
+                  QString::fromLatin1(c.scheme));
         EXPECT_TRUE(pre->isVisibleTo(panel.get())) << c.scheme;
-        EXPECT_EQ(trigger->triggerButton()->text(), model.channel(c.source).caption);
+        EXPECT_EQ(test::findByName<QToolButton>(*panel, "btTrigger")->text(),
+                  model.channel(c.source).caption);
         EXPECT_EQ(model.acquisitionParams().triggerChannel, c.source) << c.scheme;
     }
 
@@ -185,15 +189,17 @@ TEST_F(TriggerPanelTest, TheTriggerFollowsTheChannelsSwitchedOnAndNamesTheScheme
     EXPECT_EQ(model.triggerSource(), kNoTriggerChannel);
     EXPECT_FALSE(model.triggerOn());
     EXPECT_EQ(model.acquisitionParams().trigger, AdcTrigger::None);
-    EXPECT_FALSE(trigger->sourceItem(1)->isVisible());
-    EXPECT_EQ(trigger->triggerButton()->text(), QStringLiteral("Выключена"));
-    EXPECT_EQ(panel->timeBase()->schemeName(), QStringLiteral("TIME_OSC_NO_TRIGGER"));
+    EXPECT_FALSE(test::findByName<QAction>(*panel, "miTriggerSource1")->isVisible());
+    EXPECT_EQ(test::findByName<QToolButton>(*panel, "btTrigger")->text(),
+              QStringLiteral("Выключена"));
+    EXPECT_EQ(test::findByName<TimeBasePanel>(*panel, "gbTimeBase")->schemeName(),
+              QStringLiteral("TIME_OSC_NO_TRIGGER"));
     EXPECT_FALSE(pre->isVisibleTo(panel.get()));
 
     // The wheel over the focused button steps through the sources that are on.
     test::useChannels(*panel, {0, 2, 5});
     ASSERT_TRUE(model.setTriggerSource(0));
-    QToolButton* button = trigger->triggerButton();
+    QToolButton* button = test::findByName<QToolButton>(*panel, "btTrigger");
     panel->show();
     panel->activateWindow();
     button->setFocus();
