@@ -1,6 +1,6 @@
 #pragma once
-// Texts every window shares: the answers of a question box and the captions of the read and
-// write failure boxes.
+// Texts every window shares: the answers of a question box, the captions of the read and
+// write failure boxes, and the name of a recording not yet saved.
 
 #include "base/tr_noop.h"
 
@@ -11,5 +11,7 @@ inline constexpr const char* No = QT_TRANSLATE_NOOP("Common", "Нет");
 inline constexpr const char* Cancel = QT_TRANSLATE_NOOP("Common", "Отмена");
 inline constexpr const char* ReadErrorCaption = QT_TRANSLATE_NOOP("Common", "Ошибка чтения");
 inline constexpr const char* WriteErrorCaption = QT_TRANSLATE_NOOP("Common", "Ошибка записи");
+
+inline constexpr const char* Untitled = QT_TRANSLATE_NOOP("Common", "Безымянный");
 
 } // namespace rizud::common_text

@@ -1,13 +1,14 @@
 #pragma once
 // Interface texts of the main window: its menu, panels, docking commands and messages.
 
+#include "base/common_texts.h"
 #include "base/tr_noop.h"
 
 namespace rizud::texts {
 
 inline constexpr const char* AppTitle = QT_TRANSLATE_NOOP("Main", "DU Dod Aduzi");
 inline constexpr const char* Language = QT_TRANSLATE_NOOP("Main", "Русский");
-inline constexpr const char* Untitled = QT_TRANSLATE_NOOP("Main", "Безымянный");
+inline constexpr const char* Untitled = common_text::Untitled;
 
 inline constexpr const char* OscPanel = QT_TRANSLATE_NOOP("Main", "Осциллограф");
 inline constexpr const char* SecPanel = QT_TRANSLATE_NOOP("Main", "Вторичное напряжение");

@@ -6,6 +6,7 @@
 #include "files/channel_colors.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
+#include "osc/osc_texts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,14 +25,12 @@ struct ButtonText {
 // The user arrangements wait for workspace files; until then they show the hint of a button
 // without a file and stay disabled.
 const ButtonText kTexts[AxisAlignButtons::ButtonCount] = {
-    {"btAxisAlignEvenOne", "Расположить оси равномерно по высоте с одной стороны (Ctrl+Alt+1)"},
-    {"btAxisAlignEvenBoth", "Расположить оси равномерно по высоте с двух сторон (Ctrl+Alt+2)"},
-    {"btAxisAlignCombine", "Совместить центры осей (Ctrl+Alt+3)"},
-    {"btAxisAlignOriginal", "Исходное расположение осей (Ctrl+Alt+4)"},
-    {"btAxisAlignUser1", "Щелкните по кнопке для задания файла настроек, из которого будут "
-                         "загружены позиции осей"},
-    {"btAxisAlignUser2", "Щелкните по кнопке для задания файла настроек, из которого будут "
-                         "загружены позиции осей"},
+    {"btAxisAlignEvenOne", osc_text::AlignEvenOneHint},
+    {"btAxisAlignEvenBoth", osc_text::AlignEvenBothHint},
+    {"btAxisAlignCombine", osc_text::AlignCombineHint},
+    {"btAxisAlignOriginal", osc_text::AlignOriginalHint},
+    {"btAxisAlignUser1", osc_text::AlignUserHint},
+    {"btAxisAlignUser2", osc_text::AlignUserHint},
 };
 
 // A picture of the arrangement: coloured bars standing for the axes' bands, on the left

@@ -1,5 +1,6 @@
 #include "osc/channel_tabs.h"
 
+#include "base/unit_texts.h"
 #include "controls/knob.h"
 #include "controls/sensor_button.h"
 #include "osc/osc_catalogs.h"
@@ -96,7 +97,7 @@ QWidget* ChannelTabs::makeSlot(int slot)
             [this, slot] { m_model.setCaption(slot, m_slots[size_t(slot)].caption->text()); });
     grid->addWidget(s.caption, 0, 0, 1, 4);
 
-    s.onOff = toolButton(page, QStringLiteral("btOnOff") + n, QStringLiteral("Вкл"));
+    s.onOff = toolButton(page, QStringLiteral("btOnOff") + n, qt(osc_text::OnOff));
     s.onOff->setCheckable(true);
     connect(s.onOff, &QToolButton::clicked, this, [this, slot](bool on) {
         if (!m_model.setChannelOn(slot, on))
@@ -194,7 +195,7 @@ void ChannelTabs::applySensorToKnob(int slot)
         knob->SetSeriesValueDown(1);
         knob->SetSeriesValueUp(1000);
         knob->SetSeriesSign(ssNatural);
-        knob->SetSeriesDimension("В");
+        knob->SetSeriesDimension(unit_text::Volt);
     } else {
         const ChannelSpan& span = c.span;
         knob->SetSeriesStep(span.knobStep == kKnobStepFine ? ssBase1p5 : ssAuto);
@@ -253,7 +254,7 @@ void ChannelTabs::refresh(int slot)
 void ChannelTabs::refreshTabHint(int slot)
 {
     const QString caption = m_model.channel(slot).caption;
-    const bool named = caption.contains(QStringLiteral("КАНАЛ"), Qt::CaseInsensitive);
+    const bool named = caption.contains(qt(osc_text::ChannelWord), Qt::CaseInsensitive);
     // Both values go in at once: a caption's own "%1" must stay text.
     setTabToolTip(slot, qt(named ? osc_text::TabHintNamed : osc_text::TabHint)
                             .arg(caption, QString::number(slotDigit(slot))));

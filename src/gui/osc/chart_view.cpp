@@ -1,6 +1,7 @@
 #include "osc/chart_view.h"
 
 #include "acquisition/frame_view.h"
+#include "base/unit_texts.h"
 #include "chart/chart_axis.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
@@ -30,8 +31,8 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
     m_bar->SetAxisType(atOsc);
     layout->addWidget(m_bar);
     AxisLabelSettings labels;
-    labels.name = "Время";
-    labels.dimension = "с";
+    labels.name = unit_text::TimeAxis;
+    labels.dimension = unit_text::Second;
     m_bar->SetAxisLabels(labels);
     m_chart->leftAxis()->setVisible(false);
     TChartToolsEx::of(m_chart);

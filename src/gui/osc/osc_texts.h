@@ -2,6 +2,9 @@
 // The oscilloscope panel's interface texts, in one table. Texts with "%1" take their values
 // through QString::arg; "\r\n" line breaks are shown as "\n" by the prompt service.
 
+#include "base/common_texts.h"
+#include "base/tr_noop.h"
+
 #include <QString>
 
 namespace rizud::osc_text {
@@ -12,120 +15,155 @@ inline QString qt(const char* utf8)
 }
 
 // Channel slots.
-inline constexpr const char* AnalogCaption = "Аналоговый канал %1";
-inline constexpr const char* LogicCaption = "Логический канал";
-inline constexpr const char* EtalonCaption = "Эталон";
-inline constexpr const char* LogicTab = "L";
-inline constexpr const char* EtalonTab = "E";
-inline constexpr const char* Threshold = "Порог";
-inline constexpr const char* OnOffHint = "Включить / выключить канал (Alt+%1)";
-inline constexpr const char* ShowHint = "Показать / скрыть график канала (Alt+%1)";
-inline constexpr const char* ShowEtalonHint = "Показать / скрыть график эталона (Alt+0)";
-inline constexpr const char* TabHint = "Выберете \"%1\" в качестве активного канала (Ctrl+%2)";
-inline constexpr const char* TabHintNamed = "Выберете \"%1\" в качестве активного (Ctrl+%2)";
-inline constexpr const char* KnobHintAnalog = "Выберете входной диапазон канала %s";
-inline constexpr const char* KnobHintLogic = "Выберете диапазон входа логического канала %s";
-inline constexpr const char* KnobHintEtalon = "Выберете размах графика эталона %s";
-inline constexpr const char* CaptionHintAnalog = "Задайте название аналогового канала %1";
-inline constexpr const char* CaptionHintLogic = "Задайте название логического канала";
-inline constexpr const char* CaptionHintEtalon = "Задайте название графика эталона";
-inline constexpr const char* InvertHint = "Включить / выключить инверсию данных канала";
-inline constexpr const char* CalcHint = "Открыть окно математической обработки данных канала…";
-inline constexpr const char* SensorHint =
-    "Для выбора / смены настройки щелкните по стрелке и выберете из выпадающего меню "
-    "требуемую настройку канала";
-inline constexpr const char* ThresholdHint =
-    "Задайте значение порога, с которым сравнивается амплитуда входного сигнала (амплитуда "
-    "выше порога соответствует \"1\", ниже \"0\")";
-inline constexpr const char* OpenEtalon = "Открыть файл с данными эталонов…";
+inline constexpr const char* AnalogCaption = QT_TRANSLATE_NOOP("Osc", "Аналоговый канал %1");
+inline constexpr const char* LogicCaption = QT_TRANSLATE_NOOP("Osc", "Логический канал");
+inline constexpr const char* EtalonCaption = QT_TRANSLATE_NOOP("Osc", "Эталон");
+inline constexpr const char* LogicTab = QT_TRANSLATE_NOOP("Osc", "L");
+inline constexpr const char* EtalonTab = QT_TRANSLATE_NOOP("Osc", "E");
+inline constexpr const char* Threshold = QT_TRANSLATE_NOOP("Osc", "Порог");
+inline constexpr const char* OnOffHint =
+    QT_TRANSLATE_NOOP("Osc", "Включить / выключить канал (Alt+%1)");
+inline constexpr const char* ShowHint =
+    QT_TRANSLATE_NOOP("Osc", "Показать / скрыть график канала (Alt+%1)");
+inline constexpr const char* ShowEtalonHint =
+    QT_TRANSLATE_NOOP("Osc", "Показать / скрыть график эталона (Alt+0)");
+inline constexpr const char* TabHint =
+    QT_TRANSLATE_NOOP("Osc", "Выберете \"%1\" в качестве активного канала (Ctrl+%2)");
+inline constexpr const char* TabHintNamed =
+    QT_TRANSLATE_NOOP("Osc", "Выберете \"%1\" в качестве активного (Ctrl+%2)");
+inline constexpr const char* KnobHintAnalog =
+    QT_TRANSLATE_NOOP("Osc", "Выберете входной диапазон канала %1");
+inline constexpr const char* KnobHintLogic =
+    QT_TRANSLATE_NOOP("Osc", "Выберете диапазон входа логического канала %1");
+inline constexpr const char* KnobHintEtalon =
+    QT_TRANSLATE_NOOP("Osc", "Выберете размах графика эталона %1");
+inline constexpr const char* CaptionHintAnalog =
+    QT_TRANSLATE_NOOP("Osc", "Задайте название аналогового канала %1");
+inline constexpr const char* CaptionHintLogic =
+    QT_TRANSLATE_NOOP("Osc", "Задайте название логического канала");
+inline constexpr const char* CaptionHintEtalon =
+    QT_TRANSLATE_NOOP("Osc", "Задайте название графика эталона");
+inline constexpr const char* InvertHint =
+    QT_TRANSLATE_NOOP("Osc", "Включить / выключить инверсию данных канала");
+inline constexpr const char* CalcHint =
+    QT_TRANSLATE_NOOP("Osc", "Открыть окно математической обработки данных канала…");
+inline constexpr const char* SensorHint = QT_TRANSLATE_NOOP(
+    "Osc", "Для выбора / смены настройки щелкните по стрелке и выберете из выпадающего меню "
+           "требуемую настройку канала");
+inline constexpr const char* ThresholdHint = QT_TRANSLATE_NOOP(
+    "Osc", "Задайте значение порога, с которым сравнивается амплитуда входного сигнала (амплитуда "
+           "выше порога соответствует \"1\", ниже \"0\")");
+inline constexpr const char* OpenEtalon =
+    QT_TRANSLATE_NOOP("Osc", "Открыть файл с данными эталонов…");
+
+// A caption holding this word names its channel itself; the hints then leave out "канал".
+inline constexpr const char* ChannelWord = QT_TRANSLATE_NOOP("Osc", "КАНАЛ");
+inline constexpr const char* OnOff = QT_TRANSLATE_NOOP("Osc", "Вкл");
 
 // Time base.
-inline constexpr const char* TimeBaseGroup = "Развертка";
-inline constexpr const char* ModeOsc = "Режим осциллографа (F5)";
-inline constexpr const char* ModeFrame = "Покадровый режим (F6)";
-inline constexpr const char* ModeRec = "Режим самописца (F7)";
-inline constexpr const char* RateHint = "Выберете частоту дискретизации %s";
-inline constexpr const char* PreTriggerHint = "Задайте длину пре-триггера (%1…%2)";
-inline constexpr const char* LengthHint = "Задайте длину выборки (%1…%2)";
-inline constexpr const char* WindowHint = "Задайте длину окна самописца (%1…%2)";
-inline constexpr const char* PreTriggerLabelHint =
-    "Длительность пре-триггера (интервал времени от начала развертки до момента "
-    "синхронизации)";
-inline constexpr const char* LengthLabelHint = "Длительность выборки";
-inline constexpr const char* WindowLabelHint = "Длительность окна самописца";
+inline constexpr const char* ModeOscCaption = QT_TRANSLATE_NOOP("Osc", "Осц.");
+inline constexpr const char* ModeFrameCaption = QT_TRANSLATE_NOOP("Osc", "Кадр.");
+inline constexpr const char* ModeRecCaption = QT_TRANSLATE_NOOP("Osc", "Сам.");
+inline constexpr const char* TimeBaseGroup = QT_TRANSLATE_NOOP("Osc", "Развертка");
+inline constexpr const char* ModeOsc = QT_TRANSLATE_NOOP("Osc", "Режим осциллографа (F5)");
+inline constexpr const char* ModeFrame = QT_TRANSLATE_NOOP("Osc", "Покадровый режим (F6)");
+inline constexpr const char* ModeRec = QT_TRANSLATE_NOOP("Osc", "Режим самописца (F7)");
+inline constexpr const char* RateHint =
+    QT_TRANSLATE_NOOP("Osc", "Выберете частоту дискретизации %1");
+inline constexpr const char* PreTriggerHint =
+    QT_TRANSLATE_NOOP("Osc", "Задайте длину пре-триггера (%1…%2)");
+inline constexpr const char* LengthHint = QT_TRANSLATE_NOOP("Osc", "Задайте длину выборки (%1…%2)");
+inline constexpr const char* WindowHint =
+    QT_TRANSLATE_NOOP("Osc", "Задайте длину окна самописца (%1…%2)");
+inline constexpr const char* PreTriggerLabelHint = QT_TRANSLATE_NOOP(
+    "Osc", "Длительность пре-триггера (интервал времени от начала развертки до момента "
+           "синхронизации)");
+inline constexpr const char* LengthLabelHint = QT_TRANSLATE_NOOP("Osc", "Длительность выборки");
+inline constexpr const char* WindowLabelHint =
+    QT_TRANSLATE_NOOP("Osc", "Длительность окна самописца");
 
 // Trigger.
-inline constexpr const char* TriggerGroup = "Синхро";
-inline constexpr const char* TriggerOff = "&Выключить";
-inline constexpr const char* TriggerNone = "Выключена";
+inline constexpr const char* TriggerGroup = QT_TRANSLATE_NOOP("Osc", "Синхро");
+inline constexpr const char* TriggerOff = QT_TRANSLATE_NOOP("Osc", "&Выключить");
+inline constexpr const char* TriggerNone = QT_TRANSLATE_NOOP("Osc", "Выключена");
 inline constexpr const char* TriggerNoneHint =
-    "Выберете канал источник синхронизации - щелкнув по кнопке…";
-inline constexpr const char* TriggerOnHint =
-    "Выключите синхронизацию - щелкнув по кнопке. Измените канал синхронизации - щелкнув по "
-    "стрелке…";
-inline constexpr const char* TriggerOffHint =
-    "Включите синхронизацию - щелкнув по кнопке. Измените канал синхронизации - щелкнув по "
-    "стрелке…";
+    QT_TRANSLATE_NOOP("Osc", "Выберете канал источник синхронизации - щелкнув по кнопке…");
+inline constexpr const char* TriggerOnHint = QT_TRANSLATE_NOOP(
+    "Osc", "Выключите синхронизацию - щелкнув по кнопке. Измените канал синхронизации - щелкнув по "
+           "стрелке…");
+inline constexpr const char* TriggerOffHint = QT_TRANSLATE_NOOP(
+    "Osc", "Включите синхронизацию - щелкнув по кнопке. Измените канал синхронизации - щелкнув по "
+           "стрелке…");
 inline constexpr const char* TriggerItemHint =
-    "Выберете канал \"%1\" в качестве источника синхронизации";
+    QT_TRANSLATE_NOOP("Osc", "Выберете канал \"%1\" в качестве источника синхронизации");
 inline constexpr const char* TriggerItemHintNamed =
-    "Выберете \"%1\" в качестве источника синхронизации";
+    QT_TRANSLATE_NOOP("Osc", "Выберете \"%1\" в качестве источника синхронизации");
 
 // Marker read-outs.
-inline constexpr const char* MarkersGroup = "Положение маркеров";
-inline constexpr const char* MarkerHint =
-    "Для детального просмотра параметров сигнала перемещайте маркер влево-вправо";
-inline constexpr const char* MarkerTimeHint = "Значение времени под маркером %1";
-inline constexpr const char* MarkerIntervalHint = "Интервал времени между маркерами";
-inline constexpr const char* FrecCaption = "F=";
-inline constexpr const char* FrecHint = "Эквивалентное значение частоты между маркерами";
-inline constexpr const char* RpmCaption = "RPM=";
-inline constexpr const char* RpmHint =
-    "Эквивалентное значение частоты вращение КВ соответствующие интервалу времени между "
-    "маркерами для %1°";
+inline constexpr const char* MarkersGroup = QT_TRANSLATE_NOOP("Osc", "Положение маркеров");
+inline constexpr const char* MarkerHint = QT_TRANSLATE_NOOP(
+    "Osc", "Для детального просмотра параметров сигнала перемещайте маркер влево-вправо");
+inline constexpr const char* MarkerTimeHint =
+    QT_TRANSLATE_NOOP("Osc", "Значение времени под маркером %1");
+inline constexpr const char* MarkerIntervalHint =
+    QT_TRANSLATE_NOOP("Osc", "Интервал времени между маркерами");
+inline constexpr const char* FrecCaption = QT_TRANSLATE_NOOP("Osc", "F=");
+inline constexpr const char* FrecHint =
+    QT_TRANSLATE_NOOP("Osc", "Эквивалентное значение частоты между маркерами");
+inline constexpr const char* RpmCaption = QT_TRANSLATE_NOOP("Osc", "RPM=");
+inline constexpr const char* RpmHint = QT_TRANSLATE_NOOP(
+    "Osc", "Эквивалентное значение частоты вращение КВ соответствующие интервалу времени между "
+           "маркерами для %1°");
 
 // Run controls.
-inline constexpr const char* ControlGroup = "Управление";
-inline constexpr const char* Run = "Пуск";
-inline constexpr const char* RunHint = "Запустить процесс регистрации сигнала (F9)";
-inline constexpr const char* RunSingle = "Однокр.";
+inline constexpr const char* ControlGroup = QT_TRANSLATE_NOOP("Osc", "Управление");
+inline constexpr const char* Run = QT_TRANSLATE_NOOP("Osc", "Пуск");
+inline constexpr const char* RunHint =
+    QT_TRANSLATE_NOOP("Osc", "Запустить процесс регистрации сигнала (F9)");
+inline constexpr const char* RunSingle = QT_TRANSLATE_NOOP("Osc", "Однокр.");
 inline constexpr const char* RunSingleHint =
-    "Однократный запуск процесса регистрации сигнала (F10)";
-inline constexpr const char* Stop = "Стоп";
-inline constexpr const char* StopHint = "Остановить процесс регистрации (F11)";
-inline constexpr const char* RunTimeHint = "Общая длительность регистрации сигнала";
-inline constexpr const char* RunTimeZero = "[ 00:00:00:000 ]";
+    QT_TRANSLATE_NOOP("Osc", "Однократный запуск процесса регистрации сигнала (F10)");
+inline constexpr const char* Stop = QT_TRANSLATE_NOOP("Osc", "Стоп");
+inline constexpr const char* StopHint =
+    QT_TRANSLATE_NOOP("Osc", "Остановить процесс регистрации (F11)");
+inline constexpr const char* RunTimeHint =
+    QT_TRANSLATE_NOOP("Osc", "Общая длительность регистрации сигнала");
+inline constexpr const char* RunTimeZero = QT_TRANSLATE_NOOP("Osc", "[ 00:00:00:000 ]");
 
 // Error boxes.
-inline constexpr const char* StartFailedCaption = "Не удалось запустить процесс регистрации";
-inline constexpr const char* AbortCaption = "Аварийное завершение процесса регистрации";
-inline constexpr const char* RingPressureCaption = "Предупреждение";
-inline constexpr const char* SwapCreateFailed =
-    "Не удалось создать файл для временного хранения результатов:\r\n";
-inline constexpr const char* SwapWriteFailed =
-    "Не удалось произвести запись во временный файл:\r\n";
-inline constexpr const char* DiskSpace =
-    "Возможно, недостаточно свободного пространства на диске, на котором установлено "
-    "приложение.\r\nПожалуйста, увеличьте свободное пространство на диске или перенесите "
-    "приложение на другой диск.";
-inline constexpr const char* KernelObjectFailed =
-    "Не удалось создать объект ядра (код ошибки %1).\r\nВозможно, операционной системе не "
-    "хватает ресурсов.\r\nПожалуйста, закройте другие приложения или перегрузите операционную "
-    "систему.";
-inline constexpr const char* DeviceReadFailed =
+inline constexpr const char* StartFailedCaption =
+    QT_TRANSLATE_NOOP("Osc", "Не удалось запустить процесс регистрации");
+inline constexpr const char* AbortCaption =
+    QT_TRANSLATE_NOOP("Osc", "Аварийное завершение процесса регистрации");
+inline constexpr const char* RingPressureCaption = QT_TRANSLATE_NOOP("Osc", "Предупреждение");
+inline constexpr const char* DeviceReadFailed = QT_TRANSLATE_NOOP(
+    "Osc",
     "Не удалось произвести чтение данных из устройства.\r\nВозможно, нарушен канал связи или "
     "устройство \"зависло\".\r\nПожалуйста, выключите / включите устройство и перегрузите "
-    "приложение.";
+    "приложение.");
 
 // Opening and saving data files.
-inline constexpr const char* ReadErrorCaption = "Ошибка чтения";
-inline constexpr const char* WriteErrorCaption = "Ошибка записи";
-inline constexpr const char* OpenFilter = "Данные о сигнале (*.qx)|*.qx";
-inline constexpr const char* SaveFilter = "Данные о сигнале (*.qx)|*.qx";
-inline constexpr const char* DataSuffix = "qx";
-inline constexpr const char* Untitled = "Безымянный";
-inline constexpr const char* UnsavedCaption = "Сохранение";
+inline constexpr const char* ReadErrorCaption = common_text::ReadErrorCaption;
+inline constexpr const char* WriteErrorCaption = common_text::WriteErrorCaption;
+inline constexpr const char* OpenFilter = QT_TRANSLATE_NOOP("Osc", "Данные о сигнале (*.qx)|*.qx");
+inline constexpr const char* SaveFilter = OpenFilter;
+inline constexpr const char* DataSuffix = QT_TRANSLATE_NOOP("Osc", "qx");
+inline constexpr const char* Untitled = common_text::Untitled;
+inline constexpr const char* UnsavedCaption = QT_TRANSLATE_NOOP("Osc", "Сохранение");
 inline constexpr const char* UnsavedQuestion =
-    "Данные не сохранены.\r\nСохранить их перед продолжением?";
+    QT_TRANSLATE_NOOP("Osc", "Данные не сохранены.\r\nСохранить их перед продолжением?");
+
+// The axis arrangement buttons.
+inline constexpr const char* AlignEvenOneHint =
+    QT_TRANSLATE_NOOP("Osc", "Расположить оси равномерно по высоте с одной стороны (Ctrl+Alt+1)");
+inline constexpr const char* AlignEvenBothHint =
+    QT_TRANSLATE_NOOP("Osc", "Расположить оси равномерно по высоте с двух сторон (Ctrl+Alt+2)");
+inline constexpr const char* AlignCombineHint =
+    QT_TRANSLATE_NOOP("Osc", "Совместить центры осей (Ctrl+Alt+3)");
+inline constexpr const char* AlignOriginalHint =
+    QT_TRANSLATE_NOOP("Osc", "Исходное расположение осей (Ctrl+Alt+4)");
+inline constexpr const char* AlignUserHint = QT_TRANSLATE_NOOP(
+    "Osc", "Щелкните по кнопке для задания файла настроек, из которого будут загружены позиции "
+           "осей");
 
 } // namespace rizud::osc_text

@@ -1,5 +1,6 @@
 #include "osc/time_base_panel.h"
 
+#include "base/unit_texts.h"
 #include "controls/knob.h"
 #include "numbers/eng_format.h"
 #include "osc/osc_model.h"
@@ -34,7 +35,7 @@ QString duration(double seconds)
     const std::string decimal = QLocale().decimalPoint().toStdString();
     return QString::fromStdString(FormatEngValue(seconds, 0, -3, 1e-12, " ", nullptr, decimal))
                .trimmed() +
-           QStringLiteral("с");
+           qt(unit_text::Second);
 }
 
 } // namespace
@@ -47,7 +48,8 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     auto* group = new QButtonGroup(this);
     const char* names[] = {"btOsc", "btFrame", "btRec"};
     const char* hints[] = {osc_text::ModeOsc, osc_text::ModeFrame, osc_text::ModeRec};
-    const char* captions[] = {"Осц.", "Кадр.", "Сам."};
+    const char* captions[] = {osc_text::ModeOscCaption, osc_text::ModeFrameCaption,
+                              osc_text::ModeRecCaption};
     for (int m = 0; m < 3; ++m) {
         m_modes[m] = new QToolButton(this);
         m_modes[m]->setObjectName(QString::fromLatin1(names[m]));
@@ -66,7 +68,7 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     m_knFrec->SetSeriesValueDown(10);
     m_knFrec->SetSeriesValueUp(2000000);
     m_knFrec->SetSeriesSign(ssNatural);
-    m_knFrec->SetSeriesDimension("Гц");
+    m_knFrec->SetSeriesDimension(unit_text::Hertz);
     m_knFrec->SetHintMain(osc_text::RateHint);
     connect(m_knFrec, &TKnob::valueChanged, this, [this](double v) { m_model.setRate(v); });
     grid->addWidget(m_knFrec, 1, 0, 1, 3);

@@ -172,7 +172,7 @@ void TriggerPanel::UpdateTrigger()
         item->setText(c.caption);
         item->setVisible(c.on);
         item->setChecked(slot == source);
-        const bool named = c.caption.contains(QStringLiteral("КАНАЛ"), Qt::CaseSensitive);
+        const bool named = c.caption.contains(qt(osc_text::ChannelWord), Qt::CaseSensitive);
         item->setStatusTip(
             qt(named ? osc_text::TriggerItemHintNamed : osc_text::TriggerItemHint).arg(c.caption));
     }
