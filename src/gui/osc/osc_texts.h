@@ -128,7 +128,6 @@ inline constexpr const char* StopHint =
     QT_TRANSLATE_NOOP("Osc", "Остановить процесс регистрации (F11)");
 inline constexpr const char* RunTimeHint =
     QT_TRANSLATE_NOOP("Osc", "Общая длительность регистрации сигнала");
-inline constexpr const char* RunTimeZero = QT_TRANSLATE_NOOP("Osc", "[ 00:00:00:000 ]");
 
 // Error boxes.
 inline constexpr const char* StartFailedCaption =
