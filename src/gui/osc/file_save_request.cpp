@@ -44,10 +44,7 @@ TFileViewHeader buildViewHeader(const PanelState& panel)
     v.TriggerDif = m.triggerDifferential();
     v.TriggerChannel = m.triggerSource() < kFileChannels ? m.triggerSource() : 255;
     v.TriggerLevel = m.triggerLevel();
-    // The spin edit's text, with the decimal comma of the interface.
-    QString delta = QString::number(m.triggerDifLevel(), 'g', 8);
-    delta.replace(QLatin1Char('.'), QLatin1Char(','));
-    setFileString(v.TriggerDelta, delta.toStdString());
+    setFileString(v.TriggerDelta, triggerDeltaText(m.triggerDifLevel()));
     return v;
 }
 

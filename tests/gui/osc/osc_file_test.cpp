@@ -6,6 +6,9 @@
 #include "app/gui_test_env.h"
 #include "app/main_window.h"
 
+#include "catalogs/saved_bindings.h"
+#include "catalogs/sensor_catalog.h"
+#include "catalogs/setup_file.h"
 #include "chart/chart_panel.h"
 #include "chart/chart_series.h"
 #include "charttools/axis_control_tool.h"
@@ -259,6 +262,70 @@ TEST_F(OscFileTest, SaveNewAndOpenFromTheCommandLineShowTheSameRecording)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - rec.qx"));
     EXPECT_EQ(recentFiles().files().front(), file.toStdString());
     window.close();
+}
+
+// With a sensor bound the trigger marker is stored in the sensor's units; rizud-cli, binding the
+// channel from the same setup, writes the same header for the volts the panel triggers on.
+TEST_F(OscFileTest, TriggerLevelIsStoredInTheBoundSensorsUnitsAsTheCommandLineWritesIt)
+{
+    sim->setSource(0, std::make_shared<sim::SineSource>(2.0, 500.0));
+    const QString home = test::freshProgramFolder("osc_file_sensor_trigger");
+    const std::string folder = home.toStdString();
+    // 0..100 bar over 0.5..4.5 V: 25 bar a volt, -12.5 bar at 0 V.
+    TSensorData pressure = untitledSensor();
+    pressure.Name = "pressure";
+    pressure.SensorID = "00112233445566778899AABBCCDDEEFF";
+    pressure.Visible = true;
+    pressure.Conversion = uint8_t(SensorConversion::Linear);
+    pressure.MinIn = 0;
+    pressure.MaxIn = 100;
+    pressure.MinOut = 0.5;
+    pressure.MaxOut = 4.5;
+    pressure.Dimension = "bar";
+    TCategorys catalog(1);
+    catalog[0].Sensors = {pressure};
+    std::string error;
+    ASSERT_TRUE(writeSensorCatalog(catalog, folder + "Sensors.sns", error)) << error;
+    ASSERT_TRUE(writeSetupFile(folder + "Sensors.cfg", {{1, pressure.SensorID, allCategories()}},
+                               SetupKind::Sensor, error))
+        << error;
+    const QString file = home + QStringLiteral("sensor.qx");
+    test::RecordedPrompts prompts;
+    AcquisitionParams asked; // what the panel hands the instrument
+    {
+        TfmMain window;
+        window.setMessageSink([](const QString&, const QString&) {});
+        window.show();
+        TfmOsc& panel = *window.oscPanel();
+        test::useChannels(panel, {0});
+        OscModel& m = panel.model();
+        ASSERT_EQ(m.channel(0).sensor.SensorID, pressure.SensorID);
+        ASSERT_TRUE(m.setTriggerSource(0));
+        m.setTriggerLevel(10);
+        recordFrame(panel);
+        const OscModel::TriggerSetting t = m.TriggerParams();
+        EXPECT_DOUBLE_EQ(t.level, 0.9);
+        asked.enabled[0] = 1;
+        asked.trigger = t.type;
+        asked.triggerChannel = 0;
+        asked.rising = t.rising;
+        asked.level = t.level;
+        prompts.saveNames << file;
+        panel.fileSave();
+        window.close();
+    }
+    DataFileContent content;
+    ASSERT_TRUE(ReadDataFile(file.toStdString(), content, error)) << error;
+    EXPECT_DOUBLE_EQ(content.view.TriggerLevel, 10);
+    ASSERT_FALSE(content.channels.empty());
+    EXPECT_EQ(fileString(content.channels[0].SourceId), pressure.SensorID);
+
+    const DataFileWriteRequest cli =
+        panelDefaultRequest(asked, DataFileMode::Osc, 30, savedChannelSensors(folder));
+    EXPECT_DOUBLE_EQ(cli.view.TriggerLevel, content.view.TriggerLevel);
+    EXPECT_EQ(cli.view.TriggerFalling, content.view.TriggerFalling);
+    EXPECT_EQ(cli.view.TriggerChannel, content.view.TriggerChannel);
+    EXPECT_EQ(fileString(cli.channels[0].SourceId), pressure.SensorID);
 }
 
 TEST_F(OscFileTest, ExitAsksAboutAnUnsavedRecordingAndYesSavesItFirst)
