@@ -13,6 +13,11 @@ int& exitStatus();
 // Prints "rizud-cli: message" on standard error, sets the exit status and returns it.
 int fail(const std::string& message, int status = 1);
 
+// Refuses (through fail(), status 1) an output that is the input file itself, also through
+// links: writing it would destroy the input it is made from. Checked before anything is
+// opened for writing.
+bool refuseOutputOverInput(const std::string& output, const std::string& input);
+
 // Adds every sub-command to the application.
 void registerCommands(CLI::App& app);
 void addCatalogCommand(CLI::App& app);

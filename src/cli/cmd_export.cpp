@@ -88,6 +88,8 @@ uint64_t decodeLimit(const std::string& format, size_t channels)
 
 void run(const Options& opt)
 {
+    if (refuseOutputOverInput(opt.out, opt.selection.file))
+        return;
     if (opt.format == "sr" || opt.format == "csv") {
         std::vector<InteropFile> written;
         if (!runInteropExport(opt.selection, opt.format, opt.out, written))
@@ -122,6 +124,10 @@ void run(const Options& opt)
     SeriesList list;
     for (const PlainSeries& s : rec.series)
         list.push_back(&s);
+    if (opt.format == "dbl")
+        for (const std::string& suffix : rawSeriesSuffixes(list, kTimeAxisTitle, true))
+            if (refuseOutputOverInput(rawSeriesFileName(opt.out, suffix), opt.selection.file))
+                return;
     bool ok = false;
     std::vector<RawSeriesFile> raw;
     if (opt.format == "txt")

@@ -3,6 +3,7 @@
 
 #include "cli_support.h"
 
+#include "base/file_handle.h"
 #include "interop/csv_capture_reader.h"
 #include "interop/recording_import.h"
 #include "interop/sigrok_session_reader.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace rizud::cli {
 
@@ -33,10 +35,15 @@ bool isZip(const std::string& path)
 
 void runImport(const ImportOptions& o)
 {
-    if (!std::ifstream(o.capture).good()) {
-        fail("cannot open " + o.capture, 2);
+    int code = 0;
+    const int fd = openRegularFile(o.capture, code);
+    if (fd < 0) {
+        fail("cannot open " + o.capture + ": " + openErrorText(code), 2);
         return;
     }
+    ::close(fd);
+    if (refuseOutputOverInput(o.out, o.capture))
+        return;
     if (o.rate < 0) {
         fail("--rate must be above 0 Hz", 105);
         return;

@@ -25,6 +25,9 @@ bool runInteropExport(const RecordingSelection& selection, const std::string& fo
             jobs.emplace_back(k, rawSeriesFileName(out, std::to_string(k)));
     else
         jobs.emplace_back(selection.frame, out);
+    for (const auto& job : jobs)
+        if (refuseOutputOverInput(job.second, selection.file))
+            return false;
     for (const auto& [frame, path] : jobs) {
         RecordingBlocks rec;
         if (!rec.open(content, opened.file, opened.conversions, frame, opened.from, opened.to,

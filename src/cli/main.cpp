@@ -2,7 +2,15 @@
 
 #include "cli_support.h"
 
-int main(int argc, char** argv)
+#include "base/atomic_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace {
+
+int runCli(int argc, char** argv)
 {
     CLI::App app{"RiZud without a display: record, inspect, export and analyse .qx recordings.",
                  "rizud-cli"};
@@ -15,4 +23,22 @@ int main(int argc, char** argv)
         return app.exit(e);
     }
     return rizud::cli::exitStatus();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A file-size limit makes a write fail with its message instead of killing us.
+    rizud::ignoreFileSizeSignal();
+    try {
+        return runCli(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("rizud-cli: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rizud-cli: %s\n", e.what());
+    } catch (...) {
+        std::fputs("rizud-cli: unexpected failure\n", stderr);
+    }
+    return 1;
 }

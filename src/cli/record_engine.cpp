@@ -2,6 +2,7 @@
 
 #include "cli_support.h"
 
+#include "base/atomic_file.h"
 #include "sim/engine/engine_model.h"
 #include "sim/sim_transport.h"
 
@@ -46,10 +47,7 @@ bool writeGroundTruth(const EngineOptions& options)
 {
     if (options.groundTruth.empty() || !options.model)
         return true;
-    std::ofstream out(options.groundTruth, std::ios::binary | std::ios::trunc);
-    out << options.model->groundTruthJson() << "\n";
-    out.close();
-    if (!out)
+    if (!writeFileAtomically(options.groundTruth, options.model->groundTruthJson() + "\n"))
         return fail("cannot write " + options.groundTruth) == 0;
     return true;
 }

@@ -8,10 +8,18 @@
 #include "app/qt_translation.h"
 #include "dev_snapshot.h"
 
+#include "base/atomic_file.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 
-int main(int argc, char** argv)
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace {
+
+int runApp(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -31,4 +39,22 @@ int main(int argc, char** argv)
     window.show();
     rizud::scheduleDevSnapshot(window, sinceStart);
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A file-size limit makes a write fail with its message instead of killing us.
+    rizud::ignoreFileSizeSignal();
+    try {
+        return runApp(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("rizud: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rizud: %s\n", e.what());
+    } catch (...) {
+        std::fputs("rizud: unexpected failure\n", stderr);
+    }
+    return 1;
 }

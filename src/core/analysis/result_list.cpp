@@ -1,6 +1,7 @@
 #include "analysis/result_list.h"
 
 #include "analysis/analysis_texts.h"
+#include "base/atomic_file.h"
 #include "base/cp1251.h"
 #include "base/text_args.h"
 
@@ -28,14 +29,13 @@ std::string ResultList::reportText() const
 bool ResultList::saveReport(const std::string& fileName, std::string& errorText) const
 {
     // Text files of the program are code page 1251, like every other file it writes.
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        errorText = textArgs(sec_text::kReportCannotCreate, {fileName, std::strerror(errno)});
+    AtomicFile out;
+    if (!out.open(fileName)) {
+        errorText =
+            textArgs(sec_text::kReportCannotCreate, {fileName, std::strerror(out.errorCode())});
         return false;
     }
-    out << utf8ToCp1251(reportText());
-    out.close();
-    if (!out) {
+    if (!out.write(utf8ToCp1251(reportText())) || !out.commit()) {
         errorText = textArgs(sec_text::kReportWriteFailed, {fileName});
         return false;
     }

@@ -1,6 +1,7 @@
 #include "base/file_handle.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,10 +24,50 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
     return *this;
 }
 
+int openRegularFile(const std::string& path, int& error)
+{
+    error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? errno : kNotRegularFile;
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag goes for the descriptor's heirs.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* openRegularStream(const std::string& path, int& error)
+{
+    const int fd = openRegularFile(path, error);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        error = errno;
+        ::close(fd);
+    }
+    return f;
+}
+
+std::string openErrorText(int error)
+{
+    if (error == kNotRegularFile)
+        return "not a regular file (a pipe, device or socket is not read)";
+    return std::strerror(error);
+}
+
 FileHandle FileHandle::openRead(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return FileHandle(fd, fd < 0 ? errno : 0);
+    int error = 0;
+    const int fd = openRegularFile(path, error);
+    return FileHandle(fd, error);
 }
 
 FileHandle FileHandle::create(const std::string& path)

@@ -1,11 +1,24 @@
 #pragma once
 // A POSIX file descriptor that closes itself; positioned reads and writes with 64-bit offsets.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace rizud {
+
+// The error code of an input that is not a regular file.
+inline constexpr int kNotRegularFile = EINVAL;
+
+// A read-only descriptor of path when it is a regular file (opened without blocking, then
+// checked), else -1 with the errno value, or kNotRegularFile, in error.
+int openRegularFile(const std::string& path, int& error);
+// The same as a stdio stream ("rb"); nullptr on failure.
+FILE* openRegularStream(const std::string& path, int& error);
+// A one-line reason for an input that could not be opened.
+std::string openErrorText(int error);
 
 class FileHandle {
 public:
@@ -16,7 +29,8 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    // Read-only; others may read.
+    // Read-only; others may read. Only a regular file opens: a FIFO, a device or a socket
+    // could block forever or never end (lastError() is then kNotRegularFile).
     static FileHandle openRead(const std::string& path);
     // Read/write, created or truncated.
     static FileHandle create(const std::string& path);

@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "base/atomic_file.h"
 #include "base/base_texts.h"
 #include "base/text_args.h"
 #include "cp1251.h"
@@ -49,6 +50,12 @@ bool IniFile::load()
 {
     m_sections.clear();
     m_errorText.clear();
+    // A pipe or a device in the file's place would block the start or never end.
+    struct stat st {};
+    if (::stat(m_fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        m_errorText = "Не удалось открыть файл " + m_fileName;
+        return false;
+    }
     std::ifstream in(m_fileName, std::ios::binary);
     if (!in)
         return true; // a missing file is an empty store
@@ -114,24 +121,15 @@ std::string IniFile::toText() const
 bool IniFile::save()
 {
     m_errorText.clear();
-    const std::string tmp = m_fileName + ".tmp";
-    const std::string bytes = toText();
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        m_errorText = textArgs(base_text::IniCannotCreate, {tmp, std::strerror(errno)});
+    AtomicFile f;
+    if (!f.open(m_fileName)) {
+        m_errorText =
+            textArgs(base_text::IniCannotCreate, {m_fileName, std::strerror(f.errorCode())});
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        m_errorText = textArgs(base_text::IniCannotWrite, {tmp, std::strerror(errno)});
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), m_fileName.c_str()) != 0) {
-        m_errorText = textArgs(base_text::IniCannotWrite, {m_fileName, std::strerror(errno)});
-        std::remove(tmp.c_str());
+    if (!f.write(toText()) || !f.commit()) {
+        m_errorText =
+            textArgs(base_text::IniCannotWrite, {m_fileName, std::strerror(f.errorCode())});
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace rizud {
 
@@ -40,7 +41,10 @@ bool rotateCatalogBackup(const std::string& catalogPath, uint8_t lastVersion,
         errorText = textArgs(catalog_text::CannotDelete, {backup, std::strerror(errno)});
         return false;
     }
-    if (lastVersion != 0 && std::rename(catalogPath.c_str(), backup.c_str()) != 0) {
+    // A second name for the old file rather than a rename: the catalog stays in place until
+    // its new contents have replaced it whole.
+    if (lastVersion != 0 && ::link(catalogPath.c_str(), backup.c_str()) != 0 &&
+        std::rename(catalogPath.c_str(), backup.c_str()) != 0) {
         errorText = textArgs(catalog_text::CannotRename, {catalogPath, std::strerror(errno)});
         return false;
     }
@@ -65,7 +69,8 @@ CatalogSaveStep prepareCatalogSave(const std::string& catalogPath, uint8_t lastV
         errorText = textArgs(catalog_text::CannotDelete, {keep, std::strerror(errno)});
         return CatalogSaveStep::Fail;
     }
-    if (std::rename(catalogPath.c_str(), keep.c_str()) != 0) {
+    if (::link(catalogPath.c_str(), keep.c_str()) != 0 &&
+        std::rename(catalogPath.c_str(), keep.c_str()) != 0) {
         errorText = textArgs(catalog_text::CannotRename, {catalogPath, std::strerror(errno)});
         return CatalogSaveStep::Fail;
     }

@@ -1,10 +1,11 @@
 #include "catalogs/catalog_io.h"
 
-#include "catalogs/catalog_texts.h"
-
+#include "base/atomic_file.h"
 #include "base/bytes.h"
 #include "base/cp1251.h"
+#include "base/file_handle.h"
 #include "catalogs/bmp_image.h"
+#include "catalogs/catalog_texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,9 +128,10 @@ std::string systemError(const char* what, const std::string& path, int code)
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    int code = 0;
+    FILE* f = openRegularStream(path, code);
     if (f == nullptr) {
-        error = systemError(catalog_text::CannotOpen, path, errno);
+        error = systemError(catalog_text::CannotOpen, path, code);
         return false;
     }
     uint8_t buffer[64 * 1024];
@@ -151,19 +153,16 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        error = systemError(catalog_text::CannotCreate, path, errno);
+    AtomicFile f;
+    if (!f.open(path)) {
+        error = systemError(catalog_text::CannotCreate, path, f.errorCode());
         return false;
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (!ok)
-        error = systemError(catalog_text::CannotWrite, path, errno);
-    if (std::fclose(f) != 0 && ok) {
-        error = systemError(catalog_text::CannotWrite, path, errno);
-        ok = false;
+    if (!f.write(bytes.data(), bytes.size()) || !f.commit()) {
+        error = systemError(catalog_text::CannotWrite, path, f.errorCode());
+        return false;
     }
-    return ok;
+    return true;
 }
 
 bool fileExists(const std::string& path)

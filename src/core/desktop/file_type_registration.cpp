@@ -1,5 +1,6 @@
 #include "desktop/file_type_registration.h"
 
+#include "base/atomic_file.h"
 #include "base/text_args.h"
 #include "desktop/desktop_texts.h"
 
@@ -25,22 +26,9 @@ namespace fs = std::filesystem;
 namespace rizud {
 namespace {
 
-bool writeFileAtomically(const std::string& name, const std::string& text, std::string& error)
+bool writeTextFile(const std::string& name, const std::string& text, std::string& error)
 {
-    const std::string tmp = name + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = textArgs(desktop_text::CannotWrite, {tmp});
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, name, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    if (!writeFileAtomically(name, text)) {
         error = textArgs(desktop_text::CannotWrite, {name});
         return false;
     }
@@ -197,12 +185,12 @@ bool RegisterDataFileType(const DataFileTypeTarget& target, std::string& errorTe
     std::error_code ec;
     fs::create_directories(home / "mime" / "packages", ec);
     fs::create_directories(appsFolder, ec);
-    if (!writeFileAtomically((home / "applications" / kDesktopFile).string(),
-                             desktopEntryText(quoted), errorText))
+    if (!writeTextFile((home / "applications" / kDesktopFile).string(), desktopEntryText(quoted),
+                       errorText))
         return false;
     // The MIME package last: it is what marks the type as registered.
-    if (!writeFileAtomically((home / "mime" / "packages" / kMimePackageFile).string(),
-                             mimePackageText(), errorText))
+    if (!writeTextFile((home / "mime" / "packages" / kMimePackageFile).string(), mimePackageText(),
+                       errorText))
         return false;
     if (written)
         *written = true;

@@ -32,7 +32,9 @@ int openRecordingFile(const std::string& path, DataFileContent& content, FileHan
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "no such file: " + path;
+        // A pipe or a device would block or never end: it is not read.
+        error = std::filesystem::exists(path, ec) ? "not a regular file: " + path
+                                                  : "no such file: " + path;
         return 2;
     }
     if (std::filesystem::path(path).extension() != ".qx") {

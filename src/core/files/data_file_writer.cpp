@@ -1,6 +1,6 @@
 #include "files/data_file_writer.h"
 
-#include "base/pending_file.h"
+#include "base/atomic_file.h"
 #include "files/export_messages.h"
 
 #include <algorithm>
@@ -20,9 +20,9 @@ bool sameFile(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty())
         return false;
-    std::error_code ec1, ec2;
-    if (std::filesystem::equivalent(a, b, ec1))
+    if (sameFileOnDisk(a, b))
         return true;
+    std::error_code ec1, ec2;
     const auto ca = std::filesystem::weakly_canonical(a, ec1);
     const auto cb = std::filesystem::weakly_canonical(b, ec2);
     return !ec1 && !ec2 ? ca == cb : a == b;
@@ -53,7 +53,7 @@ int64_t evenDown(int64_t v)
 // The written file: every write goes through here and counts its bytes.
 class ChunkWriter {
 public:
-    ChunkWriter(FileHandle& file, const std::string& name, std::string& error)
+    ChunkWriter(AtomicFile& file, const std::string& name, std::string& error)
         : m_file(file), m_name(name), m_error(error)
     {
     }
@@ -63,6 +63,7 @@ public:
     bool write(const void* data, size_t n)
     {
         if (!m_file.writeAt(m_pos, data, n)) {
+            // A file-size limit or a full disk ends here.
             m_error = msg::cannotWrite(m_name);
             return false;
         }
@@ -125,7 +126,7 @@ public:
     }
 
 private:
-    FileHandle& m_file;
+    AtomicFile& m_file;
     const std::string& m_name;
     std::string& m_error;
     uint64_t m_pos = 0;
@@ -349,15 +350,13 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, s
         applyPartToView(view, request, part.count, rate, stream);
     }
 
-    const bool tmpRoute = isFileSource(source) && sameFile(target, state.openFileName);
-    const std::string writeName = tmpRoute ? target + ".tmp" : target;
-    FileHandle file = FileHandle::create(writeName);
-    if (!file.isOpen()) {
-        error = msg::cannotCreate(writeName);
+    // The old file, the open recording among them, stays whole until the new one is complete.
+    AtomicFile file;
+    if (!file.open(target)) {
+        error = msg::cannotCreate(target);
         return false;
     }
-    PendingFile pending(writeName);
-    ChunkWriter out(file, writeName, error);
+    ChunkWriter out(file, target, error);
     uint64_t dataOffset = 0;
     const PartBounds* partOrNull = isPart ? &part : nullptr;
     const bool stream = mode == DataFileMode::Stream;
@@ -367,20 +366,17 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, s
         ok = writeOscChunks(out, request, frameSetup, partOrNull, dataOffset);
     else if (ok)
         ok = writeRecordingChunks(out, request, state, mode, partOrNull, dataOffset, error);
-    if (ok && !file.close()) {
-        error = msg::cannotWrite(writeName);
-        ok = false;
-    }
     if (!ok)
-        return false; // the pending file goes with the guard
-    // From here the file stays: a part or a frame is done, and the switch answers for the
-    // rest.
-    pending.keep();
-    if (isPart || mode == DataFileMode::Osc)
+        return false; // the unfinished file goes with its writer
+    if (isPart || mode == DataFileMode::Osc) {
+        if (!file.commit()) {
+            error = msg::cannotWrite(target);
+            return false;
+        }
         return true;
-
-    // A whole frame or stream recording was saved: the new file becomes the open data file.
-    return switchToSavedFile(state, {writeName, target, mode, dataOffset}, error, ops);
+    }
+    // A whole frame or stream recording: the new file becomes the open data file.
+    return switchToSavedFile(state, file, {target, mode, dataOffset}, error, ops);
 }
 
 } // namespace rizud

@@ -1,5 +1,6 @@
 #include "files/raw_export.h"
 
+#include "base/atomic_file.h"
 #include "files/export_messages.h"
 #include "files/series_lookup.h"
 
@@ -23,17 +24,13 @@ std::string safeSuffix(std::string s)
 bool writeDoubles(const std::string& path, const std::vector<double>& values, int start, int end,
                   std::string& error)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f) {
+    AtomicFile f;
+    if (!f.open(path)) {
         error = msg::cannotCreate(path);
         return false;
     }
     const size_t count = end > start ? size_t(end - start) : 0;
-    if (count > 0 && std::fwrite(values.data() + start, sizeof(double), count, f.get()) != count) {
-        error = msg::cannotWrite(path);
-        return false;
-    }
-    if (std::fclose(f.release()) != 0) {
+    if ((count > 0 && !f.write(values.data() + start, sizeof(double) * count)) || !f.commit()) {
         error = msg::cannotWrite(path);
         return false;
     }

@@ -1,6 +1,5 @@
 #include "files/saved_file_switch.h"
 
-#include "base/pending_file.h"
 #include "files/data_file_writer.h"
 #include "files/export_messages.h"
 
@@ -20,28 +19,21 @@ const SavedFileOps& SavedFileOps::system()
     return ops;
 }
 
-bool switchToSavedFile(RecordingState& state, const SavedFile& saved, std::string& error,
-                       const SavedFileOps& ops)
+bool switchToSavedFile(RecordingState& state, AtomicFile& written, const SavedFile& saved,
+                       std::string& error, const SavedFileOps& ops)
 {
-    const bool tmpRoute = saved.writtenName != saved.target;
-    // Until it is the open data file, the written file is removed on failure.
-    PendingFile pending(saved.writtenName);
-    if (tmpRoute) {
-        // The old file stays open meanwhile: its handle keeps reading the old recording even
-        // after the rename has replaced the name.
-        if (const int code = ops.rename(saved.writtenName, saved.target); code != 0) {
-            error = msg::cannotOverwrite(uint32_t(code), saved.target);
-            return false;
-        }
-        // Renamed, it already is the recording under the old name: it stays whatever follows.
-        pending.keep();
-    }
-    FileHandle reopened = ops.openRead(saved.target);
+    // Opened before it takes the name: a failure here leaves the old target untouched. The
+    // old file stays open meanwhile; its handle keeps reading the old recording even after
+    // the rename has replaced the name.
+    FileHandle reopened = ops.openRead(written.readPath());
     if (!reopened.isOpen()) {
         error = msg::cannotOverwrite(uint32_t(reopened.lastError()), saved.target);
         return false;
     }
-    pending.keep();
+    if (!written.commit(ops.rename)) {
+        error = msg::cannotOverwrite(uint32_t(written.errorCode()), saved.target);
+        return false;
+    }
 
     if (state.source == dsFrameSwap || state.source == dsRecSwap) {
         if (state.releaseSwap)

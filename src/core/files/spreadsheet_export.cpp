@@ -1,5 +1,6 @@
 #include "files/spreadsheet_export.h"
 
+#include "base/atomic_file.h"
 #include "base/bytes.h"
 #include "base/cp1251.h"
 #include "files/export_messages.h"
@@ -94,14 +95,13 @@ bool SaveSpreadsheet(const std::string& fileName, const SeriesList& series,
     }
     w.record(0x000A, {});
 
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(fileName.c_str(), "wb"), &std::fclose);
-    if (!f) {
+    AtomicFile f;
+    if (!f.open(fileName)) {
         error = msg::cannotCreate(fileName);
         return false;
     }
     const auto& bytes = w.bytes();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-        std::fclose(f.release()) != 0) {
+    if (!f.write(bytes.data(), bytes.size()) || !f.commit()) {
         error = msg::cannotWrite(fileName);
         return false;
     }

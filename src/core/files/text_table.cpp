@@ -1,5 +1,6 @@
 #include "files/text_table.h"
 
+#include "base/atomic_file.h"
 #include "base/cp1251.h"
 #include "files/export_messages.h"
 #include "files/series_lookup.h"
@@ -157,16 +158,12 @@ bool SaveTextTable(const std::string& fileName, const SeriesList& series, const 
         return true;
     const std::string bytes = utf8ToCp1251(
         BuildTextTable(series, xTitle, header, width, xColumn, min, max, forCodePage1251(seps)));
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(fileName.c_str(), "wb"), &std::fclose);
-    if (!f) {
+    AtomicFile f;
+    if (!f.open(fileName)) {
         error = msg::cannotCreate(fileName);
         return false;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-        error = msg::cannotWrite(fileName);
-        return false;
-    }
-    if (std::fclose(f.release()) != 0) {
+    if (!f.write(bytes) || !f.commit()) {
         error = msg::cannotWrite(fileName);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "interop/csv_export.h"
 
+#include "base/atomic_file.h"
 #include "base/unit_texts.h"
 
 #include <charconv>
@@ -42,8 +43,8 @@ void appendNumber(std::string& out, double v)
 bool writeCsv(RecordingBlocks& rec, const std::string& path, std::string& error)
 {
     error.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
+    AtomicFile file;
+    if (!file.open(path)) {
         error = "cannot create " + path;
         return false;
     }
@@ -73,21 +74,20 @@ bool writeCsv(RecordingBlocks& rec, const std::string& path, std::string& error)
                 text += logic[i] ? ",1" : ",0";
             text += '\n';
         }
-        if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
+        if (!file.write(text)) {
             error = "cannot write " + path;
             ok = false;
         }
         text.clear();
     }
-    if (ok && rec.samples() == 0 &&
-        std::fwrite(text.data(), 1, text.size(), file.get()) != text.size())
-        ok = false;
-    if (std::fclose(file.release()) != 0 && ok) {
+    if (ok && rec.samples() == 0 && !file.write(text)) {
         error = "cannot write " + path;
         ok = false;
     }
-    if (!ok)
-        ::unlink(path.c_str());
+    if (ok && !file.commit()) {
+        error = "cannot write " + path;
+        ok = false;
+    }
     return ok;
 }
 

@@ -1,12 +1,25 @@
 #include "interop/zip_archive.h"
 
+#include "base/atomic_file.h"
+#include "base/file_handle.h"
+
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <unistd.h>
 
 namespace rizud {
+
+// The archive's own file: libzip writes it through the atomic writer instead of its own
+// named temporary, so a killed export leaves nothing behind and a failed one the old file.
+struct ArchiveTarget {
+    AtomicFile file;
+    std::string path;
+    uint64_t pos = 0;
+    zip_error_t error;
+};
 
 namespace {
 
@@ -76,6 +89,68 @@ zip_int64_t lazyCallback(void* state, void* data, zip_uint64_t len, zip_source_c
     }
 }
 
+zip_int64_t targetCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* t = static_cast<ArchiveTarget*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_STAT:
+        // Always a new archive: whatever is at the path is replaced whole. libzip takes a
+        // read error of ENOENT for "no such archive yet".
+        zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_REMOVE:
+        return 0;
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL:
+        zip_error_set(&t->error, ZIP_ER_INTERNAL, 0);
+        return -1;
+    case ZIP_SOURCE_BEGIN_WRITE:
+        if (!t->file.open(t->path)) {
+            zip_error_set(&t->error, ZIP_ER_TMPOPEN, t->file.errorCode());
+            return -1;
+        }
+        t->pos = 0;
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (!t->file.writeAt(t->pos, data, size_t(len))) {
+            zip_error_set(&t->error, ZIP_ER_WRITE, t->file.errorCode());
+            return -1;
+        }
+        t->pos += len;
+        return zip_int64_t(len);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t to =
+            zip_source_seek_compute_offset(t->pos, t->file.size(), data, len, &t->error);
+        if (to < 0)
+            return -1;
+        t->pos = uint64_t(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return zip_int64_t(t->pos);
+    case ZIP_SOURCE_COMMIT_WRITE:
+        if (!t->file.commit()) {
+            zip_error_set(&t->error, ZIP_ER_WRITE, t->file.errorCode());
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        t->file.discard();
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&t->error, data, len);
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+        zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 } // namespace
 
 ZipReader::ZipReader() = default;
@@ -89,8 +164,14 @@ ZipReader::~ZipReader()
 bool ZipReader::openFile(const std::string& path, std::string& error)
 {
     int code = 0;
-    m_zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    const int fd = openRegularFile(path, code);
+    if (fd < 0) {
+        error = "cannot read the archive " + path + ": " + openErrorText(code);
+        return false;
+    }
+    m_zip = zip_fdopen(fd, ZIP_CHECKCONS, &code);
     if (!m_zip) {
+        ::close(fd); // libzip keeps the descriptor only on success
         error = "cannot read the archive " + path + ": " + zipErrorText(code);
         return false;
     }
@@ -184,6 +265,8 @@ void ZipReader::Cursor::close()
     m_file = nullptr;
 }
 
+ZipWriter::ZipWriter() = default;
+
 ZipWriter::~ZipWriter()
 {
     discard();
@@ -191,13 +274,22 @@ ZipWriter::~ZipWriter()
 
 bool ZipWriter::create(const std::string& path, std::string& error)
 {
-    int code = 0;
-    m_zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    discard();
+    m_target = std::make_unique<ArchiveTarget>();
+    m_target->path = path;
+    zip_error_init(&m_target->error);
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* src = zip_source_function_create(targetCallback, m_target.get(), &e);
+    if (src)
+        m_zip = zip_open_from_source(src, ZIP_CREATE | ZIP_TRUNCATE, &e);
     if (!m_zip) {
-        error = "cannot create " + path + ": " + zipErrorText(code);
-        return false;
+        error = "cannot create " + path + ": " + zip_error_strerror(&e);
+        if (src)
+            zip_source_free(src);
     }
-    return true;
+    zip_error_fini(&e);
+    return m_zip != nullptr;
 }
 
 bool ZipWriter::add(const std::string& name, uint64_t size, bool compress, Producer producer,
@@ -247,6 +339,7 @@ bool ZipWriter::close(std::string& error)
         return false;
     }
     m_zip = nullptr;
+    discard();
     return true;
 }
 
@@ -255,6 +348,9 @@ void ZipWriter::discard()
     if (m_zip)
         zip_discard(m_zip);
     m_zip = nullptr;
+    if (m_target)
+        zip_error_fini(&m_target->error);
+    m_target.reset();
 }
 
 } // namespace rizud

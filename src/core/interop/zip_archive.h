@@ -14,6 +14,8 @@ struct zip_file;
 
 namespace rizud {
 
+struct ArchiveTarget;
+
 class ZipReader {
 public:
     ZipReader();
@@ -66,7 +68,7 @@ public:
     // Fills the entry's bytes when the archive writes it.
     using Producer = std::function<bool(std::vector<uint8_t>& bytes)>;
 
-    ZipWriter() = default;
+    ZipWriter();
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -86,6 +88,7 @@ public:
 
 private:
     zip* m_zip = nullptr;
+    std::unique_ptr<ArchiveTarget> m_target; // the file the archive goes to
     std::string m_producerError;
 };
 

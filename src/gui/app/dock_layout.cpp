@@ -1,9 +1,12 @@
 #include "app/dock_layout.h"
 
+#include "base/atomic_file.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QMainWindow>
-#include <QSaveFile>
+
+#include <cstring>
 
 namespace rizud {
 namespace {
@@ -23,10 +26,11 @@ bool saveDockLayout(const QMainWindow& window, const QString& fileName, QString*
         out.setVersion(QDataStream::Qt_6_0);
         out << kMagic << kVersion << window.saveGeometry() << window.saveState(kStateVersion);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    int code = 0;
+    if (!writeFileAtomically(QFile::encodeName(fileName).toStdString(),
+                             std::string_view(bytes.constData(), size_t(bytes.size())), &code)) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
     return true;

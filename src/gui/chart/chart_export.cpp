@@ -5,6 +5,8 @@
 #include "chart_panel.h"
 #include "emf_writer.h"
 
+#include "base/atomic_file.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
+
+#include <cstring>
 
 namespace rizud {
 namespace {
@@ -92,19 +96,23 @@ bool saveChartPicture(ChartPanel& chart, const QString& fileName, QString& error
         errorText = QString::fromUtf8(chart_text::UnknownPictureFormat).arg(fileName);
         return false;
     }
+    QByteArray bytes;
     if (format == PictureFormat::Bmp || format == PictureFormat::Png) {
-        const QImage image = chartBitmap(chart);
-        if (!image.save(fileName, format == PictureFormat::Bmp ? "BMP" : "PNG")) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!chartBitmap(chart).save(&buffer, format == PictureFormat::Bmp ? "BMP" : "PNG")) {
             errorText = QString::fromUtf8(chart_text::CannotWriteFile).arg(fileName);
             return false;
         }
-        return true;
+    } else {
+        bytes = format == PictureFormat::Svg ? chartSvg(chart) : chartEmf(chart);
     }
-    const QByteArray bytes = format == PictureFormat::Svg ? chartSvg(chart) : chartEmf(chart);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size()) {
-        errorText = file.errorString();
+    // The picture is whole in memory: the old file is replaced only by a complete one.
+    int code = 0;
+    if (!writeFileAtomically(QFile::encodeName(fileName).toStdString(),
+                             std::string_view(bytes.constData(), size_t(bytes.size())), &code)) {
+        errorText = QString::fromUtf8(chart_text::CannotWriteFile).arg(fileName) +
+                    QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "emf_records.h"
 
+#include "base/atomic_file.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QTextItem>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -509,10 +512,10 @@ QByteArray EmfPaintDevice::data() const
 bool EmfPaintDevice::save(const QString& fileName, QString& errorText) const
 {
     const QByteArray bytes = data();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size()) {
-        errorText = file.errorString();
+    int code = 0;
+    if (!writeFileAtomically(QFile::encodeName(fileName).toStdString(),
+                             std::string_view(bytes.constData(), size_t(bytes.size())), &code)) {
+        errorText = QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
     return true;

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <stdlib.h>
 
 namespace rizud {
 namespace {
@@ -122,13 +124,15 @@ TEST(IniFile, FailedSaveKeepsThePreviousFile)
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/RiZud.ini";
     writeBytes(path, "[Main]\r\nA=1\r\n");
-    // A folder in the way of the temporary file makes the save fail before the rename.
-    std::filesystem::create_directories(path + ".tmp");
     IniFile ini(path);
     ASSERT_TRUE(ini.load());
     ini.writeInteger("Main", "A", 2);
+    // A disk that fills up half way through the new file.
+    ::setenv("RIZUD_WRITE_FAULT", "enospc:4", 1);
     EXPECT_FALSE(ini.save());
+    ::unsetenv("RIZUD_WRITE_FAULT");
     EXPECT_EQ(fileBytes(path), "[Main]\r\nA=1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     std::filesystem::remove_all(dir);
 }
 
