@@ -10,6 +10,7 @@
 #include "files/channel_colors.h"
 #include "files/channel_views.h"
 #include "files/overview_builder.h"
+#include "files/overview_cache.h"
 #include "files/stream_view_reader.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ const char* streamColumns(const OpenedSelection& opened, const std::string& path
                           EnvelopeSet& out)
 {
     const TAdcStreamSetup& setup = opened.content.streamSetup;
+    if (std::string note; !usableCacheFolder(overviewCacheFolder(), &note, false))
+        std::fprintf(stderr, "rizud-cli: %s\n", note.c_str());
     FileStreamSource source;
     if (!source.open(path, setup, opened.content.dataOffset, opened.content.dataBytes,
                      overviewCachePath(path)))
@@ -171,6 +174,8 @@ void run(const Options& opt)
         fail("unknown picture type of " + opt.out + "; use .png, .bmp, .svg or .emf");
         return;
     }
+    if (refuseOutputOverInput(opt.out, opt.selection.file))
+        return;
     OpenedSelection opened;
     if (!openSelection(opt.selection, opened))
         return;

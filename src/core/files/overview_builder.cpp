@@ -36,6 +36,7 @@ bool OverviewBuilder::start(const std::string& path, const TAdcStreamSetup& setu
     m_complete = false;
     m_done = true;
     m_cachePath = cachePath;
+    m_sourcePath = path;
     m_file = FileHandle::openRead(path);
     if (!m_file.isOpen() || !overviewKeyOf(m_file.fd(), setup, dataOffset, dataBytes, m_key)) {
         m_overview.reset(setup);
@@ -92,7 +93,7 @@ void OverviewBuilder::build(uint64_t dataOffset, uint64_t dataBytes, uint64_t sa
     if (ok && !m_cancel) {
         m_overview.finish(samples);
         m_complete = true;
-        saveOverview(m_cachePath, m_key, m_overview);
+        saveOverview(m_cachePath, m_key, m_overview, m_sourcePath);
     }
     m_file = FileHandle{};
     m_done = true;

@@ -50,6 +50,7 @@ private:
     FileHandle m_file;
     OverviewKey m_key;
     std::string m_cachePath;
+    std::string m_sourcePath; // stored in the cache to know when the recording is gone
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_done{true};
