@@ -171,12 +171,15 @@ nlohmann::json resultsJson(const TSecondaryCalcPrm& p, const ResultList& list, b
     return doc;
 }
 
-void finish(const Options& opt, const TSecondaryCalcPrm* p, const ResultList& list)
+// Prints the results and writes the report; false when the report could not be written.
+bool finish(const Options& opt, const TSecondaryCalcPrm* p, const ResultList& list)
 {
+    bool reported = true;
     if (!opt.report.empty()) {
         std::string error;
-        if (!list.saveReport(opt.report, error))
-            std::cerr << "rizud-cli: " << error << "\n";
+        reported = list.saveReport(opt.report, error);
+        if (!reported)
+            std::cerr << "rizud-cli: " << oneLine(error) << "\n";
     }
     if (opt.json) {
         static const TSecondaryCalcPrm empty;
@@ -187,6 +190,27 @@ void finish(const Options& opt, const TSecondaryCalcPrm* p, const ResultList& li
         for (const auto& line : list.lines())
             fmt::print("{}\n", line);
     }
+    return reported;
+}
+
+// Numbers the option checks let through (nan passes every range) or that only make sense
+// together; refused with one line.
+bool validNumbers(const Options& opt)
+{
+    if (!(opt.advance >= 0 && opt.advance <= 90))
+        return fail("--advance must be a number of degrees in 0..90", 105) == 0;
+    if (opt.cylinder < 1)
+        return fail("--cylinder must be a cylinder number, 1 or more", 105) == 0;
+    for (const auto& [name, value] :
+         {std::pair{"--spark-min", opt.sparkMin}, std::pair{"--spark-max", opt.sparkMax},
+          std::pair{"--burn-min", opt.burnMin}, std::pair{"--burn-max", opt.burnMax}})
+        if (value && !std::isfinite(*value))
+            return fail(std::string(name) + " must be a number of volts", 105) == 0;
+    if (opt.sparkMin && opt.sparkMax && *opt.sparkMin > *opt.sparkMax)
+        return fail("--spark-min is above --spark-max", 105) == 0;
+    if (opt.burnMin && opt.burnMax && *opt.burnMin > *opt.burnMax)
+        return fail("--burn-min is above --burn-max", 105) == 0;
+    return true;
 }
 
 void run(const Options& opt)
@@ -194,10 +218,16 @@ void run(const Options& opt)
     DataFileContent content;
     FileHandle file;
     std::string error;
-    if (openRecordingFile(opt.file, content, file, error) != 0) {
-        fail(error, 1); // 2 is kept for a start refused by the checks
+    if (const int code = openRecordingFile(opt.file, content, file, error); code != 0) {
+        // A damaged file is 3 as for every command; 2 is kept for a start refused by the
+        // checks, so a missing file is 1.
+        fail(error, code == 3 ? 3 : 1);
         return;
     }
+    if (!opt.report.empty() && refuseOutputOverInput(opt.report, opt.file))
+        return;
+    if (!validNumbers(opt))
+        return;
     SecControls controls;
     controls.mode = opt.mode == "single"       ? SecMode::SingleCylinder
                     : opt.mode == "sequential" ? SecMode::Sequential
@@ -239,8 +269,7 @@ void run(const Options& opt)
 
     ResultList list;
     if (!runStartChecks(controls, check, list)) {
-        finish(opt, nullptr, list);
-        exitStatus() = 2;
+        exitStatus() = finish(opt, nullptr, list) ? 2 : 1;
         return;
     }
 
@@ -276,8 +305,7 @@ void run(const Options& opt)
     if (analysis.prm().cycles.empty())
         list.addInfo(sec_text::kNoCycles);
     analysis.stop();
-    finish(opt, &analysis.prm(), list);
-    exitStatus() = 0;
+    exitStatus() = finish(opt, &analysis.prm(), list) ? 0 : 1;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "base/program_folder.h"
 #include "base/ui_dispatcher.h"
 #include "catalogs/saved_bindings.h"
+#include "device/adc_setup.h"
 #include "device/calibration.h"
 #include "device/command_encoding.h"
 #include "device/device_link.h"
@@ -56,6 +57,7 @@ struct RecordOptions {
     std::shared_ptr<EngineOptions> engine = std::make_shared<EngineOptions>(); // --engine
     std::string out;
     bool json = false;
+    bool framesGiven = false; // --frames was on the command line (0 is then refused)
 };
 
 // What the options come to, checked.
@@ -100,8 +102,21 @@ bool makePlan(const RecordOptions& o, RecordPlan& plan)
     }
     if (count == 0)
         return fail("--channels needs at least one analog channel 1..8") == 0;
-    if (!(o.rate > 0))
-        return fail("--rate must be above 0 Hz") == 0;
+    if (!(o.rate > 0) || !std::isfinite(o.rate))
+        return fail("--rate must be a number of hertz above 0", 105) == 0;
+    if (!std::isfinite(o.level))
+        return fail("--level must be a number of volts", 105) == 0;
+    if (!(o.rangeVolts > 0) || !std::isfinite(o.rangeVolts))
+        return fail("--range must be a number of volts above 0", 105) == 0;
+    if (o.seconds < 0 || !std::isfinite(o.seconds))
+        return fail("--seconds must be a number above 0", 105) == 0;
+    if (o.framesGiven && o.frames == 0)
+        return fail("--frames must be 1 or more", 105) == 0;
+    if (o.rangeVolts > kRangeFullScale[0])
+        std::fprintf(stderr,
+                     "rizud-cli: --range %g V is beyond the widest input range; "
+                     "recording at ±%g V\n",
+                     o.rangeVolts, kRangeFullScale[0]);
     AcquisitionParams& a = plan.params;
     a.setAllRanges(RangeIndexFor(o.rangeVolts));
     a.rate = o.rate;
@@ -127,6 +142,17 @@ bool makePlan(const RecordOptions& o, RecordPlan& plan)
     if (plan.mode == DataFileMode::Osc && (o.frames != 0 || o.seconds != 0))
         return fail("--mode osc records one frame; --frames and --seconds do not apply") == 0;
     return true;
+}
+
+// The instrument records at the nearest rate it can do; one that is far from the asked one
+// (a rate beyond its limits) is said, so that nothing is changed silently.
+void noteRateUsed(double asked, double used)
+{
+    if (used > 0 && std::fabs(used - asked) > 0.01 * asked)
+        std::fprintf(stderr,
+                     "rizud-cli: --rate %g Hz is beyond what the instrument does here; "
+                     "recorded at %g Hz\n",
+                     asked, used);
 }
 
 // Demo signals of the simulator: a sine of its own on every analog input, a square wave on
@@ -197,6 +223,7 @@ bool recordOsc(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     r.frameSetup = s;
     r.frameSamples = engine.displayedSamples().data();
     r.frameSampleBytes = std::min<size_t>(engine.displayedSamples().size(), s.FrameBytes);
+    noteRateUsed(o.rate, s.Rate);
     setViewRange(r, -double(s.PreTrigger) / s.Rate, (double(s.Length) - 1 - s.PreTrigger) / s.Rate,
                  0);
     RecordingState state;
@@ -239,6 +266,7 @@ bool recordFrames(const RecordOptions& o, const RecordPlan& p, EventLoop& loop)
     r.frameSetup = last;
     r.frameIndex.CurrentFrame = nav.current;
     r.frameIndex.entries = store.index();
+    noteRateUsed(o.rate, last.Rate);
     setViewRange(r, -double(last.PreTrigger) / last.Rate,
                  (double(last.Length) - 1 - last.PreTrigger) / last.Rate, store.totalDuration());
     RecordingState state;
@@ -317,6 +345,7 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
     DataFileWriteRequest r = panelDefaultRequest(p.params, p.mode, o.rangeVolts, p.sensors);
     r.fileName = o.out;
     r.streamSetup = s;
+    noteRateUsed(o.rate, s.Rate);
     const double first = -double(s.PreTrigger) / s.Rate;
     setViewRange(r, first, first + (double(s.SampleCount) - 1) / s.Rate,
                  double(s.SampleCount) / s.Rate / 86400);
@@ -330,6 +359,7 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
     std::string error;
     if (!WriteDataFile(r, state, error))
         return fail(oneLine(error)) == 0;
+    summary["rate"] = s.Rate; // the rate used, not the one asked
     summary["samples"] = uint32_t(s.SampleCount);
     summary["streamBytes"] = uint32_t(s.StreamBytes);
     return true;
@@ -390,8 +420,7 @@ void addRecordCommand(CLI::App& app)
         ->capture_default_str();
     cmd->add_option("--pretrigger", o->pretrigger, "pre-trigger samples")->capture_default_str();
     cmd->add_option("--range", o->rangeVolts, "input range of all channels, volts (full scale)")
-        ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->capture_default_str();
     cmd->add_option("--trigger", o->trigger, "none, abs, dif or logic")
         ->capture_default_str()
         ->check(CLI::IsMember({"none", "abs", "dif", "logic"}));
@@ -404,12 +433,14 @@ void addRecordCommand(CLI::App& app)
     auto* frames = cmd->add_option("--frames", o->frames, "frames to record (--mode frame)");
     auto* seconds = cmd->add_option("--seconds", o->seconds, "seconds to record");
     frames->excludes(seconds);
-    seconds->check(CLI::PositiveNumber);
     cmd->add_option("--out", o->out, "the .qx file to write")->required();
     cmd->add_flag("--json", o->json,
                   "print what was recorded as JSON (recorder: with how far the ring fell behind)");
     addEngineOptions(cmd, *o->engine);
-    cmd->callback([o] { runRecord(*o); });
+    cmd->callback([o, frames] {
+        o->framesGiven = frames->count() > 0;
+        runRecord(*o);
+    });
 }
 
 } // namespace rizud::cli

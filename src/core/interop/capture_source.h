@@ -29,6 +29,10 @@ public:
     // Time of the first sample, seconds (a time column may start before 0).
     double startTime() const { return m_startTime; }
 
+    // Samples per channel when the capture states them before it is read (a session's
+    // archive directory); 0 when only reading tells.
+    virtual uint64_t knownSamples() const { return 0; }
+
     // Goes back to the first sample.
     virtual bool rewind(std::string& error) = 0;
     // Reads the next block of at most maxSamples samples; count 0 at the end.

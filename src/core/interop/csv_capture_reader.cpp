@@ -1,5 +1,6 @@
 #include "interop/csv_capture_reader.h"
 
+#include "base/file_handle.h"
 #include "interop/interop_texts.h"
 
 #include <algorithm>
@@ -76,16 +77,14 @@ bool isTimeTitle(const std::string& title)
 
 } // namespace
 
-CsvCaptureReader::~CsvCaptureReader()
-{
-    std::free(m_lineBuffer);
-}
+CsvCaptureReader::~CsvCaptureReader() = default;
 
 bool CsvCaptureReader::openFile(const std::string& path, double rate, std::string& error)
 {
-    m_file.reset(std::fopen(path.c_str(), "rb"));
+    int code = 0;
+    m_file.reset(openRegularStream(path, code));
     if (!m_file) {
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + openErrorText(code);
         return false;
     }
     return start(rate, error);
@@ -94,27 +93,63 @@ bool CsvCaptureReader::openFile(const std::string& path, double rate, std::strin
 bool CsvCaptureReader::openText(const std::string& text, double rate, std::string& error)
 {
     m_text = text;
+    m_textPos = 0;
     return start(rate, error);
+}
+
+int CsvCaptureReader::getChar()
+{
+    if (m_file)
+        return std::getc(m_file.get());
+    return m_textPos < m_text.size() ? static_cast<unsigned char>(m_text[m_textPos++]) : EOF;
+}
+
+int CsvCaptureReader::peekChar()
+{
+    if (m_file) {
+        const int c = std::getc(m_file.get());
+        if (c != EOF)
+            std::ungetc(c, m_file.get());
+        return c;
+    }
+    return m_textPos < m_text.size() ? static_cast<unsigned char>(m_text[m_textPos]) : EOF;
 }
 
 bool CsvCaptureReader::nextLine(std::string& line)
 {
     ++m_line;
-    if (m_file) {
-        const ssize_t n = ::getline(&m_lineBuffer, &m_lineCapacity, m_file.get());
-        if (n < 0)
+    line.clear();
+    // Before the header is known, its columns are counted as they come: a header of
+    // millions of columns is refused without being held.
+    const bool header = m_fields.empty();
+    size_t separators[3] = {0, 0, 0};
+    bool any = false;
+    for (int c = getChar(); c != EOF; c = getChar()) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (c == '\r') { // "\r\n", or a lone "\r" of old Mac files
+            if (peekChar() == '\n')
+                getChar();
+            break;
+        }
+        if (line.size() >= kMaxCsvLineBytes) {
+            m_lineError = "CSV line " + std::to_string(m_line) + " is longer than " +
+                          std::to_string(kMaxCsvLineBytes / 1024) + " KiB";
             return false;
-        line.assign(m_lineBuffer, size_t(n));
-    } else {
-        if (m_textPos >= m_text.size())
-            return false;
-        size_t end = m_text.find('\n', m_textPos);
-        end = end == std::string::npos ? m_text.size() : end + 1;
-        line.assign(m_text, m_textPos, end - m_textPos);
-        m_textPos = end;
+        }
+        if (header) {
+            const int k = c == ',' ? 0 : c == ';' ? 1 : c == '\t' ? 2 : -1;
+            if (k >= 0 && ++separators[k] >= kMaxCsvColumns) {
+                m_lineError = "CSV line " + std::to_string(m_line) + " has more than " +
+                              std::to_string(kMaxCsvColumns) + " columns";
+                return false;
+            }
+        }
+        line += char(c);
     }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
+    if (!any)
+        return false;
     // Spreadsheet programs start their CSV files with a UTF-8 byte order mark.
     if (m_line == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
         line.erase(0, 3);
@@ -126,10 +161,23 @@ bool CsvCaptureReader::start(double rate, std::string& error)
     m_givenRate = rate;
     std::string line;
     long offset = 0;
+    m_lineError.clear();
+    // UTF-16 text reads as bytes with a zero in every other place: say so by name.
+    const int first = peekChar();
+    if (first == 0xFF || first == 0xFE) {
+        error = "the CSV file is UTF-16 text (it starts with a byte order mark); save it as "
+                "UTF-8 or plain text";
+        return false;
+    }
     do {
         offset = m_file ? std::ftell(m_file.get()) : long(m_textPos);
         if (!nextLine(line)) {
-            error = "the CSV file holds no rows";
+            error = m_lineError.empty() ? "the CSV file holds no rows" : m_lineError;
+            return false;
+        }
+        if (line.find('\0') != std::string::npos) {
+            error = "the CSV file holds zero bytes, as UTF-16 text does; save it as UTF-8 or "
+                    "plain text";
             return false;
         }
     } while (isComment(line));
@@ -212,7 +260,10 @@ bool CsvCaptureReader::read(size_t maxSamples, CaptureBlock& block, std::string&
         v.clear();
     block.count = 0;
     const size_t first = m_timeColumn ? 1 : 0;
+    // Blocks of at most about 8 million values, however many columns there are.
+    maxSamples = std::min(maxSamples, std::max<size_t>(1, (size_t(1) << 23) / (channels + 1)));
     std::string line;
+    m_lineError.clear();
     while (block.count < maxSamples && nextLine(line)) {
         if (isComment(line))
             continue;
@@ -243,6 +294,10 @@ bool CsvCaptureReader::read(size_t maxSamples, CaptureBlock& block, std::string&
         }
         ++m_rows;
         ++block.count;
+    }
+    if (!m_lineError.empty()) {
+        error = m_lineError;
+        return false;
     }
     if (block.count == 0 && !m_timeChecked && m_timeColumn) {
         // The first pass is over: the rate follows from the time span when not given.

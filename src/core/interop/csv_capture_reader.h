@@ -25,14 +25,16 @@ public:
 
 private:
     bool start(double rate, std::string& error);
+    // One line ending in "\n", "\r\n" or a lone "\r"; false at the end or when the line
+    // breaks a limit (m_lineError then says which).
     bool nextLine(std::string& line);
+    int getChar();
+    int peekChar();
     bool parseRow(const std::string& line, std::vector<double>& fields, std::string& error);
 
     std::unique_ptr<FILE, int (*)(FILE*)> m_file{nullptr, &std::fclose};
     std::string m_text;
     size_t m_textPos = 0;
-    char* m_lineBuffer = nullptr;
-    size_t m_lineCapacity = 0;
     double m_lastTime = 0;
     char m_separator = ',';
     bool m_timeColumn = false;
@@ -44,6 +46,12 @@ private:
     double m_givenRate = 0;
     bool m_timeChecked = false; // the time column has been checked against the rate
     std::vector<double> m_fields;
+    std::string m_lineError;
 };
+
+// Far above any real capture, far below what would exhaust memory: a header is refused once
+// it passes this many columns, before the rest of it is read.
+inline constexpr size_t kMaxCsvColumns = 1024;
+inline constexpr size_t kMaxCsvLineBytes = 1u << 20;
 
 } // namespace rizud

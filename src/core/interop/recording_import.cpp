@@ -2,6 +2,7 @@
 
 #include "acquisition/stream_pack.h"
 #include "acquisition/swap_file.h"
+#include "base/atomic_file.h"
 #include "device/calibration.h"
 #include "files/data_file_writer.h"
 #include "files/panel_defaults.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <memory>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace rizud {
@@ -19,6 +21,21 @@ namespace {
 
 constexpr size_t kBlockSamples = 1u << 16;
 constexpr uint16_t kWindowLength = 1000;
+// The recording's chunks before its stream, with room to spare.
+constexpr uint64_t kImportHeadroom = 1u << 20;
+
+// "3.18 GB", "512 KB": sizes a person reads at a glance (decimal units, as disks are sold).
+std::string humanBytes(uint64_t bytes)
+{
+    static const char* const units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+    double v = double(bytes);
+    int u = 0;
+    while (v >= 1000 && u < 6) {
+        v /= 1000;
+        ++u;
+    }
+    return u == 0 ? fmt::format("{} bytes", bytes) : fmt::format("{:.3g} {}", v, units[u]);
+}
 
 struct Mapping {
     std::vector<int> analog; // capture channel of input 0, 1, ...
@@ -163,15 +180,11 @@ TAdcStreamSetup makeSetup(const CalibrationTables& t, const std::vector<int>& ra
     return s;
 }
 
-// Writes the packed stream of the second pass to a scratch file beside the output.
-bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& s,
+// Writes the packed stream of the second pass to a scratch file beside the output: an
+// unnamed one that is never put in place, so nothing of it outlives the import.
+bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& s, AtomicFile& file,
                  const std::string& path, std::string& error)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
     const int n = s.ChannelCount;
     double scaleA[8];
     double scaleB[8];
@@ -217,7 +230,7 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
             }
             previousLogic = state;
         }
-        if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) {
+        if (!file.write(out.data(), out.size())) {
             error = "cannot write " + path;
             return false;
         }
@@ -226,8 +239,7 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
     out.clear();
     packer.finish(out);
     written += out.size();
-    if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size() ||
-        std::fclose(file.release()) != 0) {
+    if (!file.write(out.data(), out.size())) {
         error = "cannot write " + path;
         return false;
     }
@@ -269,6 +281,60 @@ DataFileWriteRequest panelFor(const TAdcStreamSetup& s, const std::vector<std::s
     return r;
 }
 
+// The name as the recording keeps it (cut to the caption's length, letters outside code page
+// 1251 replaced), with the original beside it when they differ.
+std::string storedName(const std::string& name, bool withOriginal)
+{
+    TFileChannelRecord record{};
+    setFileString(record.Caption, name);
+    const std::string stored = fileString(record.Caption);
+    if (!withOriginal || stored == name)
+        return stored;
+    return stored + "\" (from \"" + name + "\")";
+}
+
+} // namespace
+
+uint64_t importDiskNeed(uint64_t samples, int channels)
+{
+    const uint64_t stream = 3 * ((uint64_t(channels) * samples + 1) / 2) + 2;
+    return 2 * stream + kImportHeadroom;
+}
+
+namespace {
+
+// Refuses, with both figures, a recording that cannot be made or would not fit on the disk.
+bool fitsRecordingAndDisk(uint64_t samples, int n, const ImportChoice& choice,
+                          const std::string& outPath, std::string& error)
+{
+    const uint64_t bytes = 3 * ((uint64_t(n) * samples + 1) / 2) + 2;
+    if (bytes > kSwapFileLimit || samples > uint64_t(INT32_MAX)) {
+        error = fmt::format("{} samples of {} channels make a {} stream; a recording holds at "
+                            "most {} ({} samples of one channel)",
+                            samples, n, humanBytes(bytes), humanBytes(kSwapFileLimit),
+                            std::min<uint64_t>(uint64_t(INT32_MAX), kSwapFileLimit * 2 / 3));
+        return false;
+    }
+    const auto slash = outPath.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : outPath.substr(0, slash));
+    uint64_t free = UINT64_MAX;
+    if (choice.freeSpace) {
+        free = choice.freeSpace(folder);
+    } else if (struct statvfs vfs{}; ::statvfs(folder.c_str(), &vfs) == 0) {
+        free = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+    }
+    const uint64_t need = importDiskNeed(samples, n);
+    if (need > free) {
+        error = fmt::format("the import needs {} on the disk ({} samples of {} channels, written "
+                            "once as scratch and once as the recording), but only {} are free "
+                            "in {}",
+                            humanBytes(need), samples, n, humanBytes(free), folder);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool importCapture(CaptureSource& src, const ImportChoice& choice, const std::string& outPath,
@@ -278,6 +344,10 @@ bool importCapture(CaptureSource& src, const ImportChoice& choice, const std::st
     error.clear();
     Mapping map;
     if (!chooseChannels(src, choice, map, notes, error))
+        return false;
+    // A session states its size: a huge one is refused before anything is decompressed.
+    if (src.knownSamples() > 0 &&
+        !fitsRecordingAndDisk(src.knownSamples(), int(map.analog.size()), choice, outPath, error))
         return false;
     std::vector<double> lo;
     std::vector<double> hi;
@@ -297,11 +367,8 @@ bool importCapture(CaptureSource& src, const ImportChoice& choice, const std::st
         return false;
     }
     const int n = int(map.analog.size());
-    const uint64_t bytes = 3 * ((uint64_t(n) * samples + 1) / 2) + 2;
-    if (bytes > kSwapFileLimit || samples > uint64_t(INT32_MAX)) {
-        error = fmt::format("{} samples of {} channels do not fit in one recording", samples, n);
+    if (!fitsRecordingAndDisk(samples, n, choice, outPath, error))
         return false;
-    }
     const CalibrationTables& t = builtInCalibrationTables();
     std::vector<int> ranges;
     std::vector<std::string> names;
@@ -309,9 +376,14 @@ bool importCapture(CaptureSource& src, const ImportChoice& choice, const std::st
         const CaptureChannel& ch = src.channels()[size_t(map.analog[size_t(c)])];
         const int r = narrowestRange(t, c, lo[size_t(c)], hi[size_t(c)]);
         if (r < 0) {
+            // The limit said is the one applied: what the widest range's counts can hold.
+            double low = 0;
+            double high = 0;
+            rangeSpan(t, 0, c, low, high);
             error = fmt::format("channel \"{}\" reaches {:g} .. {:g}, beyond the widest input "
-                                "range (±{:g} V)",
-                                ch.name, lo[size_t(c)], hi[size_t(c)], kRangeFullScale[0]);
+                                "range (±{:g} V, whose counts hold {:.6g} .. {:.6g} on input {})",
+                                ch.name, lo[size_t(c)], hi[size_t(c)], kRangeFullScale[0], low,
+                                high, c + 1);
             return false;
         }
         ranges.push_back(r);
@@ -321,14 +393,14 @@ bool importCapture(CaptureSource& src, const ImportChoice& choice, const std::st
         const bool usesB = n % 2 == 1 || c % 2 == 1;
         const double step =
             std::max(usesA ? t.GainA[r][c] * 16 : 0.0, usesB ? t.GainB[r][c] * 32 : 0.0);
-        notes.push_back(fmt::format("\"{}\" -> channel {}: range ±{:g} V, step {:.6g} {}", ch.name,
-                                    c + 1, kRangeFullScale[size_t(r)], step,
-                                    ch.unit.empty() ? "V" : ch.unit));
+        notes.push_back(fmt::format("\"{}\" -> channel {}: range ±{:g} V, step {:.6g} {}",
+                                    storedName(ch.name, true), c + 1, kRangeFullScale[size_t(r)],
+                                    step, ch.unit.empty() ? "V" : ch.unit));
     }
     const std::string logicName =
         map.logic >= 0 ? src.channels()[size_t(map.logic)].name : std::string();
     if (map.logic >= 0)
-        notes.push_back("\"" + logicName + "\" -> logic input L" +
+        notes.push_back("\"" + storedName(logicName, true) + "\" -> logic input L" +
                         (src.channels()[size_t(map.logic)].logic ? "" : " (1 from 0.5 up)"));
     notes.push_back(fmt::format("{} samples per channel at {:g} Hz, quantised to 12-bit counts "
                                 "with the instrument's nominal calibration",
@@ -338,18 +410,19 @@ bool importCapture(CaptureSource& src, const ImportChoice& choice, const std::st
     const uint32_t preTrigger =
         start < 0 ? uint32_t(std::min<double>(std::nearbyint(-start * rate), double(samples))) : 0;
     const TAdcStreamSetup setup = makeSetup(t, ranges, rate, preTrigger, samples);
-    const std::string scratch = outPath + ".stream";
-    if (!writeStream(src, map, setup, scratch, error)) {
-        ::unlink(scratch.c_str());
+    const std::string scratchName = outPath + ".stream";
+    AtomicFile scratch;
+    if (!scratch.open(scratchName)) {
+        error = "cannot create " + scratchName;
         return false;
     }
+    if (!writeStream(src, map, setup, scratch, scratchName, error))
+        return false;
     DataFileWriteRequest request = panelFor(setup, names, map.logic >= 0, logicName, outPath);
     RecordingState state;
     state.source = dsRecSwap;
-    state.swapFileName = scratch;
-    const bool ok = WriteDataFile(request, state, error);
-    ::unlink(scratch.c_str());
-    return ok;
+    state.swapFileName = scratch.readPath();
+    return WriteDataFile(request, state, error);
 }
 
 } // namespace rizud

@@ -5,6 +5,8 @@
 
 #include "interop/capture_source.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,13 @@ constexpr double kImportMaxRate = 25e6; // the instrument's time base
 struct ImportChoice {
     std::vector<std::string> channels; // analog channels in input order; empty = all of them
     std::string logic; // the channel for the logic input; empty = "L", else the first logic one
+    // Free bytes in a folder; empty: what the file system says (statvfs). Tests set it.
+    std::function<uint64_t(const std::string& folder)> freeSpace;
 };
+
+// Bytes an import of this many samples of this many analog channels needs on the disk at
+// its peak: the scratch stream and the recording beside it.
+uint64_t importDiskNeed(uint64_t samples, int channels);
 
 // Writes outPath; notes receive what was mapped, each channel's quantisation step and what was
 // dropped. On failure error holds one line and nothing is written.

@@ -17,6 +17,7 @@ public:
     bool openBytes(const uint8_t* data, size_t size, std::string& error);
 
     uint64_t sampleCount() const { return m_samples; }
+    uint64_t knownSamples() const override { return m_samples; }
 
     bool rewind(std::string& error) override;
     bool read(size_t maxSamples, CaptureBlock& block, std::string& error) override;

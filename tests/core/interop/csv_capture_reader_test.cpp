@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace rizud {
 namespace {
 
@@ -60,7 +62,8 @@ TEST(CsvCaptureReader, TakesHeadersTimeColumnsAndRates)
 
 TEST(CsvCaptureReader, RefusesDamagedRows)
 {
-    const std::vector<std::pair<const char*, const char*>> cases = {
+    using namespace std::string_literals; // the UTF-16 texts hold zero bytes
+    const std::vector<std::pair<std::string, const char*>> cases = {
         {"", "no rows"},
         {"; only a comment\n", "no rows"},
         {"t,a\n0,1\n0.1,x\n", "line 3, column 2: \"x\" is not a number"},
@@ -70,6 +73,9 @@ TEST(CsvCaptureReader, RefusesDamagedRows)
         {"t,a\n0,1\n0,1\n", "does not increase"},
         {"t,a\n0,1\n1,1\n2,1\n9,1\n", "not evenly spaced"},
         {"t,a\n0,1\nnan,1\n", "does not increase"},
+        {"\xFF\xFEt\0,\0a\0\n\0"s, "UTF-16"},
+        {"\xFE\xFF\0t\0,\0a\0\n"s, "UTF-16"},
+        {"t\0,\0a\0\n\0"s, "UTF-16"}, // without a byte order mark
     };
     for (const auto& [text, message] : cases) {
         CsvCaptureReader csv;
@@ -79,6 +85,35 @@ TEST(CsvCaptureReader, RefusesDamagedRows)
         EXPECT_FALSE(ok) << text;
         EXPECT_NE(error.find(message), std::string::npos) << text << " gave: " << error;
     }
+}
+
+TEST(CsvCaptureReader, OldMacLineEndsAreRows)
+{
+    CsvCaptureReader csv;
+    std::string error;
+    std::vector<std::vector<double>> values;
+    ASSERT_TRUE(csv.openText("t,a,b\r0,1,2\r0.5,3,4\r\n1,5,6\r", 0, error)) << error;
+    ASSERT_EQ(csv.channels().size(), 2u);
+    ASSERT_TRUE(readTwice(csv, values, error)) << error;
+    EXPECT_EQ(values[0], (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(values[1], (std::vector<double>{2, 4, 6}));
+}
+
+TEST(CsvCaptureReader, AHeaderOfMillionsOfColumnsIsRefusedAsItIsRead)
+{
+    std::string header;
+    for (int i = 0; i < 10000000; ++i)
+        header += "c,";
+    CsvCaptureReader csv;
+    std::string error;
+    EXPECT_FALSE(csv.openText(header + "\n", 0, error));
+    EXPECT_NE(error.find("more than " + std::to_string(kMaxCsvColumns) + " columns"),
+              std::string::npos)
+        << error;
+    // One line without separators is bounded as well.
+    CsvCaptureReader single;
+    EXPECT_FALSE(single.openText(std::string(kMaxCsvLineBytes + 1, 'x') + "\n", 0, error));
+    EXPECT_NE(error.find("longer than"), std::string::npos) << error;
 }
 
 } // namespace

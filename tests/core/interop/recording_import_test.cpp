@@ -180,5 +180,85 @@ TEST(RecordingImport, RefusesWhatARecordingCannotCarry)
     }
 }
 
+// A capture that states its size up front, as a session's archive directory does, and counts
+// how often it is read.
+class StatedCapture : public MemoryCapture {
+public:
+    StatedCapture(int channels, uint64_t stated)
+        : MemoryCapture(std::vector<CaptureChannel>(size_t(channels), {"A", "V", false}),
+                        std::vector<std::vector<double>>(size_t(channels), {1.0, 2.0}), 1000),
+          m_stated(stated)
+    {
+    }
+    uint64_t knownSamples() const override { return m_stated; }
+    bool read(size_t maxSamples, CaptureBlock& block, std::string& error) override
+    {
+        ++reads;
+        return MemoryCapture::read(maxSamples, block, error);
+    }
+    int reads = 0;
+
+private:
+    uint64_t m_stated;
+};
+
+TEST(RecordingImport, SizeAndDiskSpaceAreCheckedBeforeTheValuesAreRead)
+{
+    test::TempFolder dir;
+    const std::string out = dir.path("big.qx");
+    const auto freeBytes = [](uint64_t n) { return [n](const std::string&) { return n; }; };
+    struct Case {
+        const char* what;
+        int channels;
+        uint64_t stated;
+        uint64_t free;
+        std::vector<const char*> said; // figures the message must give
+        bool readBeforeRefusal;
+    };
+    const Case cases[] = {
+        // About what an 8 MB session of zeros expands to.
+        {"too big for the disk", 2, 530000000, 2000000000, {"3.18 GB", "2 GB"}, false},
+        {"more than a recording holds", 1, uint64_t(3) << 30, UINT64_MAX, {"at most"}, false},
+        // A CSV file tells its size only once it is read.
+        {"unstated size", 1, 0, 100, {"1.05 MB", "100 bytes"}, true},
+    };
+    for (const Case& c : cases) {
+        StatedCapture capture(c.channels, c.stated);
+        ImportChoice choice;
+        choice.freeSpace = freeBytes(c.free);
+        std::vector<std::string> notes;
+        std::string error;
+        EXPECT_FALSE(importCapture(capture, choice, out, notes, error)) << c.what;
+        for (const char* figure : c.said)
+            EXPECT_NE(error.find(figure), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(capture.reads > 0, c.readBeforeRefusal) << c.what;
+        EXPECT_TRUE(dir.names().empty()) << c.what;
+    }
+    // Where the space suffices, the import goes on.
+    StatedCapture small(1, 2);
+    ImportChoice choice;
+    choice.freeSpace = freeBytes(importDiskNeed(2, 1));
+    std::vector<std::string> notes;
+    std::string error;
+    EXPECT_TRUE(importCapture(small, choice, out, notes, error)) << error;
+}
+
+TEST(RecordingImport, NamesAreReportedAsTheRecordingKeepsThem)
+{
+    test::TempFolder dir;
+    const std::string longName(40, 'x');
+    MemoryCapture capture({{longName, "V", false}}, {{0.5, 1}}, 1000);
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(importCapture(capture, {}, dir.path("n.qx"), notes, error)) << error;
+    ASSERT_FALSE(notes.empty());
+    Imported back;
+    readBack(dir.path("n.qx"), back);
+    const std::string stored = back.rec.analog()[0].name;
+    EXPECT_LT(stored.size(), longName.size());
+    EXPECT_EQ(notes.front().rfind("\"" + stored + "\" (from \"" + longName + "\")", 0), 0u)
+        << notes.front();
+}
+
 } // namespace
 } // namespace rizud
