@@ -53,7 +53,7 @@ bool IniFile::load()
     // A pipe or a device in the file's place would block the start or never end.
     struct stat st {};
     if (::stat(m_fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        m_errorText = "Не удалось открыть файл " + m_fileName;
+        m_errorText = textArgs(base_text::IniNotAFile, {m_fileName});
         return false;
     }
     std::ifstream in(m_fileName, std::ios::binary);
