@@ -5,7 +5,9 @@
 //  - BM_PlotCached: the same with the cached overview;
 //  - BM_OverviewBuild: building the overview in-process (no picture, no cache);
 //  - BM_PlotMemory/10 and /60: 8-channel recordings of 10 and 60 minutes at 500 kS/s in all
-//    (sparse files: the stream is a hole that reads as zeros), plotted cold and then cached.
+//    (sparse files: the stream is a hole that reads as zeros), plotted cold and then cached;
+//  - BM_OverviewHour: the in-process overview of a written (not sparse) one-hour 8-channel
+//    recording against BM_SequentialReadHour, a read of that file.
 // Counters: maxrss_MiB is the plotting process' peak resident memory; x_read is the time as a
 // multiple of the sequential read of the same file.
 // The files go to RIZUD_TEST_TMP (or /tmp) and are removed at exit.
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -161,6 +164,55 @@ void BM_OverviewBuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OverviewBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The cold overview of a one-hour 8-channel recording (500 kS/s in all, 2.7 GB, really written:
+// no holes, so reading it is not free) against one sequential read of the same file from the
+// page cache in the same run. cores: the process' CPU time during the build / its wall time.
+const RecorderFile& hourOfEightChannels()
+{
+    static const RecorderFile file =
+        recorderFile("60min-written.qx", 8, 62500, uint32_t(62500 * 3600), true);
+    return file;
+}
+
+double cpuSeconds()
+{
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_SequentialReadHour(benchmark::State& state)
+{
+    const RecorderFile& f = hourOfEightChannels();
+    readSeconds(f.path);
+    for (auto _ : state)
+        state.SetIterationTime(readSeconds(f.path));
+    state.counters["GiB"] = double(f.dataOffset + f.streamBytes) / (1 << 30);
+}
+BENCHMARK(BM_SequentialReadHour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OverviewHour(benchmark::State& state)
+{
+    const RecorderFile& f = hourOfEightChannels();
+    readSeconds(f.path);
+    for (auto _ : state) {
+        const double baseline = std::min(readSeconds(f.path), readSeconds(f.path));
+        const double cpu0 = cpuSeconds();
+        const auto t0 = Clock::now();
+        OverviewBuilder builder;
+        builder.start(f.path, f.setup, f.dataOffset, f.streamBytes, "");
+        builder.wait();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!builder.complete())
+            state.SkipWithError("overview not built");
+        state.SetIterationTime(s);
+        state.counters["x_read"] = s / baseline;
+        state.counters["cores"] = (cpuSeconds() - cpu0) / s;
+    }
+}
+BENCHMARK(BM_OverviewHour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlotMemory(benchmark::State& state)
 {
