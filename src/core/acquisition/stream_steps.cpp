@@ -1,30 +1,38 @@
 // The decoder's inner loop. It runs in chunks of time steps: the pairs of a chunk are first
-// unpacked into counts per slot (a scratch that stays in the first-level cache), then each
-// slot's counts become volts in one straight pass that the compiler turns into vector code.
+// unpacked into 12-bit samples in stream order (a scratch that stays in the first-level cache),
+// then each slot's samples become volts in one pass.
 #include "acquisition/stream_decode.h"
 #include "acquisition/stream_unpack.h"
+
+#include <cstring>
 
 namespace rizud {
 namespace {
 
 constexpr int kChunkSteps = 512;
+static_assert(kChunkSteps * 8 / 2 <= int(unpack::kMaxPairs));
 
-// Volts of the counts [from, to) of one slot. Even and odd steps of a chunk may use different
-// converters (odd channel counts), hence the two coefficient pairs.
-void convertSlot(const int32_t* counts, int from, int to, double gainEven, double offsetEven,
+// Volts of the samples [from, to) of one slot, every n-th sample of x (the counts are the
+// samples shifted to the left). Even and odd steps of a chunk may use different converters
+// (odd channel counts), hence the two coefficient pairs.
+template <int FixedN>
+void convertSlot(const uint16_t* x, int n, int from, int to, double gainEven, double offsetEven,
                  double gainOdd, double offsetOdd, double* out)
 {
+    if constexpr (FixedN != 0)
+        n = FixedN;
+    auto count = [&](int i) { return int32_t(x[size_t(i) * size_t(n)]) << 4; };
     int i = from;
     if (i < to && (i & 1)) {
-        *out++ = counts[i] * gainOdd + offsetOdd;
+        *out++ = count(i) * gainOdd + offsetOdd;
         ++i;
     }
     for (; i + 1 < to; i += 2, out += 2) {
-        out[0] = counts[i] * gainEven + offsetEven;
-        out[1] = counts[i + 1] * gainOdd + offsetOdd;
+        out[0] = count(i) * gainEven + offsetEven;
+        out[1] = count(i + 1) * gainOdd + offsetOdd;
     }
     if (i < to)
-        *out = counts[i] * gainEven + offsetEven;
+        *out = count(i) * gainEven + offsetEven;
 }
 
 template <int FixedN>
@@ -46,16 +54,20 @@ void decodeChunks(const uint8_t* bytes, size_t available, int n, const StreamCoe
     }
     const int skip = skipFirstStep ? 1 : 0;
     const int64_t total = int64_t(steps) + skip;
-    unpack::Chunk<kChunkSteps> chunk;
+    alignas(64) uint16_t x[unpack::kMaxPairs * 2];
+    alignas(64) uint8_t bits[unpack::kMaxPairs];
+    alignas(64) uint8_t stepLogic[kChunkSteps];
     for (int64_t v0 = 0; v0 < total; v0 += kChunkSteps) {
         const int count = int(std::min<int64_t>(kChunkSteps, total - v0));
-        unpack::unpackSteps<FixedN>(bytes, available, n, k, uint64_t(v0), count, chunk);
+        unpack::unpackPairs(bytes, available, uint64_t(v0) * uint64_t(n) / 2,
+                            unpack::pairsForSteps(n, count), x, bits);
+        unpack::stepLogic<FixedN>(bits, n, k, count, stepLogic);
         const int from = v0 < skip ? skip : 0;
         const size_t at = size_t(v0 + from - skip);
         for (int s = 0; s < n; ++s)
-            convertSlot(chunk.counts[s], from, count, gainEven[s], offsetEven[s], gainOdd[s],
-                        offsetOdd[s], out + size_t(s) * size_t(steps) + at);
-        std::memcpy(logic + at, chunk.logic + from, size_t(count - from));
+            convertSlot<FixedN>(x + s, n, from, count, gainEven[s], offsetEven[s], gainOdd[s],
+                                offsetOdd[s], out + size_t(s) * size_t(steps) + at);
+        std::memcpy(logic + at, stepLogic + from, size_t(count - from));
     }
 }
 
