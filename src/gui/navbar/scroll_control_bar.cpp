@@ -335,9 +335,12 @@ void TChartScrollControlBar::SetRangeSpan(WindowMode mode, double span, double r
                          (m_scale.type == atRec && span != m_scale.rangeSpan);
     m_scale.rangeMin = rangeMin;
     m_scale.rangeMax = rangeMax;
+    const bool spanChanged = m_scale.rangeSpan != (std::isfinite(span) ? span : 0);
     m_scale.rangeSpan = std::isfinite(span) ? span : 0;
     if (changed)
         applyStep(m_step, mode, 0.5);
+    else if (spanChanged)
+        emit scaleChanged();
 }
 
 void TChartScrollControlBar::SetViewWindow(double pos, double width)
@@ -380,6 +383,7 @@ void TChartScrollControlBar::applyWindow(ViewWindow window)
     }
     updateScrollBar();
     updateControls();
+    emit scaleChanged();
     if (changed)
         emit viewChanged(m_view.pos, m_view.pos + m_view.width);
 }

@@ -208,6 +208,8 @@ public:
 signals:
     // The view window changed: its two ends as fractions of the full range.
     void viewChanged(double newMin, double newMax);
+    // The range, span, zoom step or window may have changed; comes before viewChanged.
+    void scaleChanged();
     void frameChanged();
 
 protected:

@@ -59,8 +59,7 @@ OscChartMarkers::OscChartMarkers(OscModel& model, OscChartView& view)
 
     connect(&m_model, &OscModel::triggerChanged, this, &OscChartMarkers::syncTrigger);
     connect(&m_model, &OscModel::channelChanged, this, &OscChartMarkers::syncTrigger);
-    connect(view.navBar(), &TChartScrollControlBar::viewChanged, this,
-            &OscChartMarkers::followTimeAxis);
+    connect(&view, &OscChartView::timeViewChanged, this, &OscChartMarkers::followTimeAxis);
     syncTrigger();
 }
 

@@ -37,6 +37,8 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
     m_chart->leftAxis()->setVisible(false);
     TChartToolsEx::of(m_chart);
     m_bar->SetChart(m_chart);
+    connect(m_bar, &TChartScrollControlBar::scaleChanged, this, &OscChartView::takeTimeView);
+    takeTimeView();
     for (int slot = 0; slot < kOscSlots; ++slot) {
         ChartAxis* axis = m_chart->addCustomAxis();
         ChartSeries* series = m_chart->addSeries();
@@ -51,10 +53,12 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
         tool->SetSeries(series);
         m_series[size_t(slot)] = series;
         m_tools[size_t(slot)] = tool;
+        syncAxisSpan(slot);
         syncChannel(slot);
     }
     arrangeAxes();
-    m_recorder = std::make_unique<RecorderView>(m_model, m_chart, m_bar, m_series, nullptr);
+    m_recorder =
+        std::make_unique<RecorderView>(m_model, m_chart, m_bar, m_timeView, m_series, nullptr);
     // A recorder stream's series hold only a window or an overview: the signal boxes take
     // the whole stream's numbers from the recorder view instead.
     connect(m_recorder.get(), &RecorderView::sourceChanged, this, [this] {
@@ -62,6 +66,7 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
             m_tools[size_t(slot)]->SignalBox()->SetStatsSource(
                 m_recorder->active() ? m_recorder->statsSource(slot) : TSignalStatsSource{});
     });
+    connect(&m_model, &OscModel::axisSpanChanged, this, &OscChartView::syncAxisSpan);
     connect(&m_model, &OscModel::channelChanged, this, &OscChartView::syncChannel);
     connect(&m_model, &OscModel::channelSwitched, this, [this] { arrangeAxes(); });
 }
@@ -73,7 +78,6 @@ void OscChartView::syncChannel(int slot)
     const OscChannel& c = m_model.channel(slot);
     TAxisControlToolEx* tool = m_tools[size_t(slot)];
     tool->SetCaption(c.caption);
-    tool->SetRange(c.axis.maximum, c.axis.minimum);
     tool->setInverted(c.inverted);
     // The boxes write the channel's values in its sensor's unit (volts without a sensor).
     const QString unit = QString::fromStdString(c.span.dimension);
@@ -84,6 +88,12 @@ void OscChartView::syncChannel(int slot)
     }
     // The reference slot has no data of its own yet.
     tool->SetVisible(c.on && slot != kEtalonSlot);
+}
+
+void OscChartView::syncAxisSpan(int slot)
+{
+    const AxisSpan span = m_model.knobAxisSpan(slot);
+    m_tools[size_t(slot)]->SetRange(span.maximum, span.minimum);
 }
 
 void OscChartView::arrangeAxes(int mode)
@@ -129,13 +139,42 @@ void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint
             last = first + 1 / setup.Rate;
         // Frames of the same duration keep the user's zoom and scroll; a new duration starts
         // again from the whole frame.
-        const bool sameSpan = last - first == m_bar->RangeMax() - m_bar->RangeMin();
+        const bool sameSpan = last - first == m_timeView.rangeMax - m_timeView.rangeMin;
         if (!sameSpan)
             m_bar->SetZoomStep(kZoomOneToOne);
         m_bar->SetRange(sameSpan ? WindowMode::KeepPoint : WindowMode::Start, first, last);
         m_bar->SetDataPresent(true);
     }
     m_chart->invalidateChart();
+}
+
+void OscChartView::takeTimeView()
+{
+    TimeViewState v;
+    v.rangeMin = m_bar->RangeMin();
+    v.rangeMax = m_bar->RangeMax();
+    v.rangeSpan = m_bar->RangeSpan();
+    v.viewPos = m_bar->ViewPos();
+    v.viewWidth = m_bar->ViewWidth();
+    v.zoomStep = m_bar->ZoomStep();
+    if (v == m_timeView)
+        return;
+    m_timeView = v;
+    emit timeViewChanged(m_timeView);
+}
+
+void OscChartView::showStoredView(bool stream, const TimeViewState& view)
+{
+    m_bar->SetAxisType(stream ? atRec : atOsc);
+    m_bar->SetRangeSpan(WindowMode::Start, view.rangeSpan, view.rangeMin, view.rangeMax);
+    m_bar->SetZoomStep(view.zoomStep);
+    m_bar->SetViewWindow(view.viewPos, view.viewWidth);
+    m_bar->SetDataPresent(true);
+}
+
+void OscChartView::setViewWindow(double pos, double width)
+{
+    m_bar->SetViewWindow(pos, width);
 }
 
 void OscChartView::setFrames(uint32_t current, uint32_t count)

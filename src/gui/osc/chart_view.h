@@ -1,9 +1,10 @@
 #pragma once
 // The panel's chart: one axis, series and axis tool per channel slot, kept in step with the
 // model, and the frame the run controls hand over turned into the channels' series. The
-// navigation bar under the chart owns its time axis.
+// navigation bar under the chart draws the time axis; the view owns its state and announces it.
 
 #include "device/adc_setup.h"
+#include "view/time_view_state.h"
 
 #include <QWidget>
 
@@ -56,8 +57,21 @@ public:
     // A group arrangement of the axes shown (AlignAxes mode; 5: even bands in channel order).
     void arrangeAxes(int mode = 5);
 
+    // The time axis: range, span, zoom step and the window in view.
+    const TimeViewState& timeView() const { return m_timeView; }
+    // A stored view (an opened file) on the frame or the stream axis; data is then present.
+    void showStoredView(bool stream, const TimeViewState& view);
+    // Moves the window in view, the range staying.
+    void setViewWindow(double pos, double width);
+
+signals:
+    // Any change of the time axis, by the user or the program.
+    void timeViewChanged(const TimeViewState& view);
+
 private:
     void syncChannel(int slot);
+    void syncAxisSpan(int slot);
+    void takeTimeView();
 
     OscModel& m_model;
     ChartPanel* m_chart = nullptr;
@@ -65,6 +79,7 @@ private:
     std::array<ChartSeries*, 10> m_series{};
     std::array<TAxisControlToolEx*, 10> m_tools{};
     std::unique_ptr<RecorderView> m_recorder;
+    TimeViewState m_timeView;
 };
 
 } // namespace rizud

@@ -2,14 +2,13 @@
 
 #include "chart/chart_panel.h"
 #include "charttools/axis_control_tool.h"
-#include "navbar/scroll_control_bar.h"
+#include "osc/channel_axis_binding.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_view.h"
-#include "osc/file_boxes.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 
-#include "files/data_file_checks.h"
+#include "view/file_view_mapping.h"
 
 #include <QString>
 
@@ -41,38 +40,6 @@ void applyTrigger(OscModel& model, const TFileViewHeader& v)
     if (v.TriggerChannel < kFileChannels)
         model.setTriggerSource(v.TriggerChannel);
     model.setTriggerOn(v.TriggerOn != 0 && model.triggerSource() == v.TriggerChannel);
-}
-
-void applyAxis(TAxisControlToolEx& tool, const TFileChannelRecord& c, TReadDataFileSet mode,
-               QSize chart)
-{
-    tool.SetPositionRange(c.StartPosition, c.EndPosition);
-    tool.SetRange(c.Maximum, c.Minimum);
-    tool.SetZero(c.Shift, c.Drift, c.Scale);
-    tool.SetAxisLayout(c.AxisLayout == 1 ? alRight : alLeft);
-    if (has(mode, rmAxisAddPrm)) {
-        tool.SetVisibleCaptionBox(c.Visible[0] != 0);
-        tool.SetVisibleSignalBox(c.Visible[1] != 0);
-        tool.SetVisibleMarkerBox(c.Visible[2] != 0);
-        tool.SetVisibleGrid(c.Visible[3] != 0);
-        tool.SetVisibleLabel(c.Visible[4] != 0);
-        tool.SetVisibleFrame(c.Visible[5] != 0);
-        tool.SetVisibleMarker(c.Visible[6] != 0);
-        tool.SetVisibleZoomViewfinder(c.Visible[7] != 0);
-    }
-    if (has(mode, rmAxisSecPrm)) {
-        tool.SetSeriesWidth(c.SeriesWidth);
-        tool.SetColor(c.Color);
-    }
-    applyFileBoxes(tool, c, has(mode, rmAxisAddPrm), chart.width(), chart.height());
-    // A box the file holds no place for was not shown when it was saved.
-    const auto placed = [](const TFileBoxPlace& p) { return boxPlacePixels(p, 1, 1).placed; };
-    if (!placed(c.CaptionBoxPlace))
-        tool.SetVisibleCaptionBox(false);
-    if (!placed(c.SignalBoxPlace))
-        tool.SetVisibleSignalBox(false);
-    if (!placed(c.MarkerBoxPlace))
-        tool.SetVisibleMarkerBox(false);
 }
 
 } // namespace
@@ -130,23 +97,20 @@ void applyFileChannels(const FileApplyTarget& t, const DataFileContent& content,
         if (c.RangeKnob > 0)
             t.model.setKnob(slot, c.RangeKnob);
         // After the model: its changes put the axis back to the knob's span.
-        if (TAxisControlToolEx* tool = t.chart.axisTool(slot))
-            applyAxis(*tool, c, mode, t.chart.chart()->size());
+        if (TAxisControlToolEx* tool = t.chart.axisTool(slot)) {
+            const QSize chart = t.chart.chart()->size();
+            const ChannelAxisState shown = captureAxisState(*tool, chart);
+            applyAxisState(*tool, openedAxisState(shown, axisStateFromFile(c), mode), chart);
+        }
     }
 }
 
 void applyFileView(OscChartView& chart, const DataFileContent& content)
 {
-    TChartScrollControlBar* bar = chart.navBar();
-    const TFileViewHeader& v = content.view;
-    bar->SetAxisType(content.mode == DataFileMode::Stream ? atRec : atOsc);
-    bar->SetRangeSpan(WindowMode::Start, v.RangeSpan, v.RangeMin, v.RangeMax);
-    bar->SetZoomStep(v.ZoomStep);
-    bar->SetViewWindow(v.ViewPos, v.ViewWidth);
+    chart.showStoredView(content.mode == DataFileMode::Stream, timeViewFromFile(content.view));
     // The frame controls step through the file's frames.
     if (content.mode == DataFileMode::Frames)
         chart.setFrames(content.frameIndex.CurrentFrame, content.frameIndex.frameCount());
-    bar->SetDataPresent(true);
 }
 
 } // namespace rizud

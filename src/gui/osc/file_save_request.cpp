@@ -2,13 +2,13 @@
 
 #include "chart/chart_panel.h"
 #include "charttools/axis_control_tool.h"
-#include "navbar/scroll_control_bar.h"
+#include "osc/channel_axis_binding.h"
 #include "osc/chart_view.h"
-#include "osc/file_boxes.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_model.h"
 
 #include "files/panel_defaults.h"
+#include "view/file_view_mapping.h"
 
 #include <QString>
 
@@ -28,14 +28,8 @@ StoredFileExtras defaultFileExtras()
 TFileViewHeader buildViewHeader(const PanelState& panel)
 {
     const OscModel& m = panel.model;
-    const TChartScrollControlBar* bar = panel.chart.navBar();
     TFileViewHeader v{};
-    v.RangeMin = bar->RangeMin();
-    v.RangeMax = bar->RangeMax();
-    v.RangeSpan = bar->RangeSpan();
-    v.ViewPos = bar->ViewPos();
-    v.ViewWidth = bar->ViewWidth();
-    v.ZoomStep = uint8_t(std::clamp(bar->ZoomStep(), 0, 255));
+    storeTimeView(panel.chart.timeView(), v);
     v.RateKnob = m.rate();
     v.RecordLength = int32_t(m.length());
     v.PreTrigger = int32_t(m.preTrigger());
@@ -59,23 +53,7 @@ TFileChannelRecord buildChannelRecord(const PanelState& panel, int channel)
     setFileString(c.SourceId, channel < kAnalogChannels ? panel.catalogs.sensor(channel).id()
                                                         : panel.catalogs.slogic().id());
     const TAxisControlToolEx* tool = panel.chart.axisTool(channel);
-    c.StartPosition = tool->StartPosition();
-    c.EndPosition = tool->EndPosition();
-    c.Maximum = tool->Maximum();
-    c.Minimum = tool->Minimum();
-    c.Shift = tool->Shift();
-    c.Drift = tool->Drift();
-    c.Scale = tool->Scale();
-    c.AxisLayout = tool->AxisLayout() == alRight ? 1 : 0;
-    const bool visible[8] = {tool->VisibleCaptionBox(), tool->VisibleSignalBox(),
-                             tool->VisibleMarkerBox(),  tool->VisibleGrid(),
-                             tool->VisibleLabel(),      tool->VisibleFrame(),
-                             tool->VisibleMarker(),     tool->VisibleZoomViewfinder()};
-    std::copy(std::begin(visible), std::end(visible), c.Visible);
-    c.SeriesWidth = uint8_t(std::clamp(tool->SeriesWidth(), 1, 255));
-    c.Color = tool->Color();
-    const QSize chart = panel.chart.chart()->size();
-    storeFileBoxes(*tool, c, chart.width(), chart.height());
+    storeAxisState(captureAxisState(*tool, panel.chart.chart()->size()), c);
     return c;
 }
 

@@ -251,13 +251,11 @@ void OscDocument::adoptSavedRecording(const DataFileWriteRequest& request)
     m_content.mode = DataFileMode::Stream;
     m_content.streamSetup = request.streamSetup;
     m_content.dataBytes = request.streamSetup.StreamBytes;
-    TChartScrollControlBar* bar = m_parts.chart.navBar();
-    const double pos = bar->ViewPos();
-    const double width = bar->ViewWidth();
+    const TimeViewState view = m_parts.chart.timeView();
     if (m_parts.chart.recorderView()->showFile(session.recording().openFileName,
                                                m_content.streamSetup, m_content.dataOffset,
                                                m_content.dataBytes))
-        bar->SetViewWindow(pos, width);
+        m_parts.chart.setViewWindow(view.viewPos, view.viewWidth);
     // The view no longer reads the live recording, so the deleted swap file can go for good.
     session.recorder().releaseSwapFile();
 }

@@ -24,19 +24,25 @@ OscModel::OscModel(QObject* parent) : QObject(parent)
         OscChannel& c = m_channels[size_t(slot)];
         c.caption = defaultCaption(slot);
         c.span = sensorChannelSpan(c.sensor);
-        c.axis = knobAxisSpan(c.span, c.knob, 0);
     }
     // A fresh panel shows the first four inputs.
     for (int slot = 0; slot < 4; ++slot)
         m_channels[size_t(slot)].on = true;
-    OscChannel& logic = m_channels[kLogicInput];
-    logic.knob = 5;
-    logic.axis = {-2, 3};
+    m_channels[kLogicInput].knob = 5;
 }
 
 const OscChannel& OscModel::channel(int slot) const
 {
     return m_channels[size_t(std::clamp(slot, 0, kOscSlots - 1))];
+}
+
+AxisSpan OscModel::knobAxisSpan(int slot) const
+{
+    // The logic axis shows the 0/1 states whatever its knob.
+    if (slot == kLogicInput)
+        return {-2, 3};
+    const OscChannel& c = channel(slot);
+    return rizud::knobAxisSpan(c.span, c.knob, c.knobHalfStep);
 }
 
 QString OscModel::defaultCaption(int slot) const
@@ -108,10 +114,10 @@ void OscModel::setKnob(int slot, double value, double halfStep)
     c.knob = value;
     c.knobHalfStep = halfStep;
     if (slot == kLogicInput) {
-        // The logic axis shows the 0/1 states; the knob limits the threshold.
+        // The knob limits the threshold.
         setLogicThreshold(m_threshold);
     } else {
-        c.axis = knobAxisSpan(c.span, value, halfStep);
+        emit axisSpanChanged(slot);
     }
     emit channelChanged(slot);
 }
@@ -126,7 +132,7 @@ void OscModel::applySensor(int slot, const TSensorData& sensor)
     c.span = sensorChannelSpan(sensor);
     c.inverted = c.span.reversed;
     c.knob = std::clamp(std::fabs(c.knob), c.span.knobDown, c.span.knobUp);
-    c.axis = knobAxisSpan(c.span, c.knob, c.knobHalfStep);
+    emit axisSpanChanged(slot);
     emit channelChanged(slot);
 }
 
@@ -270,8 +276,9 @@ std::array<uint8_t, kAnalogChannels + 1> OscModel::ChannelRanges() const
     std::array<uint8_t, kAnalogChannels + 1> ranges{};
     for (int slot = 0; slot <= kLogicInput; ++slot) {
         const OscChannel& c = m_channels[size_t(slot)];
-        const double span =
-            slot == kLogicInput ? std::fabs(c.knob) : channelInputSpan(c.sensor, c.knob, c.axis);
+        const double span = slot == kLogicInput
+                                ? std::fabs(c.knob)
+                                : channelInputSpan(c.sensor, c.knob, knobAxisSpan(slot));
         ranges[size_t(slot)] = uint8_t(RangeIndexFor(span));
     }
     return ranges;

@@ -28,7 +28,6 @@ struct OscChannel {
     TSensorData sensor = untitledSensor();
     ChannelConversion conversion; // how the sensor shows the channel's values
     ChannelSpan span;
-    AxisSpan axis{-30, 30};
 };
 
 class OscModel : public QObject {
@@ -45,6 +44,9 @@ public:
     void setCaption(int slot, const QString& caption);
     // Range change: the axis follows the knob.
     void setKnob(int slot, double value, double halfStep = 0);
+    // The axis span the knob and sensor give the channel. The axis tool holds the span shown,
+    // which the user may zoom; it takes this one whenever axisSpanChanged says so.
+    AxisSpan knobAxisSpan(int slot) const;
     // The sensor's limits shape the knob and the axis.
     void applySensor(int slot, const TSensorData& sensor);
     QString defaultCaption(int slot) const;
@@ -109,6 +111,8 @@ public:
     AcquisitionParams acquisitionParams() const;
 
 signals:
+    // The knob or the sensor gave the channel a new axis span; comes before channelChanged.
+    void axisSpanChanged(int slot);
     void channelChanged(int slot);
     void channelSwitched(int slot); // window event 10
     void captionChanged(int slot);  // window event 9

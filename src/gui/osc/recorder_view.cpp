@@ -24,8 +24,9 @@ constexpr int kDefaultColumns = 1000;
 } // namespace
 
 RecorderView::RecorderView(OscModel& model, ChartPanel* chart, TChartScrollControlBar* bar,
-                           const std::array<ChartSeries*, 10>& series, QObject* parent)
-    : QObject(parent), m_model(model), m_chart(chart), m_bar(bar), m_series(series)
+                           const TimeViewState& view, const std::array<ChartSeries*, 10>& series,
+                           QObject* parent)
+    : QObject(parent), m_model(model), m_chart(chart), m_bar(bar), m_view(view), m_series(series)
 {
     m_liveTimer.setSingleShot(true);
     connect(&m_liveTimer, &QTimer::timeout, this, &RecorderView::liveChanged);
@@ -149,7 +150,7 @@ void RecorderView::updateRange()
     }
     m_applying = false;
     m_seen = a;
-    m_lastWidth = m_bar->ViewWidth();
+    m_lastWidth = m_view.viewWidth;
     m_bar->SetDataPresent(true);
 }
 
@@ -191,9 +192,8 @@ void RecorderView::refresh()
     const TAdcStreamSetup& setup = m_source->setup();
     if (!(setup.Rate > 0))
         return;
-    const double range = m_bar->RangeMax() - m_bar->RangeMin();
-    const double t0 = m_bar->RangeMin() + range * m_bar->ViewPos();
-    const double t1 = t0 + range * m_bar->ViewWidth();
+    const double t0 = m_view.viewStart();
+    const double t1 = m_view.viewEnd();
     const double first = t0 * setup.Rate + setup.PreTrigger;
     const double last = t1 * setup.Rate + setup.PreTrigger + 1;
     const int columns =

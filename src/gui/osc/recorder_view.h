@@ -6,6 +6,7 @@
 
 #include "charttools/signal_box.h"
 #include "files/stream_view_reader.h"
+#include "view/time_view_state.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -29,8 +30,11 @@ public:
     // Redraws of a live stream come at most this often.
     static constexpr int kLiveIntervalMs = 25;
 
+    // The bar is driven while a stream grows; the window to read is taken from view, which
+    // the chart view keeps up to date with the bar.
     RecorderView(OscModel& model, ChartPanel* chart, TChartScrollControlBar* bar,
-                 const std::array<ChartSeries*, 10>& series, QObject* parent);
+                 const TimeViewState& view, const std::array<ChartSeries*, 10>& series,
+                 QObject* parent);
     ~RecorderView() override;
 
     // The recording the recorder has just started: the view follows its newest data.
@@ -86,6 +90,7 @@ private:
     OscModel& m_model;
     ChartPanel* m_chart;
     TChartScrollControlBar* m_bar;
+    const TimeViewState& m_view;
     std::array<ChartSeries*, 10> m_series;
     std::unique_ptr<StreamViewSource> m_source;
     StreamViewReader m_reader;

@@ -206,7 +206,7 @@ void TriggerPanel::UpdateTrigger()
     m_seTriggerLevel->setEnabled(difActive);
     if (source < kLogicInput) {
         // The difference is limited to a thousandth of the axis span up to the whole span.
-        const AxisSpan axis = m_model.channel(source).axis;
+        const AxisSpan axis = m_model.knobAxisSpan(source);
         const double span = std::fabs(axis.maximum - axis.minimum);
         const double step = SpinStepFor(m_model.triggerDifLevel(), span);
         {
