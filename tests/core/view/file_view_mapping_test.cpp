@@ -192,9 +192,11 @@ void expectRoundTrip(const Record& base, const std::vector<Field<Record>>& field
         std::fill_n(held.begin() + long(f.offset), f.size, true);
     }
     const Record out = roundTrip(base);
-    for (size_t i = 0; i < sizeof(Record); ++i)
-        if (!held[i])
+    for (size_t i = 0; i < sizeof(Record); ++i) {
+        if (!held[i]) {
             EXPECT_EQ(bytesOf(out, i, 1)[0], 0xA5) << "byte " << i << " is not ours to write";
+        }
+    }
 }
 
 TEST(FileViewMapping, ChannelRecordsKeepEveryAxisFieldThroughTheAxisState)

@@ -33,7 +33,7 @@ TEST_F(ChartViewState, AnAppliedAxisStateIsCapturedAsItWasSet)
     a.minimum = -1.25;
     a.shift = 0.25;
     a.drift = 0.125;
-    a.scale = 2;
+    a.scale = 0.5; // a twofold magnification
     a.side = AxisSide::Right;
     AxisVisibility& v = a.visible;
     for (bool* flag : {&v.captionBox, &v.signalBox, &v.markerBox, &v.grid, &v.label, &v.frame,
