@@ -12,7 +12,7 @@ FrameReader::FrameReader(AcquisitionLink& link, UiDispatcher ui)
 
 FrameReader::~FrameReader()
 {
-    m_alive.reset();
+    m_alive.end();
     m_state->terminated = true;
     if (!m_state->finished)
         stop();
@@ -41,7 +41,7 @@ bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
     s.finished = false;
     // The handler travels with its own thread so that a later start cannot swap it.
     try {
-        m_thread = std::thread([state = m_state, alive = std::weak_ptr<int>(m_alive),
+        m_thread = std::thread([state = m_state, alive = m_alive.token(),
                                 done = std::move(done)] { body(*state, alive, done); });
     } catch (...) {
         s.running = false;
@@ -51,7 +51,7 @@ bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
     return true;
 }
 
-void FrameReader::body(State& s, const std::weak_ptr<int>& alive,
+void FrameReader::body(State& s, const Liveness::Token& alive,
                        const std::function<void(bool)>& done)
 {
     s.startTick = tickCount();

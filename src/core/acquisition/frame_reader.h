@@ -75,11 +75,11 @@ private:
         std::atomic<uint32_t> startTick{0};
         std::atomic<uint32_t> endTick{0};
     };
-    static void body(State& s, const std::weak_ptr<int>& alive,
+    static void body(State& s, const Liveness::Token& alive,
                      const std::function<void(bool)>& done);
 
     std::shared_ptr<State> m_state;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    Liveness m_alive;
     std::chrono::milliseconds m_stopWait = kStopWait;
     std::thread m_thread;
 };

@@ -46,7 +46,7 @@ Recorder::Recorder(AcquisitionLink& link, UiDispatcher ui, std::string ringName,
 Recorder::~Recorder()
 {
     // The ending posted to the interface thread checks this token and does nothing.
-    m_alive.reset();
+    m_alive.end();
     m_drawState.running = false;
     stopWorkers();
     joinAll();
@@ -104,7 +104,7 @@ RecorderStartError Recorder::StartRecorder(const std::string& swapPath, bool com
     try {
         m_reader = std::thread([this] { readerBody(); });
         m_writer = std::thread([this] { writerBody(); });
-        m_drawer = std::thread([this, alive = std::weak_ptr<int>(m_alive)] { drawBody(alive); });
+        m_drawer = std::thread([this, alive = m_alive.token()] { drawBody(alive); });
     } catch (...) {
         // The system refused a thread: undo the ones that did start.
         m_drawState.running = false;
@@ -320,7 +320,7 @@ bool Recorder::throttled(uint64_t blockBytes)
     return true;
 }
 
-void Recorder::drawBody(std::weak_ptr<int> alive)
+void Recorder::drawBody(Liveness::Token alive)
 {
     uint64_t lastReceived = 0;
     while (m_drawState.running && m_readerState.error == 0 &&

@@ -94,7 +94,7 @@ public:
 private:
     void readerBody();
     void writerBody();
-    void drawBody(std::weak_ptr<int> alive);
+    void drawBody(Liveness::Token alive);
     void finishOnUi();
     void stopWorkers();
     void joinAll();
@@ -107,7 +107,7 @@ private:
     UiDispatcher m_ui;
     SharedRing m_ring;
     size_t m_ringSize;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    Liveness m_alive;
 
     TAdcStreamSetup m_setup{};
     TAdcStreamSetup m_writerSetup{};

@@ -2,8 +2,10 @@
 
 namespace rizud {
 
-void postIfAlive(const UiDispatcher& ui, std::weak_ptr<int> alive, UiTask task)
+void postIfAlive(const UiDispatcher& ui, Liveness::Token alive, UiTask task)
 {
+    if (!ui)
+        return;
     ui([alive = std::move(alive), task = std::move(task)] {
         if (!alive.expired())
             task();

@@ -2,6 +2,7 @@
 // Saving a recording, or a part of it, as a ".qx" file.
 
 #include "base/file_handle.h"
+#include "base/job_progress.h"
 #include "files/data_file_model.h"
 #include "files/saved_file_switch.h"
 
@@ -16,15 +17,9 @@ namespace rizud {
 constexpr uint64_t kProgressThreshold = 4u * 1024 * 1024;
 constexpr size_t kCopyBlock = 1024 * 1024;
 
-// The progress dialog's side of a long copy. begin() shows it ("Идет сохранение данных…",
-// parts = bytes), update() moves the bar and returns false once Cancel was pressed.
-class SaveProgress {
-public:
-    virtual ~SaveProgress() = default;
-    virtual void begin(uint64_t totalBytes) = 0;
-    virtual bool update(uint64_t doneBytes) = 0;
-    virtual void end() = 0;
-};
+// The progress of a long copy, in bytes: begin() above the threshold, update() at most every
+// 50 ms, false from it once Cancel was pressed.
+using SaveProgress = JobProgress;
 
 // The current recording as the oscilloscope panel keeps it; the writer updates it when a
 // whole frame or stream recording has been saved (the saved file becomes the open file).

@@ -15,10 +15,27 @@ OverviewBuilder::~OverviewBuilder()
     cancel();
 }
 
+void OverviewBuilder::setGrewHandler(UiDispatcher ui, UiTask grew)
+{
+    m_ui = std::move(ui);
+    m_grew = std::move(grew);
+}
+
 void OverviewBuilder::cancel()
 {
     m_cancel = true;
+    m_liveness.end();
     wait();
+}
+
+void OverviewBuilder::announceGrowth()
+{
+    if (!m_ui || !m_grew || m_grewQueued.exchange(true))
+        return;
+    postIfAlive(m_ui, m_buildAlive, [this] {
+        m_grewQueued = false;
+        m_grew();
+    });
 }
 
 void OverviewBuilder::wait()
@@ -49,6 +66,9 @@ bool OverviewBuilder::start(const std::string& path, const TAdcStreamSetup& setu
     }
     m_overview.reset(setup, setup.SampleCount);
     m_done = false;
+    m_liveness.renew();
+    m_buildAlive = m_liveness.token();
+    m_grewQueued = false;
     m_thread = std::thread([this, dataOffset, dataBytes, samples = setup.SampleCount] {
         build(dataOffset, dataBytes, samples);
     });
@@ -97,6 +117,7 @@ void OverviewBuilder::build(uint64_t dataOffset, uint64_t dataBytes, uint64_t sa
     }
     m_file = FileHandle{};
     m_done = true;
+    announceGrowth(); // the end: a waiting view settles
 }
 
 bool OverviewBuilder::countsApart(uint64_t dataBytes, uint64_t samples) const
@@ -118,6 +139,7 @@ bool OverviewBuilder::readSequentially(uint64_t dataOffset, uint64_t dataBytes)
         if (!m_file.readAt(dataOffset + done, buffer.data(), part))
             return false;
         m_overview.append(buffer.data(), part);
+        announceGrowth();
         done += part;
     }
     return true;
@@ -164,8 +186,10 @@ bool OverviewBuilder::countInParallel(uint64_t dataOffset, uint64_t dataBytes, u
             std::lock_guard guard(lock);
             waiting.emplace(stretch, std::move(counts));
             for (auto it = waiting.begin(); it != waiting.end() && it->first == handed;
-                 it = waiting.erase(it), ++handed)
+                 it = waiting.erase(it), ++handed) {
                 m_overview.appendBuckets(it->second);
+                announceGrowth();
+            }
         }
     };
     std::vector<std::thread> helpers;

@@ -3,10 +3,12 @@
 // matches, else built in the background (and cached when complete): stretches of whole
 // buckets are counted on every core and handed to the overview in order, from the start, so
 // the first screen is ready first. Callers draw from overview() at any time; what is not ready
-// yet shows as empty columns.
+// yet shows as empty columns. A watcher learns that the overview grew, and that the build
+// ended, from a task posted to its interface thread instead of looking again and again.
 
 #include "acquisition/stream_overview.h"
 #include "base/file_handle.h"
+#include "base/ui_dispatcher.h"
 #include "files/overview_cache.h"
 
 #include <atomic>
@@ -21,6 +23,11 @@ public:
     ~OverviewBuilder();
     OverviewBuilder(const OverviewBuilder&) = delete;
     OverviewBuilder& operator=(const OverviewBuilder&) = delete;
+
+    // grew runs on ui's thread after the overview took in more columns and once the build has
+    // ended; reports crowd into one while it waits. Nothing runs after cancel() or another
+    // start(). Set before start(), from the thread that starts and cancels.
+    void setGrewHandler(UiDispatcher ui, UiTask grew);
 
     // The stream of dataBytes bytes at dataOffset of the file at path, recorded with setup
     // (its SampleCount samples per channel). cachePath "" keeps no cache. False when the file
@@ -45,6 +52,8 @@ private:
     bool countsApart(uint64_t dataBytes, uint64_t samples) const;
     bool readSequentially(uint64_t dataOffset, uint64_t dataBytes);
     bool countInParallel(uint64_t dataOffset, uint64_t dataBytes, uint64_t samples);
+    // Posts the grew handler unless a report is waiting already (from the build's thread).
+    void announceGrowth();
 
     StreamOverview m_overview;
     FileHandle m_file;
@@ -52,6 +61,11 @@ private:
     std::string m_cachePath;
     std::string m_sourcePath; // stored in the cache to know when the recording is gone
     std::thread m_thread;
+    UiDispatcher m_ui;
+    UiTask m_grew;
+    Liveness m_liveness;                   // of the build running now
+    Liveness::Token m_buildAlive;          // its token, for the build's thread
+    std::atomic<bool> m_grewQueued{false}; // a report waits on the interface thread
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_done{true};
     std::atomic<bool> m_fromCache{false};

@@ -1,8 +1,10 @@
 #include "osc/osc_document.h"
 
+#include "base/common_texts.h"
 #include "base/program_folder.h"
 #include "events/window_events.h"
 #include "files/export_messages.h"
+#include "files/files_texts.h"
 #include "files/recording_series.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/channel_tabs.h"
@@ -15,7 +17,7 @@
 #include "osc/recorder_view.h"
 #include "settings/recent_files.h"
 #include "shell/prompt_service.h"
-#include "shell/save_worker.h"
+#include "shell/run_with_progress.h"
 
 #include <QFileInfo>
 
@@ -207,11 +209,17 @@ bool OscDocument::saveWholeTo(const QString& fileName)
     }
 
     std::string error;
-    const bool ok = runSaveWithProgress(&m_parts.window, [&](SaveProgress* progress) {
-        DataFileWriteRequest r = request;
-        r.progress = progress;
-        return WriteDataFile(r, session.recording(), error);
-    });
+    const ProgressTexts texts{QString::fromUtf8(files_text::SaveProgressCaption),
+                              QString::fromUtf8(common_text::Cancel)};
+    const std::optional<bool> saved =
+        runWithProgress(&m_parts.window, texts, [&](JobProgress& progress) {
+            DataFileWriteRequest r = request;
+            r.progress = &progress;
+            return WriteDataFile(r, session.recording(), error);
+        });
+    if (!saved)
+        return false; // the window went meanwhile, and this document with it
+    const bool ok = *saved;
     // A saved swap recording is now the open file.
     session.setDataSource(session.recording().source);
     m_content.dataOffset = session.recording().dataOffset;

@@ -6,6 +6,7 @@
 #include "files/overview_cache.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/osc_model.h"
+#include "shell/qt_dispatcher.h"
 
 #include <QEvent>
 
@@ -16,8 +17,6 @@ namespace rizud {
 
 namespace {
 
-// How often a view that waits for the background overview looks again.
-constexpr int kPendingPollMs = 50;
 // Plot columns assumed before the chart has been laid out.
 constexpr int kDefaultColumns = 1000;
 
@@ -30,8 +29,6 @@ RecorderView::RecorderView(OscModel& model, ChartPanel* chart, TChartScrollContr
 {
     m_liveTimer.setSingleShot(true);
     connect(&m_liveTimer, &QTimer::timeout, this, &RecorderView::liveChanged);
-    m_pendingTimer.setSingleShot(true);
-    connect(&m_pendingTimer, &QTimer::timeout, this, &RecorderView::refresh);
     connect(m_bar, &TChartScrollControlBar::viewChanged, this, &RecorderView::userViewChanged);
     connect(&m_model, &OscModel::channelChanged, this, [this] {
         if (active())
@@ -104,6 +101,8 @@ bool RecorderView::showFile(const std::string& path, const TAdcStreamSetup& setu
                             uint64_t dataOffset, uint64_t dataBytes)
 {
     auto file = std::make_unique<FileStreamSource>();
+    // The view and the source go together, so the source's reports find the view alive.
+    file->builder().setGrewHandler(qtUiDispatcher(), [this] { refresh(); });
     if (!file->open(path, setup, dataOffset, dataBytes, overviewCachePath(path))) {
         clear();
         return false;
@@ -115,7 +114,6 @@ bool RecorderView::showFile(const std::string& path, const TAdcStreamSetup& setu
 void RecorderView::clear()
 {
     m_liveTimer.stop();
-    m_pendingTimer.stop();
     m_reader.setSource(nullptr);
     const bool wasActive = active();
     m_source.reset();
@@ -186,7 +184,6 @@ void RecorderView::updateConversions()
 
 void RecorderView::refresh()
 {
-    m_pendingTimer.stop();
     if (!active())
         return;
     const TAdcStreamSetup& setup = m_source->setup();
@@ -217,8 +214,6 @@ void RecorderView::refresh()
         m_shownStatsRevision = revision;
         m_chart->update();
     }
-    if (m_reader.view().pending || !m_source->overviewSettled())
-        m_pendingTimer.start(kPendingPollMs);
 }
 
 uint64_t RecorderView::statsRevision() const

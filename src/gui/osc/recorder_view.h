@@ -45,7 +45,8 @@ public:
     // The recording has ended: the range takes its final length, the view stays.
     void finishLive();
     // The stream of dataBytes bytes at dataOffset in the file at path. The first screen
-    // shows at once, from what the overview has ready; it fills in as the overview is built.
+    // shows at once, from what the overview has ready; it fills in each time the overview's
+    // build reports that it grew.
     // False (and nothing shown) when the file cannot be read.
     bool showFile(const std::string& path, const TAdcStreamSetup& setup, uint64_t dataOffset,
                   uint64_t dataBytes);
@@ -101,7 +102,6 @@ private:
     ChannelConversions m_conversions;
     QTimer m_liveTimer;             // a redraw held back by the 40-per-second limit
     QElapsedTimer m_since;          // since the last live redraw
-    QTimer m_pendingTimer;          // polls the overview build
     uint64_t m_statsGeneration = 0; // changes with the stream and the conversions
     uint64_t m_shownStatsRevision = 0;
 };

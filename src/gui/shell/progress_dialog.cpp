@@ -1,7 +1,5 @@
 #include "shell/progress_dialog.h"
 
-#include "base/common_texts.h"
-
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,11 +12,12 @@
 
 namespace rizud {
 
-TProgressDialog::TProgressDialog(QWidget* owner, const QString& caption, bool cancelButton)
+TProgressDialog::TProgressDialog(QWidget* owner, const QString& caption, const QString& cancelText)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("ProgressDialog"));
     setWindowModality(Qt::ApplicationModal);
+    const bool cancelButton = !cancelText.isEmpty();
     setFixedSize(256, cancelButton ? 84 : 50);
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
@@ -27,10 +26,15 @@ TProgressDialog::TProgressDialog(QWidget* owner, const QString& caption, bool ca
     m_pbProgress = new QProgressBar(this);
     m_pbProgress->setObjectName(QStringLiteral("pbProgress"));
     m_pbProgress->setTextVisible(false);
-    m_btCancel = new QPushButton(QString::fromUtf8(common_text::Cancel), this);
+    m_btCancel = new QPushButton(cancelText, this);
     m_btCancel->setObjectName(QStringLiteral("btCancel"));
     m_btCancel->setVisible(cancelButton);
-    connect(m_btCancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+    connect(m_btCancel, &QPushButton::clicked, this, [this] {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        emit cancelRequested();
+    });
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);

@@ -1,6 +1,7 @@
 #pragma once
 // TProgressDialog: the small borderless panel of a long operation: an icon, a caption, a
-// progress bar and "Отмена", whose only effect is a flag the operation polls.
+// progress bar and a cancel button, whose only effect is a flag the operation polls. Shown by
+// runWithProgress (run_with_progress.h), which is what windows use.
 
 #include <QDialog>
 
@@ -15,7 +16,8 @@ namespace rizud {
 class TProgressDialog : public QDialog {
     Q_OBJECT
 public:
-    TProgressDialog(QWidget* owner, const QString& caption, bool cancelButton = true);
+    // cancelText: the button's text; empty: no button, and the panel is lower.
+    TProgressDialog(QWidget* owner, const QString& caption, const QString& cancelText);
 
     QLabel* lbCaption() const { return m_lbCaption; }
     QProgressBar* pbProgress() const { return m_pbProgress; }
@@ -24,6 +26,10 @@ public:
     // Parts done of all parts; the bar keeps to int by scaling large counts.
     void setProgress(uint64_t done, uint64_t total);
     bool cancelled() const { return m_cancelled; }
+
+signals:
+    // The cancel button was pressed (once; the flag stays set).
+    void cancelRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

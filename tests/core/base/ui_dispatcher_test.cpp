@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace rizud {
 namespace {
@@ -48,6 +49,30 @@ TEST(PostIfAlive, TasksOfAnOwnerGoneBeforeTheyRunAreDropped)
     owner.reset();
     EXPECT_EQ(loop.processEvents(), 1); // queued, but skipped
     EXPECT_EQ(ran, 1);
+}
+
+TEST(PostIfAlive, AGuardRenewedOrEndedDropsWhatItsWorkersPostedBefore)
+{
+    EventLoop loop;
+    Liveness guard;
+    std::vector<int> ran;
+    const Liveness::Token first = guard.token();
+    std::thread([&] { postIfAlive(loop.dispatcher(), first, [&] { ran.push_back(1); }); }).join();
+    guard.renew(); // a new job: the old job's late report must not reach it
+    const Liveness::Token second = guard.token();
+    std::thread([&] {
+        postIfAlive(loop.dispatcher(), first, [&] { ran.push_back(2); });
+        postIfAlive(loop.dispatcher(), second, [&] { ran.push_back(3); });
+    }).join();
+    EXPECT_EQ(loop.processEvents(), 3);
+    EXPECT_EQ(ran, std::vector<int>{3});
+
+    postIfAlive(loop.dispatcher(), second, [&] { ran.push_back(4); });
+    guard.end();
+    EXPECT_FALSE(guard.alive());
+    loop.processEvents();
+    EXPECT_EQ(ran, std::vector<int>{3});
+    postIfAlive(UiDispatcher{}, guard.token(), [&] { ran.push_back(5); }); // no loop: dropped
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // shown with the overview of its old content.
 
 #include "acquisition/stream_pack.h"
+#include "base/ui_dispatcher.h"
 #include "files/stream_view_reader.h"
 #include "test_files_support.h"
 
@@ -226,4 +227,32 @@ TEST(StreamViewReader, RewrittenFileIsNeverShownWithItsOldOverview)
         ASSERT_EQ(reader.read(0, kSamples, 800), StreamViewReader::Result::Changed);
         expectColumnsMatch(reader.view(), reference(source));
     }
+}
+
+TEST(OverviewBuilder, ReportsGrowthUntilItsBuildEndsAndNothingOnceCancelled)
+{
+    TempFolder dir;
+    const std::string file = dir.path("rec.qx");
+    writeStream(file, 3);
+    const TAdcStreamSetup s = streamSetup();
+    EventLoop loop;
+    FileStreamSource source;
+    int reports = 0;
+    bool endSeen = false;
+    source.builder().setGrewHandler(loop.dispatcher(), [&] {
+        ++reports;
+        endSeen = source.builder().done();
+    });
+    ASSERT_TRUE(source.open(file, s, kOffset, s.StreamBytes, ""));
+    // The view waiting for the overview is woken by the reports alone, the last at the end.
+    ASSERT_TRUE(loop.runUntil([&] { return endSeen; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(source.builder().complete());
+    EXPECT_GE(reports, 1);
+
+    // Reopened and cancelled at once: what the build posted meanwhile is dropped.
+    ASSERT_TRUE(source.open(file, s, kOffset, s.StreamBytes, ""));
+    source.builder().cancel();
+    const int before = reports;
+    loop.processEvents();
+    EXPECT_EQ(reports, before);
 }
