@@ -41,8 +41,9 @@ bool FrameReader::start(FrameReadPlan plan, std::function<void(bool)> done)
     s.finished = false;
     // The handler travels with its own thread so that a later start cannot swap it.
     try {
-        m_thread = std::thread([state = m_state, alive = m_alive.token(),
-                                done = std::move(done)] { body(*state, alive, done); });
+        m_thread = std::thread([state = m_state, alive = m_alive.token(), done = std::move(done)] {
+            body(*state, alive, done);
+        });
     } catch (...) {
         s.running = false;
         s.finished = true;

@@ -75,8 +75,7 @@ private:
         std::atomic<uint32_t> startTick{0};
         std::atomic<uint32_t> endTick{0};
     };
-    static void body(State& s, const Liveness::Token& alive,
-                     const std::function<void(bool)>& done);
+    static void body(State& s, const Liveness::Token& alive, const std::function<void(bool)>& done);
 
     std::shared_ptr<State> m_state;
     Liveness m_alive;
