@@ -10,15 +10,16 @@ namespace rizud {
 std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_t* samples,
                                        size_t sampleBytes, const ChannelConversions& conversions)
 {
-    const int n = std::clamp<int>(setup.ChannelCount, 1, 8);
+    const int n = std::clamp<int>(setup.ChannelCount, 1, kAnalogChannels);
     const int e = std::max<int>(setup.SlotCount, n);
     size_t length = setup.Length;
     // Never read past the buffer, whatever the setup claims.
     length = std::min(length, sampleBytes / (2 * size_t(e)));
     const double rate = setup.Rate > 0 ? setup.Rate : 1;
 
-    double offA[8], offB[8], gainA[8], gainB[8];
-    for (int s = 0; s < 8; ++s) {
+    double offA[kAnalogChannels], offB[kAnalogChannels], gainA[kAnalogChannels],
+        gainB[kAnalogChannels];
+    for (int s = 0; s < kAnalogChannels; ++s) {
         offA[s] = setup.OffsetA[s];
         offB[s] = setup.OffsetB[s];
         gainA[s] = setup.GainA[s];
@@ -68,17 +69,18 @@ std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_
     return out;
 }
 
-void sensorTimeShifts(double period, const ChannelConversions& conversions, const bool present[8],
-                      double shift[8])
+void sensorTimeShifts(double period, const ChannelConversions& conversions,
+                      const std::array<bool, kAnalogChannels>& present,
+                      std::array<double, kAnalogChannels>& shift)
 {
     bool any = false;
     double lo = 0, hi = 0;
     int collected = 0;
-    for (int ch = 0; ch < 8; ++ch) {
+    for (size_t ch = 0; ch < shift.size(); ++ch) {
         shift[ch] = 0;
         if (!present[ch])
             continue;
-        const double v = conversions[size_t(ch)].xShiftMs / 1000;
+        const double v = conversions[ch].xShiftMs / 1000;
         shift[ch] = std::fabs(v) > period ? v : 0;
         lo = any ? std::min(lo, shift[ch]) : shift[ch];
         hi = any ? std::max(hi, shift[ch]) : shift[ch];
@@ -89,7 +91,7 @@ void sensorTimeShifts(double period, const ChannelConversions& conversions, cons
         return;
     // Shifts that all point the same way only move the whole picture; keep them relative.
     const double common = lo > 0 && hi > 0 ? lo : lo < 0 && hi < 0 ? hi : 0;
-    for (int ch = 0; ch < 8; ++ch)
+    for (size_t ch = 0; ch < shift.size(); ++ch)
         if (shift[ch] != 0) {
             shift[ch] -= common;
             if (std::fabs(shift[ch]) <= period)
@@ -100,24 +102,24 @@ void sensorTimeShifts(double period, const ChannelConversions& conversions, cons
 void ApplyTimeShifts(std::vector<FrameSeries>& series, double period,
                      const ChannelConversions& conversions)
 {
-    FrameSeries* byChannel[8] = {};
-    bool present[8] = {};
+    std::array<FrameSeries*, kAnalogChannels> byChannel{};
+    std::array<bool, kAnalogChannels> present{};
     for (auto& s : series)
-        if (s.channel >= 0 && s.channel < 8 && !s.x.empty()) {
+        if (s.channel >= 0 && s.channel < kAnalogChannels && !s.x.empty()) {
             byChannel[s.channel] = &s;
             present[s.channel] = true;
         }
-    double shift[8];
+    std::array<double, kAnalogChannels> shift{};
     sensorTimeShifts(period, conversions, present, shift);
     const FrameSeries* firstSeries = nullptr;
-    for (int ch = 0; ch < 8 && !firstSeries; ++ch)
+    for (int ch = 0; ch < kAnalogChannels && !firstSeries; ++ch)
         if (shift[ch] != 0)
             firstSeries = byChannel[ch];
     if (!firstSeries)
         return;
     const double x0 = firstSeries->x.front();
     const size_t count = firstSeries->x.size();
-    for (int ch = 0; ch < 8; ++ch) {
+    for (int ch = 0; ch < kAnalogChannels; ++ch) {
         if (shift[ch] == 0)
             continue;
         auto& xs = byChannel[ch]->x;

@@ -5,6 +5,7 @@
 #include "catalogs/channel_conversion.h"
 #include "device/adc_setup.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,9 @@ std::vector<FrameSeries> frameToSeries(const TAdcFrameSetup& setup, const uint8_
 // The x offsets (seconds) the sensors' time shifts (milliseconds) give the channels present:
 // shifts of at most one period count as none, and shifts all of one sign are taken relative
 // to the smallest.
-void sensorTimeShifts(double period, const ChannelConversions& conversions, const bool present[8],
-                      double shift[8]);
+void sensorTimeShifts(double period, const ChannelConversions& conversions,
+                      const std::array<bool, kAnalogChannels>& present,
+                      std::array<double, kAnalogChannels>& shift);
 // Moves the series by the channels' sensor time shifts; period = 1 / Rate.
 void ApplyTimeShifts(std::vector<FrameSeries>& series, double period,
                      const ChannelConversions& conversions);

@@ -41,9 +41,9 @@ struct TStreamReadRequest {
     int32_t Last = 0;
     double FracFirst = 0;
     double FracLast = 0;
-    double Scale[8] = {}; // per channel: sensor factor, 0 = none
-    double Shift[8] = {}; // per channel: sensor offset
-    bool Invert[8] = {};  // per slot
+    double Scale[kAnalogChannels] = {}; // per channel: sensor factor, 0 = none
+    double Shift[kAnalogChannels] = {}; // per channel: sensor offset
+    bool Invert[kAnalogChannels] = {};  // per slot
     int32_t OutFirst = 0;
     int32_t OutLast = 0; // exclusive
     int32_t OutCount = 0;

@@ -28,7 +28,7 @@ void WindowEvents::remove(WindowEventListener* listener)
     std::erase_if(m_entries, [listener](const Entry& e) { return e.listener == listener; });
 }
 
-void WindowEvents::notify(int code)
+void WindowEvents::notify(WindowEvent code)
 {
     const std::vector<Entry> snapshot = m_entries;
     for (const Entry& e : snapshot) {
@@ -40,14 +40,14 @@ void WindowEvents::notify(int code)
         try {
             e.listener->windowEvent(code);
         } catch (const std::exception& ex) {
-            std::fprintf(stderr, "window event %d: %s\n", code, ex.what());
+            std::fprintf(stderr, "window event %d: %s\n", int(code), ex.what());
         } catch (...) {
-            std::fprintf(stderr, "window event %d: unknown error\n", code);
+            std::fprintf(stderr, "window event %d: unknown error\n", int(code));
         }
     }
 }
 
-void NotifyAllWindows(int code)
+void NotifyAllWindows(WindowEvent code)
 {
     WindowEvents::instance().notify(code);
 }

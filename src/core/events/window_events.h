@@ -9,19 +9,21 @@
 
 namespace rizud {
 
-namespace WindowEvent {
-inline constexpr int AcquisitionStarted = 0;
-inline constexpr int AcquisitionStopped = 1;
-inline constexpr int NewData = 2;
-inline constexpr int DataFileOpened = 3;
-inline constexpr int ReadSettings = 4;
-inline constexpr int ViewOptionsChanged = 5;
-inline constexpr int WriteSettings = 6;
-inline constexpr int ApplyTexts = 7;
-inline constexpr int Reserved = 8;
-inline constexpr int ChannelsChanged = 9;
-inline constexpr int ChannelsChanged2 = 10;
-} // namespace WindowEvent
+// The numbers are the program's event codes (printed in diagnostics, counted in order).
+enum class WindowEvent {
+    AcquisitionStarted = 0,
+    AcquisitionStopped = 1,
+    NewData = 2,
+    DataFileOpened = 3,
+    ReadSettings = 4,
+    ViewOptionsChanged = 5,
+    WriteSettings = 6,
+    ApplyTexts = 7,
+    Reserved = 8,
+    ChannelCaptionChanged = 9, // a channel's caption was edited
+    ChannelsSwitched = 10,     // a channel was switched on or off
+};
+inline constexpr int kWindowEventCount = 11;
 
 // Handling order of the windows.
 enum class WindowSlot { Main = 0, Osc = 1, Sec = 2, Options = 3 };
@@ -29,7 +31,7 @@ enum class WindowSlot { Main = 0, Osc = 1, Sec = 2, Options = 3 };
 class WindowEventListener {
 public:
     virtual ~WindowEventListener() = default;
-    virtual void windowEvent(int code) = 0;
+    virtual void windowEvent(WindowEvent code) = 0;
 };
 
 class WindowEvents {
@@ -40,7 +42,7 @@ public:
     void remove(WindowEventListener* listener);
     // Offers the code to every listener, slot by slot and in registration order within a
     // slot. A listener removed during the walk is not called; exceptions stay inside.
-    void notify(int code);
+    void notify(WindowEvent code);
 
     // The settings store while the main window holds it open (events 4 and 6), else null.
     IniFile* settingsStore() const { return m_store; }
@@ -55,7 +57,7 @@ private:
     IniFile* m_store = nullptr;
 };
 
-void NotifyAllWindows(int code);
+void NotifyAllWindows(WindowEvent code);
 
 // Registers on construction and unregisters on destruction.
 class ScopedWindowListener {

@@ -27,10 +27,10 @@ void StreamViewReader::setSource(const StreamViewSource* source)
     m_channels.clear();
     if (source) {
         const TAdcStreamSetup& setup = source->setup();
-        const int n = std::clamp<int>(setup.ChannelCount, 1, 8);
+        const int n = std::clamp<int>(setup.ChannelCount, 1, kAnalogChannels);
         for (int s = 0; s < n; ++s)
-            m_channels.push_back(std::min<int>(setup.SlotChannel[s], 7));
-        m_channels.push_back(8);
+            m_channels.push_back(std::min<int>(setup.SlotChannel[s], kAnalogChannels - 1));
+        m_channels.push_back(kLogicInput);
     }
     invalidate();
 }
@@ -60,14 +60,14 @@ int StreamViewReader::slotOf(int channel) const
 
 double StreamViewReader::seriesShift(int channel) const
 {
-    if (channel >= 8 || m_channels.size() <= 2)
+    if (channel >= kAnalogChannels || m_channels.size() <= 2)
         return 0;
-    bool present[8] = {};
+    std::array<bool, kAnalogChannels> present{};
     for (size_t s = 0; s + 1 < m_channels.size(); ++s)
-        present[m_channels[s]] = true;
-    double shift[8];
+        present[size_t(m_channels[s])] = true;
+    std::array<double, kAnalogChannels> shift{};
     sensorTimeShifts(1 / rateOf(m_source->setup()), m_conversions, present, shift);
-    return shift[channel];
+    return shift[size_t(channel)];
 }
 
 void StreamViewReader::prepareSeries(int count, bool columns)
@@ -282,9 +282,9 @@ StreamViewReader::Result StreamViewReader::readColumns(double first, double last
         s.maxima.assign(size_t(c1 - c0), kNaN);
         if (readyTo > c0) {
             const ChannelConversion volts;
-            const ChannelConversion& c = ch < 8 ? m_conversions[size_t(ch)] : volts;
+            const ChannelConversion& c = ch < kAnalogChannels ? m_conversions[size_t(ch)] : volts;
             const bool fold = c.decodeScale() != 0;
-            const int series = ch < 8 ? int(i) : overview.slotCount();
+            const int series = ch < kAnalogChannels ? int(i) : overview.slotCount();
             overview.envelope(series, double(c0 * perColumn), double(readyTo * perColumn),
                               int(readyTo - c0), fold ? c.decodeScale() : 1,
                               fold ? c.decodeShift() : 0, lo, hi);

@@ -186,8 +186,8 @@ bool writeStream(CaptureSource& src, const Mapping& map, const TAdcStreamSetup& 
                  const std::string& path, std::string& error)
 {
     const int n = s.ChannelCount;
-    double scaleA[8];
-    double scaleB[8];
+    double scaleA[kAnalogChannels];
+    double scaleB[kAnalogChannels];
     for (int c = 0; c < n; ++c) {
         scaleA[c] = 1.0 / (s.GainA[c] * 16);
         scaleB[c] = 1.0 / (s.GainB[c] * 32);

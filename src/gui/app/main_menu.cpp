@@ -71,14 +71,16 @@ MainMenu buildMainMenu(QMenuBar* bar)
         item(m.miFile, "miExit", texts::MenuExit, keys(ctrl | Qt::Key_Q), texts::MenuExitHint);
 
     m.miEdit = submenu(bar, "miEdit", texts::MenuEdit);
-    m.miCopy[0] = item(m.miEdit, "miCopyBmp", texts::MenuCopyBmp, keys(shiftCtrl | Qt::Key_C),
-                       texts::MenuCopyBmpHint);
-    m.miCopy[1] = item(m.miEdit, "miCopyEmf", texts::MenuCopyEmf, keys(shiftCtrl | Qt::Key_X),
-                       texts::MenuCopyEmfHint);
-    m.miCopy[2] = item(m.miEdit, "miCopyTxt", texts::MenuCopyText, keys(shiftCtrl | Qt::Key_T),
-                       texts::MenuCopyTextHint);
-    for (size_t i = 0; i < m.miCopy.size(); ++i)
-        m.miCopy[i]->setIcon(copySelectionIcon(static_cast<int>(i)));
+    m.miCopy[size_t(CopyFormat::Bitmap)] =
+        item(m.miEdit, "miCopyBmp", texts::MenuCopyBmp, keys(shiftCtrl | Qt::Key_C),
+             texts::MenuCopyBmpHint);
+    m.miCopy[size_t(CopyFormat::Picture)] =
+        item(m.miEdit, "miCopyEmf", texts::MenuCopyEmf, keys(shiftCtrl | Qt::Key_X),
+             texts::MenuCopyEmfHint);
+    m.miCopy[size_t(CopyFormat::Text)] = item(m.miEdit, "miCopyTxt", texts::MenuCopyText,
+                                              keys(shiftCtrl | Qt::Key_T), texts::MenuCopyTextHint);
+    for (const CopyFormat format : kCopyFormats)
+        m.miCopy[size_t(format)]->setIcon(copySelectionIcon(format));
 
     m.miAnalyze = submenu(bar, "miAnalyze", texts::MenuAnalysis);
     m.miSecondary = item(m.miAnalyze, "miSecondary", texts::SecPanel, {}, texts::MenuSecondaryHint);

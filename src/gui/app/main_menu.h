@@ -1,6 +1,8 @@
 #pragma once
 // The main window's menu: every item with its caption, shortcut and hint.
 
+#include "shell/shell_panel.h"
+
 #include <QObject>
 
 #include <array>
@@ -22,7 +24,7 @@ struct MainMenu {
     QAction* miExit = nullptr;
 
     QMenu* miEdit = nullptr;
-    std::array<QAction*, 3> miCopy{}; // bitmap, vector picture, text block
+    std::array<QAction*, kCopyFormats.size()> miCopy{}; // by CopyFormat
 
     QMenu* miAnalyze = nullptr;
     QAction* miSecondary = nullptr;

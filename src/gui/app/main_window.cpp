@@ -263,7 +263,7 @@ void TfmMain::closeEvent(QCloseEvent* event)
         m_device.close();
 }
 
-void TfmMain::windowEvent(int code)
+void TfmMain::windowEvent(WindowEvent code)
 {
     switch (code) {
     case WindowEvent::AcquisitionStarted:

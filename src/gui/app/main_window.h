@@ -22,6 +22,7 @@ class QLabel;
 namespace rizud {
 
 class IniFile;
+enum class SettingsKind;
 class ShellPanel;
 class TfmOsc;
 class TMenuEx;
@@ -55,7 +56,7 @@ public:
     QString settingsFileName() const;
     QString layoutFileName() const;
 
-    void windowEvent(int code) override;
+    void windowEvent(WindowEvent code) override;
 
 protected:
     // No dock-visibility pop-up: the oscilloscope panel must not be hidden.
@@ -85,7 +86,7 @@ private:
     ShellPanel* activePanel() const;
     QWidget* activePanelWidget() const;
     void openRecentFile(const QString& fileName);
-    void loadSettingsFile(Folder folder, int kind);
+    void loadSettingsFile(Folder folder, SettingsKind kind);
     void saveSettingsFile();
     void openOptions();
     void reportError(const QString& caption, const QString& text);

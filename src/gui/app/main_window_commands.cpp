@@ -77,7 +77,7 @@ void TfmMain::connectMenu()
         for (QAction* a : m_menu.miCopy)
             a->setEnabled(enabled);
     });
-    for (int format = 0; format < 3; ++format) {
+    for (const CopyFormat format : kCopyFormats) {
         connect(m_menu.miCopy[size_t(format)], &QAction::triggered, this, [this, format] {
             if (ShellPanel* panel = activePanel())
                 guarded([&] { panel->copySelection(format); });
@@ -133,7 +133,7 @@ void TfmMain::openRecentFile(const QString& fileName)
         m_osc->openFile(fileName);
 }
 
-void TfmMain::loadSettingsFile(Folder folder, int kind)
+void TfmMain::loadSettingsFile(Folder folder, SettingsKind kind)
 {
     if (!m_osc)
         return;

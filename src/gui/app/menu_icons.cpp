@@ -6,7 +6,7 @@
 
 namespace rizud {
 
-QIcon copySelectionIcon(int format)
+QIcon copySelectionIcon(CopyFormat format)
 {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -16,12 +16,12 @@ QIcon copySelectionIcon(int format)
     p.setPen(QColor(90, 90, 90));
     p.drawRect(2, 1, 11, 13);
     switch (format) {
-    case 0: // bitmap: coloured blocks
+    case CopyFormat::Bitmap: // coloured blocks
         p.fillRect(4, 8, 3, 5, QColor(200, 60, 60));
         p.fillRect(7, 5, 3, 8, QColor(60, 140, 60));
         p.fillRect(10, 3, 2, 10, QColor(60, 80, 200));
         break;
-    case 1: { // vector picture: a curve
+    case CopyFormat::Picture: { // a curve
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(30, 60, 180), 1.5));
         QPainterPath path(QPointF(4, 11));
@@ -29,7 +29,7 @@ QIcon copySelectionIcon(int format)
         p.drawPath(path);
         break;
     }
-    default: // text block: lines
+    case CopyFormat::Text: // lines
         p.setPen(QColor(40, 40, 40));
         for (int y = 4; y <= 12; y += 2)
             p.drawLine(4, y, y % 4 ? 11 : 9, y);

@@ -1,11 +1,13 @@
 #pragma once
 // Small pictures of the Edit menu's copy items, drawn in code.
 
+#include "shell/shell_panel.h"
+
 #include <QIcon>
 
 namespace rizud {
 
-// 0 bitmap, 1 vector picture, 2 text block; 16 x 16 with a transparent background.
-QIcon copySelectionIcon(int format);
+// 16 x 16 with a transparent background.
+QIcon copySelectionIcon(CopyFormat format);
 
 } // namespace rizud

@@ -4,6 +4,7 @@
 // bindings; the tabs redraw from the model.
 
 #include "catalogs/channel_span.h"
+#include "osc/osc_slots.h"
 
 #include <QTabWidget>
 
@@ -47,8 +48,8 @@ private:
 
     OscModel& m_model;
     OscCatalogs& m_catalogs;
-    std::array<Slot, 10> m_slots;
-    std::array<ChannelSpan, 10> m_applied; // what each knob was last set up from
+    std::array<Slot, kOscSlots> m_slots;
+    std::array<ChannelSpan, kOscSlots> m_applied; // what each knob was last set up from
     QDoubleSpinBox* m_threshold = nullptr;
 };
 

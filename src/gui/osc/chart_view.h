@@ -4,6 +4,7 @@
 // navigation bar under the chart draws the time axis; the view owns its state and announces it.
 
 #include "device/adc_setup.h"
+#include "osc/osc_slots.h"
 #include "view/time_view_state.h"
 
 #include <QWidget>
@@ -76,8 +77,8 @@ private:
     OscModel& m_model;
     ChartPanel* m_chart = nullptr;
     TChartScrollControlBar* m_bar = nullptr;
-    std::array<ChartSeries*, 10> m_series{};
-    std::array<TAxisControlToolEx*, 10> m_tools{};
+    std::array<ChartSeries*, kOscSlots> m_series{};
+    std::array<TAxisControlToolEx*, kOscSlots> m_tools{};
     std::unique_ptr<RecorderView> m_recorder;
     TimeViewState m_timeView;
 };

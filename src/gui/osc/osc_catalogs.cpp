@@ -6,18 +6,18 @@
 
 namespace rizud {
 
-OscCatalogs::OscCatalogs(std::function<void(int)> changed)
+OscCatalogs::OscCatalogs(QObject* parent) : QObject(parent)
 {
-    for (int i = 0; i < 9; ++i) {
-        SensorBinding& item = m_sensorItems[size_t(i)];
+    for (size_t i = 0; i < m_sensorItems.size(); ++i) {
+        SensorBinding& item = m_sensorItems[i];
         item.setOrder(uint32_t(i + 1));
         item.setBox(&m_sensors);
-        const int slot = i < kAnalogChannels ? i : kEtalonSlot;
-        item.addChangeListener([changed, slot] { changed(slot); });
+        const int slot = int(i) < kAnalogChannels ? int(i) : kEtalonSlot;
+        item.addChangeListener([this, slot] { emit bindingChanged(slot); });
     }
     m_slogic.setOrder(1);
     m_slogic.setBox(&m_slogics);
-    m_slogic.addChangeListener([changed] { changed(kLogicInput); });
+    m_slogic.addChangeListener([this] { emit bindingChanged(kLogicInput); });
 }
 
 OscCatalogs::~OscCatalogs()
@@ -47,7 +47,8 @@ void OscCatalogs::save()
 
 SensorBinding& OscCatalogs::sensor(int slot)
 {
-    return m_sensorItems[size_t(slot == kEtalonSlot ? 8 : std::clamp(slot, 0, 7))];
+    return m_sensorItems[size_t(slot == kEtalonSlot ? kAnalogChannels
+                                                    : std::clamp(slot, 0, kAnalogChannels - 1))];
 }
 
 } // namespace rizud

@@ -8,17 +8,20 @@
 #include "catalogs/slogic_binding.h"
 #include "catalogs/slogic_box.h"
 
+#include "osc/osc_slots.h"
+
+#include <QObject>
+
 #include <array>
-#include <functional>
 #include <string>
 
 namespace rizud {
 
-class OscCatalogs {
+class OscCatalogs : public QObject {
+    Q_OBJECT
 public:
-    // slot 0..7 analog, 8 the logic input, 9 the reference; called after a binding changed.
-    explicit OscCatalogs(std::function<void(int slot)> changed);
-    ~OscCatalogs();
+    explicit OscCatalogs(QObject* parent = nullptr);
+    ~OscCatalogs() override;
     OscCatalogs(const OscCatalogs&) = delete;
     OscCatalogs& operator=(const OscCatalogs&) = delete;
 
@@ -31,10 +34,14 @@ public:
     SensorBinding& sensor(int slot);
     SlogicBinding& slogic() { return m_slogic; }
 
+signals:
+    // slot 0..7 analog, 8 the logic input, 9 the reference.
+    void bindingChanged(int slot);
+
 private:
     SensorCatalogBox m_sensors;
     SlogicCatalogBox m_slogics;
-    std::array<SensorBinding, 9> m_sensorItems; // 0..7, then the reference
+    std::array<SensorBinding, kAnalogChannels + 1> m_sensorItems; // 0..7, then the reference
     SlogicBinding m_slogic;
     bool m_saved = false;
 };

@@ -7,6 +7,7 @@
 #include "catalogs/catalog_records.h"
 #include "catalogs/channel_conversion.h"
 #include "catalogs/channel_span.h"
+#include "osc/osc_slots.h"
 
 #include <QObject>
 #include <QString>
@@ -14,9 +15,6 @@
 #include <array>
 
 namespace rizud {
-
-inline constexpr int kOscSlots = 10; // analog 0..7, the logic input 8, the reference 9
-inline constexpr int kEtalonSlot = 9;
 
 struct OscChannel {
     bool on = false;

@@ -46,7 +46,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
         services.swapFile = programFolder() + kSwapFileName;
 
     m_model = std::make_unique<OscModel>();
-    m_catalogs = std::make_unique<OscCatalogs>([this](int slot) { catalogChanged(slot); });
+    m_catalogs = std::make_unique<OscCatalogs>();
+    connect(m_catalogs.get(), &OscCatalogs::bindingChanged, this, &TfmOsc::catalogChanged);
     m_catalogs->load(services.catalogFolder);
     m_session = std::make_unique<OscSession>(*m_model, *services.link, std::move(services.ui),
                                              std::move(services.swapFile));
@@ -108,9 +109,9 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
                 prompts().showError(window(), caption, text);
             });
     connect(m_model.get(), &OscModel::channelSwitched, this,
-            [] { NotifyAllWindows(WindowEvent::ChannelsChanged2); });
+            [] { NotifyAllWindows(WindowEvent::ChannelsSwitched); });
     connect(m_model.get(), &OscModel::captionChanged, this,
-            [] { NotifyAllWindows(WindowEvent::ChannelsChanged); });
+            [] { NotifyAllWindows(WindowEvent::ChannelCaptionChanged); });
     for (int slot = 0; slot < kOscSlots; ++slot)
         catalogChanged(slot);
 }
@@ -171,14 +172,14 @@ void TfmOsc::fileSave()
 void TfmOsc::fileSaveSelection()
 {
 }
-void TfmOsc::loadSettings(IniFile&, int)
+void TfmOsc::loadSettings(IniFile&, SettingsKind)
 {
 }
 void TfmOsc::writeWorkspace(IniFile&)
 {
 }
 
-void TfmOsc::windowEvent(int code)
+void TfmOsc::windowEvent(WindowEvent code)
 {
     if (!m_session)
         return;

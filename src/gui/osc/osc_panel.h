@@ -31,12 +31,8 @@ class RunControl;
 class TimeBasePanel;
 class TriggerPanel;
 
-// What a settings file loaded from the Tools menu provides.
-namespace SettingsKind {
-inline constexpr int Workspace = 1;
-inline constexpr int ViewOptions = 2;
-inline constexpr int AxisPositions = 5;
-} // namespace SettingsKind
+// What a settings file loaded from the Tools menu provides (the numbers are the kinds' own).
+enum class SettingsKind { Workspace = 1, ViewOptions = 2, AxisPositions = 5 };
 
 // Where the panel reaches the instrument, the interface thread and its catalog files; the
 // defaults are the program's own.
@@ -72,10 +68,10 @@ public:
     bool saveSelectionEnabled() const { return false; }
 
     // Tools menu: apply what of a settings file kind names, or write the whole workspace.
-    void loadSettings(IniFile& store, int kind);
+    void loadSettings(IniFile& store, SettingsKind kind);
     void writeWorkspace(IniFile& store);
 
-    void windowEvent(int code) override;
+    void windowEvent(WindowEvent code) override;
     bool panelKeyDown(QKeyEvent* event) override;
 
     OscModel& model() const { return *m_model; }

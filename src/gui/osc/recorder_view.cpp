@@ -23,8 +23,8 @@ constexpr int kDefaultColumns = 1000;
 } // namespace
 
 RecorderView::RecorderView(OscModel& model, ChartPanel* chart, TChartScrollControlBar* bar,
-                           const TimeViewState& view, const std::array<ChartSeries*, 10>& series,
-                           QObject* parent)
+                           const TimeViewState& view,
+                           const std::array<ChartSeries*, kOscSlots>& series, QObject* parent)
     : QObject(parent), m_model(model), m_chart(chart), m_bar(bar), m_view(view), m_series(series)
 {
     m_liveTimer.setSingleShot(true);
@@ -236,9 +236,9 @@ bool RecorderView::channelStats(int channel, TSignalStats& out) const
     if (!m_source->live() && !overview.finished())
         return false;
     const TAdcStreamSetup& setup = m_source->setup();
-    const int slotCount = std::clamp<int>(setup.ChannelCount, 1, 8);
+    const int slotCount = std::clamp<int>(setup.ChannelCount, 1, kAnalogChannels);
     for (int slot = 0; slot < slotCount; ++slot) {
-        if (std::min<int>(setup.SlotChannel[slot], 7) != channel)
+        if (std::min<int>(setup.SlotChannel[slot], kAnalogChannels - 1) != channel)
             continue;
         const SampleMoments totals = overview.totals(slot);
         const ChannelConversion& c = m_conversions[size_t(channel)];
@@ -258,12 +258,13 @@ TSignalStatsSource RecorderView::statsSource(int channel) const
 void RecorderView::showView()
 {
     const StreamView& view = m_reader.view();
-    std::array<bool, 10> filled{};
+    std::array<bool, kOscSlots> filled{};
     std::shared_ptr<const std::vector<double>> sharedX;
     double sharedX0 = 0;
     for (const StreamViewSeries& s : view.series) {
-        ChartSeries* series = m_series[size_t(std::clamp(s.channel, 0, 8))];
-        filled[size_t(std::clamp(s.channel, 0, 8))] = true;
+        const size_t slot = size_t(std::clamp(s.channel, 0, kLogicInput));
+        ChartSeries* series = m_series[slot];
+        filled[slot] = true;
         if (view.columns) {
             series->setEnvelope(s.x0, s.dx, s.minima, s.maxima);
             continue;

@@ -6,6 +6,7 @@
 
 #include "charttools/signal_box.h"
 #include "files/stream_view_reader.h"
+#include "osc/osc_slots.h"
 #include "view/time_view_state.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ public:
     // The bar is driven while a stream grows; the window to read is taken from view, which
     // the chart view keeps up to date with the bar.
     RecorderView(OscModel& model, ChartPanel* chart, TChartScrollControlBar* bar,
-                 const TimeViewState& view, const std::array<ChartSeries*, 10>& series,
+                 const TimeViewState& view, const std::array<ChartSeries*, kOscSlots>& series,
                  QObject* parent);
     ~RecorderView() override;
 
@@ -92,7 +93,7 @@ private:
     ChartPanel* m_chart;
     TChartScrollControlBar* m_bar;
     const TimeViewState& m_view;
-    std::array<ChartSeries*, 10> m_series;
+    std::array<ChartSeries*, kOscSlots> m_series;
     std::unique_ptr<StreamViewSource> m_source;
     StreamViewReader m_reader;
     uint64_t m_seen = 0;      // samples the range was last set for

@@ -2,7 +2,11 @@
 // The "Синхро" group: the source button with its channel menu, the edge and type buttons and
 // the differential level. It edits the model's trigger and follows the channels switched on.
 
+#include "osc/osc_slots.h"
+
 #include <QGroupBox>
+
+#include <array>
 
 class QAction;
 class QDoubleSpinBox;
@@ -37,7 +41,7 @@ private:
     OscModel& m_model;
     QToolButton* m_btTrigger = nullptr;
     QMenu* m_pmTrigger = nullptr;
-    QAction* m_items[9] = {};
+    std::array<QAction*, kLogicInput + 1> m_items{}; // the sources: analog 0..7, the logic input
     QToolButton* m_btRising = nullptr;
     QToolButton* m_btFalling = nullptr;
     QToolButton* m_btAbs = nullptr;

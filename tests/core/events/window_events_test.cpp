@@ -12,11 +12,11 @@ namespace {
 struct Recorder : WindowEventListener {
     std::string name;
     std::string* log;
-    std::function<void(int)> extra;
+    std::function<void(WindowEvent)> extra;
     Recorder(std::string n, std::string* l) : name(std::move(n)), log(l) {}
-    void windowEvent(int code) override
+    void windowEvent(WindowEvent code) override
     {
-        *log += name + std::to_string(code) + " ";
+        *log += name + std::to_string(int(code)) + " ";
         if (extra)
             extra(code);
     }
@@ -43,8 +43,8 @@ TEST(WindowEvents, RemovalDuringNotifyAndThrowingListeners)
     ScopedWindowListener a(WindowSlot::Main, &main);
     ScopedWindowListener b(WindowSlot::Osc, &osc);
     ScopedWindowListener c(WindowSlot::Sec, &sec);
-    main.extra = [&](int) { WindowEvents::instance().remove(&sec); };
-    osc.extra = [](int) { throw std::runtime_error("boom"); };
+    main.extra = [&](WindowEvent) { WindowEvents::instance().remove(&sec); };
+    osc.extra = [](WindowEvent) { throw std::runtime_error("boom"); };
     NotifyAllWindows(WindowEvent::WriteSettings);
     EXPECT_EQ(log, "main6 osc6 ");
 }

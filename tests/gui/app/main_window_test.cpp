@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <optional>
 
 namespace rizud {
 namespace {
@@ -196,9 +197,9 @@ struct FakeAnalysisPanel : QWidget, ShellPanel {
         return true;
     }
     bool hasSelection() const override { return true; }
-    void copySelection(int format) override { copied = format; }
+    void copySelection(CopyFormat format) override { copied = format; }
     int keys = 0;
-    int copied = -1;
+    std::optional<CopyFormat> copied;
 };
 
 TEST(MainWindow, KeysAndCopyCommandsGoToTheActivePanel)
@@ -224,7 +225,7 @@ TEST(MainWindow, KeysAndCopyCommandsGoToTheActivePanel)
     emit window.menu().miEdit->aboutToShow();
     EXPECT_TRUE(window.menu().miCopy[2]->isEnabled());
     window.menu().miCopy[2]->trigger();
-    EXPECT_EQ(sec->copied, 2);
+    EXPECT_TRUE(sec->copied == CopyFormat::Text);
 
     // With the focus in the oscilloscope panel the analysis panel no longer sees keys.
     window.oscPanel()->setFocusPolicy(Qt::StrongFocus);

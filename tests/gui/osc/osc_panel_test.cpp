@@ -177,7 +177,7 @@ TEST_F(OscPanelTest, TheLastAnalogChannelCannotBeSwitchedOff)
     EventCounter events;
     onOff(2)->click();
     EXPECT_FALSE(panel->model().channel(2).on);
-    EXPECT_EQ(events.counts[WindowEvent::ChannelsChanged2], 1);
+    EXPECT_EQ(events.counts[WindowEvent::ChannelsSwitched], 1);
     EXPECT_FALSE(onOff(5)->isEnabled());
     key(*panel, Qt::Key_6, Qt::AltModifier); // Alt+6 is channel 5's own key
     onOff(5)->click();

@@ -22,12 +22,11 @@ namespace rizud::test {
 
 class EventCounter : public WindowEventListener {
 public:
-    void windowEvent(int code) override
-    {
-        if (code >= 0 && code < int(counts.size()))
-            ++counts[size_t(code)];
-    }
-    std::array<int, 11> counts{};
+    void windowEvent(WindowEvent code) override { ++counts[code]; }
+    struct Counts {
+        int& operator[](WindowEvent code) { return n.at(size_t(code)); }
+        std::array<int, kWindowEventCount> n{};
+    } counts;
 
 private:
     ScopedWindowListener m_listener{WindowSlot::Options, this};

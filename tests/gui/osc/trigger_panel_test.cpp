@@ -50,7 +50,7 @@ protected:
             QTest::qWait(100);
             key(panel, Qt::Key_F11);
         }
-        const int stops = WindowEvent::AcquisitionStopped;
+        const WindowEvent stops = WindowEvent::AcquisitionStopped;
         if (!QTest::qWaitFor([&] { return events.counts[stops] > 0 && !run->engineBusy(); }, 5000))
             return false;
         TChartScrollControlBar* bar = test::chartViewOf(panel)->navBar();
