@@ -14,6 +14,7 @@
 #include "osc/osc_document.h"
 #include "osc/osc_panel.h"
 #include "shell/key_router.h"
+#include "shell/prompt_service.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -360,9 +360,7 @@ void TfmMain::reportError(const QString& caption, const QString& text)
         m_messageSink(caption, text);
         return;
     }
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox::critical(this, caption, shown);
+    prompts().showError(this, caption, text);
 }
 
 bool TfmMain::event(QEvent* event)

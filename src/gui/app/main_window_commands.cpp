@@ -9,10 +9,10 @@
 #include "osc/osc_panel.h"
 #include "settings/recent_files.h"
 #include "settings/settings_keys.h"
+#include "shell/prompt_service.h"
 
 #include <QAction>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -28,12 +28,6 @@ constexpr const char* kFolderDefaults[] = {"Options/", "Options/", "Options/Work
 QString u(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-// "Text (*.ext)|*.ext" as a Qt dialog filter.
-QString dialogFilter(const char* filter)
-{
-    return u(filter).section(QLatin1Char('|'), 0, 0);
 }
 
 template <typename F> void guarded(F&& f)
@@ -137,8 +131,7 @@ void TfmMain::loadSettingsFile(Folder folder, SettingsKind kind)
 {
     if (!m_osc)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QString(), m_folders[folder],
-                                                      dialogFilter(texts::SettingsFilter));
+    const QString file = prompts().openFileName(this, m_folders[folder], u(texts::SettingsFilter));
     if (file.isEmpty())
         return;
     m_folders[folder] = QFileInfo(file).absolutePath() + QLatin1Char('/');
@@ -154,13 +147,10 @@ void TfmMain::saveSettingsFile()
 {
     if (!m_osc)
         return;
-    QFileDialog dialog(this, QString(), m_folders[SaveOptionsDir],
-                       dialogFilter(texts::SettingsFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("ini"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = prompts().saveFileName(this, m_folders[SaveOptionsDir],
+                                                u(texts::SettingsFilter), QStringLiteral("ini"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
     m_folders[SaveOptionsDir] = QFileInfo(file).absolutePath() + QLatin1Char('/');
     IniFile store(file.toStdString());
     guarded([&] { m_osc->writeWorkspace(store); });
