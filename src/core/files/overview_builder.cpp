@@ -17,6 +17,7 @@ OverviewBuilder::~OverviewBuilder()
 
 void OverviewBuilder::setGrewHandler(UiDispatcher ui, UiTask grew)
 {
+    std::lock_guard lock(m_uiMutex);
     m_ui = std::move(ui);
     m_grew = std::move(grew);
 }
@@ -30,11 +31,17 @@ void OverviewBuilder::cancel()
 
 void OverviewBuilder::announceGrowth()
 {
-    if (!m_ui || !m_grew || m_grewQueued.exchange(true))
+    UiDispatcher ui;
+    {
+        std::lock_guard lock(m_uiMutex);
+        ui = m_ui;
+    }
+    if (!ui || m_grewQueued.exchange(true))
         return;
-    postIfAlive(m_ui, m_buildAlive, [this] {
+    postIfAlive(ui, m_buildAlive, [this] {
         m_grewQueued = false;
-        m_grew();
+        if (m_grew)
+            m_grew();
     });
 }
 

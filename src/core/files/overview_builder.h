@@ -12,6 +12,7 @@
 #include "files/overview_cache.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,7 +27,8 @@ public:
 
     // grew runs on ui's thread after the overview took in more columns and once the build has
     // ended; reports crowd into one while it waits. Nothing runs after cancel() or another
-    // start(). Set before start(), from the thread that starts and cancels.
+    // start(). Set from ui's thread, also while a build runs (then what grew before is the
+    // caller's to look at).
     void setGrewHandler(UiDispatcher ui, UiTask grew);
 
     // The stream of dataBytes bytes at dataOffset of the file at path, recorded with setup
@@ -61,8 +63,9 @@ private:
     std::string m_cachePath;
     std::string m_sourcePath; // stored in the cache to know when the recording is gone
     std::thread m_thread;
+    std::mutex m_uiMutex; // m_ui is read by the build's thread
     UiDispatcher m_ui;
-    UiTask m_grew;
+    UiTask m_grew;                         // read and written on the interface thread only
     Liveness m_liveness;                   // of the build running now
     Liveness::Token m_buildAlive;          // its token, for the build's thread
     std::atomic<bool> m_grewQueued{false}; // a report waits on the interface thread

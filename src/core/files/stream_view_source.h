@@ -28,6 +28,9 @@ public:
     virtual bool live() const = 0;
     // Fills the request's source fields for the stream as it is now.
     virtual void prepareRequest(TStreamReadRequest& request) const = 0;
+    // grew runs on ui's thread whenever the overview grew in the background, and when it
+    // settles; a live stream's growth comes with the recorder's own draw reports instead.
+    virtual void setGrewHandler(UiDispatcher /*ui*/, UiTask /*grew*/) {}
 };
 
 // The recording in progress (or just ended) of a recorder: decodes of kind 2 on its swap file.
@@ -60,6 +63,10 @@ public:
     bool overviewSettled() const override { return m_builder.done(); }
     bool live() const override { return false; }
     void prepareRequest(TStreamReadRequest& request) const override;
+    void setGrewHandler(UiDispatcher ui, UiTask grew) override
+    {
+        m_builder.setGrewHandler(std::move(ui), std::move(grew));
+    }
     const OverviewBuilder& builder() const { return m_builder; }
     OverviewBuilder& builder() { return m_builder; }
 

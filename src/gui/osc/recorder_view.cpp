@@ -46,6 +46,9 @@ void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
     m_source = std::move(source);
     ++m_statsGeneration;
     m_reader.setSource(m_source.get());
+    // The view holds the source, so the source's reports always find the view; what the
+    // overview took in before this is read by the refresh below.
+    m_source->setGrewHandler(qtUiDispatcher(), [this] { refresh(); });
     m_conversions = {};
     m_seen = 0;
     updateConversions();
@@ -101,8 +104,6 @@ bool RecorderView::showFile(const std::string& path, const TAdcStreamSetup& setu
                             uint64_t dataOffset, uint64_t dataBytes)
 {
     auto file = std::make_unique<FileStreamSource>();
-    // The view and the source go together, so the source's reports find the view alive.
-    file->builder().setGrewHandler(qtUiDispatcher(), [this] { refresh(); });
     if (!file->open(path, setup, dataOffset, dataBytes, overviewCachePath(path))) {
         clear();
         return false;
