@@ -146,7 +146,8 @@ bool runJobWithProgress(QWidget* owner, const ProgressTexts& texts,
     if (begun && !finished && !ownerGone) {
         dialog = new TProgressDialog(owner, texts.caption, texts.cancel);
         dialog->setWindowTitle(texts.title.isEmpty() ? texts.caption : texts.title);
-        QObject::connect(dialog, &TProgressDialog::cancelRequested, [&] { progress.stop(); });
+        QObject::connect(dialog.data(), &TProgressDialog::cancelRequested,
+                         [&] { progress.stop(); });
         dialog->show();
         if (dialog && dialog->cancelled())
             progress.stop();
