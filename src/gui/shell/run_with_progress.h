@@ -24,14 +24,21 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class QWidget;
 
 namespace rizud {
 
 struct ProgressTexts {
+    ProgressTexts() = default;
+    ProgressTexts(QString caption, QString cancel, QString title = {})
+        : caption(std::move(caption)), cancel(std::move(cancel)), title(std::move(title))
+    {
+    }
+
     QString caption; // above the bar ("Идет сохранение данных…", "Идет анализ…")
-    QString cancel; // the button ("Отмена", "Остановить"); empty: no button, the dialog is lower
+    QString cancel; // the button ("Отмена", "Остановить"); empty: no button, a lower dialog
     QString title; // the window's title, for window lists and screen readers; caption if empty
 };
 
