@@ -9,7 +9,7 @@
 namespace rizud {
 
 constexpr int kAnalogChannels = 8; // analog inputs 0..7
-constexpr int kLogicInput = 8;     // index of the logic input in Range[9]
+constexpr int kLogicInput = 8;     // index of the logic input in Range
 constexpr int kRangeCount = 8;     // input ranges 0..7
 constexpr uint8_t kNoTriggerChannel = 255;
 
@@ -36,8 +36,8 @@ enum class AdcEdge : uint8_t {
 struct TAdcFrameSetup {
     uint8_t ChannelCount;
     uint8_t SlotCount;
-    uint8_t Enabled[8];
-    uint8_t Range[9];
+    uint8_t Enabled[kAnalogChannels];
+    uint8_t Range[kLogicInput + 1];
     double Rate;
     uint8_t DoubleRate;
     uint32_t Length;
@@ -49,18 +49,18 @@ struct TAdcFrameSetup {
     uint32_t FrameBytes;
     uint32_t TriggerOffset;
     uint16_t AddressMask;
-    uint8_t SlotChannel[8];
-    double OffsetA[8];
-    double OffsetB[8];
-    double GainA[8];
-    double GainB[8];
+    uint8_t SlotChannel[kAnalogChannels];
+    double OffsetA[kAnalogChannels];
+    double OffsetB[kAnalogChannels];
+    double GainA[kAnalogChannels];
+    double GainB[kAnalogChannels];
 };
 
 // Recorder stream.
 struct TAdcStreamSetup {
     uint8_t ChannelCount;
-    uint8_t Enabled[8];
-    uint8_t Range[9];
+    uint8_t Enabled[kAnalogChannels];
+    uint8_t Range[kLogicInput + 1];
     double Rate;
     uint16_t WindowLength;
     uint32_t PreTrigger;
@@ -74,11 +74,11 @@ struct TAdcStreamSetup {
     uint16_t LevelB;
     uint8_t TriggerChannel;
     uint16_t LogicThreshold;
-    uint8_t SlotChannel[8];
-    double OffsetA[8];
-    double OffsetB[8];
-    double GainA[8];
-    double GainB[8];
+    uint8_t SlotChannel[kAnalogChannels];
+    double OffsetA[kAnalogChannels];
+    double OffsetB[kAnalogChannels];
+    double GainA[kAnalogChannels];
+    double GainB[kAnalogChannels];
     uint32_t StreamBytes;
     uint32_t SampleCount;
 };

@@ -59,7 +59,7 @@ struct TFileViewHeader {
 struct TFileChannelHead {
     uint8_t Count;
     uint8_t ActiveTab;
-    uint8_t ChannelOn[9];
+    uint8_t ChannelOn[kFileChannels];
 };
 
 struct TFileBoxPlace {

@@ -189,7 +189,7 @@ void applyPartToView(TFileViewHeader& v, const DataFileWriteRequest& r, int64_t 
 
 // Signature, view header, channel table and ruler: the same for every mode.
 bool writeHeadChunks(ChunkWriter& out, DataFileMode mode, const TFileViewHeader& view,
-                     const DataFileWriteRequest& request, const uint8_t (&enabled)[8])
+                     const DataFileWriteRequest& request, const uint8_t (&enabled)[kAnalogChannels])
 {
     if (!out.write(kDataFileSignature, sizeof kDataFileSignature))
         return false;
@@ -296,7 +296,7 @@ bool writeRecordingChunks(ChunkWriter& out, const DataFileWriteRequest& request,
 
 } // namespace
 
-std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[8], bool withLogic)
+std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[kAnalogChannels], bool withLogic)
 {
     std::vector<uint8_t> list;
     for (uint8_t ch = 0; ch < 8; ++ch)

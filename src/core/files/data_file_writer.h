@@ -71,6 +71,6 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, s
 
 // The channel table's records for a setup: enabled analog channels, plus the logic input
 // for the recorder, in channel order.
-std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[8], bool withLogic);
+std::vector<uint8_t> recordedChannels(const uint8_t (&enabled)[kAnalogChannels], bool withLogic);
 
 } // namespace rizud
