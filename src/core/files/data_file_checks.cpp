@@ -131,10 +131,11 @@ void checkRuler(TFileRulerRecord& r)
     const auto [lo, hi] = spanOr(finiteOr(r.RulerMin, 0), finiteOr(r.RulerMax, 720), 0, 720);
     r.RulerMin = lo;
     r.RulerMax = hi;
-    r.AngleOC = finiteOr(r.AngleOC, 0);
-    r.AngleOO = finiteOr(r.AngleOO, 0);
-    r.AngleCO = finiteOr(r.AngleCO, 0);
-    r.AngleCC = finiteOr(r.AngleCC, 0);
+    // A broken valve angle takes its default, not a line on the dead point.
+    r.AngleOC = finiteOr(r.AngleOC, 40);
+    r.AngleOO = finiteOr(r.AngleOO, 20);
+    r.AngleCO = finiteOr(r.AngleCO, 20);
+    r.AngleCC = finiteOr(r.AngleCC, 40);
     checkPlace(r.RulerPlace);
     checkPlace(r.RulerMarkerPlace);
 }

@@ -41,8 +41,14 @@ TFileRulerRecord defaultRulerRecord()
 {
     TFileRulerRecord r{};
     r.RulerPlace = r.RulerMarkerPlace = unplacedBox();
+    r.StartPos = 0.1;
+    r.EndPos = 0.9;
     r.RulerMax = 720;
-    r.EndPos = 1;
+    r.AngleOC = 40;
+    r.AngleOO = 20;
+    r.AngleCO = 20;
+    r.AngleCC = 40;
+    r.ShowBox = r.ShowDP = r.ShowVT = r.ShowArrow = r.ShowIcon = 1;
     return r;
 }
 

@@ -14,7 +14,8 @@ namespace rizud {
 // range knob at 30 V (the logic input: -2..3 V), every part of the axis shown, the boxes'
 // default contents, no box placed yet.
 TFileChannelRecord defaultChannelRecord(int slot);
-// A fresh panel's ruler: hidden, 0..720 degrees over the whole width, not placed.
+// A fresh panel's ruler: hidden, 0..720 degrees over the middle 80 % of the view, the
+// default valve angles, everything shown, not placed.
 TFileRulerRecord defaultRulerRecord();
 
 // The differential level as the panel's spin edit shows it, with the decimal comma.

@@ -35,6 +35,41 @@ void StreamViewReader::setSource(const StreamViewSource* source)
     invalidate();
 }
 
+bool StreamViewReader::hasChannel(int channel) const
+{
+    return channel >= 0 && channel < kAnalogChannels &&
+           std::find(m_channels.begin(), m_channels.end(), channel) != m_channels.end();
+}
+
+bool StreamViewReader::readChannel(int channel, int64_t first, int64_t count,
+                                   std::vector<double>& out) const
+{
+    if (!m_source || !hasChannel(channel) || first < 0 || count <= 0 ||
+        first + count > int64_t(m_source->availableSamples()))
+        return false;
+    TStreamReadRequest r;
+    m_source->prepareRequest(r);
+    r.SelectMode = 0;
+    r.First = int32_t(first);
+    r.Last = int32_t(first + count);
+    r.Allocate = true;
+    applyConversions(r, m_conversions);
+    std::fill(std::begin(r.Invert), std::end(r.Invert), false);
+    if (!ReadStreamBlock(r) || r.OutFirst != first || r.OutCount != count)
+        return false;
+    const auto at = r.OutValues.begin() + StreamChannelOffset(channel, r);
+    out.assign(at, at + std::ptrdiff_t(count));
+    return true;
+}
+
+double StreamViewReader::sampleTime(int channel, int64_t index) const
+{
+    if (!m_source)
+        return kNaN;
+    const TAdcStreamSetup& setup = m_source->setup();
+    return (double(index) - setup.PreTrigger) / rateOf(setup) + seriesShift(channel);
+}
+
 void StreamViewReader::setConversions(const ChannelConversions& conversions)
 {
     m_conversions = conversions;

@@ -55,6 +55,13 @@ public:
     Result read(double first, double last, int columns);
     const StreamView& view() const { return m_view; }
 
+    // Reads beside the view, which leave its caches alone (the ruler's auto-fit): whether the
+    // stream holds an analog channel, the values of samples [first, first + count) of it in
+    // its units as the series show them, and the time the series give sample index.
+    bool hasChannel(int channel) const;
+    bool readChannel(int channel, int64_t first, int64_t count, std::vector<double>& out) const;
+    double sampleTime(int channel, int64_t index) const;
+
     // Decodes done so far (samples per channel), for tests and benchmarks.
     uint64_t decodedSamples() const { return m_decodedSamples; }
 
