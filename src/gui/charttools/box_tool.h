@@ -248,6 +248,8 @@ protected:
     // rectangle follows, without asking for another repaint.
     void setBoundsQuiet(int left, int top, int width, int height);
     void setColorsQuiet(TColor bgColor, TColor rectColor);
+    // Which sides of SnapRect the box sticks to (a subclass that keeps a box beside another).
+    void setRectSnapQuiet(uint8_t bits) { m_rectSnap = bits; }
     int previousWidth() const { return m_prevWidth; }
     int previousHeight() const { return m_prevHeight; }
 
