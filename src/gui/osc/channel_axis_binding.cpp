@@ -9,9 +9,7 @@
 
 namespace rizud {
 
-namespace {
-
-BoxPlaceState captureBox(const TCustomBoxToolEx& box, bool shown, QSize chart)
+BoxPlaceState captureBoxPlace(const TCustomBoxToolEx& box, bool shown, QSize chart)
 {
     BoxPlaceState p;
     p.enabledMove = box.EnabledMove();
@@ -31,7 +29,7 @@ BoxPlaceState captureBox(const TCustomBoxToolEx& box, bool shown, QSize chart)
     return p;
 }
 
-void applyBox(TCustomBoxToolEx& box, const BoxPlaceState& p, QSize chart)
+void applyBoxPlace(TCustomBoxToolEx& box, const BoxPlaceState& p, QSize chart)
 {
     box.SetEnabledMove(p.enabledMove);
     box.SetEnabledSize(p.enabledSize);
@@ -48,8 +46,6 @@ void applyBox(TCustomBoxToolEx& box, const BoxPlaceState& p, QSize chart)
     box.SetLeftEx(int(std::nearbyint(p.left * chart.width())));
     box.SetTopEx(int(std::nearbyint(p.top * chart.height())));
 }
-
-} // namespace
 
 ChannelAxisState captureAxisState(const TAxisControlToolEx& tool, QSize chart)
 {
@@ -72,15 +68,15 @@ ChannelAxisState captureAxisState(const TAxisControlToolEx& tool, QSize chart)
         a.captionShowsText = box->VisibleCaption();
         a.captionAlignment = box->Alignment() == caVertical ? CaptionAlignment::Vertical
                                                             : CaptionAlignment::Horizontal;
-        a.captionBox = captureBox(*box, tool.VisibleCaptionBox(), chart);
+        a.captionBox = captureBoxPlace(*box, tool.VisibleCaptionBox(), chart);
     }
     if (const TAxisSignalBox* box = tool.SignalBox()) {
         a.signalBoxOptions = box->Options();
-        a.signalBox = captureBox(*box, tool.VisibleSignalBox(), chart);
+        a.signalBox = captureBoxPlace(*box, tool.VisibleSignalBox(), chart);
     }
     if (const TAxisMarkerBox* box = tool.MarkerBox()) {
         a.markerBoxOptions = box->Options();
-        a.markerBox = captureBox(*box, tool.VisibleMarkerBox(), chart);
+        a.markerBox = captureBoxPlace(*box, tool.VisibleMarkerBox(), chart);
     }
     return a;
 }
@@ -106,15 +102,15 @@ void applyAxisState(TAxisControlToolEx& tool, const ChannelAxisState& a, QSize c
         box->SetVisibleCaption(a.captionShowsText);
         box->SetAlignment(a.captionAlignment == CaptionAlignment::Vertical ? caVertical
                                                                            : caHorizontal);
-        applyBox(*box, a.captionBox, chart);
+        applyBoxPlace(*box, a.captionBox, chart);
     }
     if (TAxisSignalBox* box = tool.SignalBox()) {
         box->SetOptions(a.signalBoxOptions);
-        applyBox(*box, a.signalBox, chart);
+        applyBoxPlace(*box, a.signalBox, chart);
     }
     if (TAxisMarkerBox* box = tool.MarkerBox()) {
         box->SetOptions(a.markerBoxOptions);
-        applyBox(*box, a.markerBox, chart);
+        applyBoxPlace(*box, a.markerBox, chart);
     }
 }
 

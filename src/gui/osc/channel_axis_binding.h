@@ -10,6 +10,11 @@
 namespace rizud {
 
 class TAxisControlToolEx;
+class TCustomBoxToolEx;
+
+// One box's place and behaviour (the ruler's and its marker box's too).
+BoxPlaceState captureBoxPlace(const TCustomBoxToolEx& box, bool shown, QSize chart);
+void applyBoxPlace(TCustomBoxToolEx& box, const BoxPlaceState& place, QSize chart);
 
 ChannelAxisState captureAxisState(const TAxisControlToolEx& tool, QSize chart);
 // A box without a place is left where it is; one with a place goes to the nearest pixel.

@@ -91,6 +91,26 @@ void MarkerReadouts::setEquivRpmAngle(double degrees)
     refresh();
 }
 
+void MarkerReadouts::setRulerDegreesPerSecond(double degreesPerSecond)
+{
+    const double rate =
+        degreesPerSecond > 0 && std::isfinite(degreesPerSecond) ? degreesPerSecond : 0;
+    if (rate == m_rulerRate)
+        return;
+    m_rulerRate = rate;
+    refresh();
+}
+
+double MarkerReadouts::effectiveRpmAngle() const
+{
+    if (m_rulerRate > 0) {
+        const double angle = m_rulerRate * std::abs(m_time2 - m_time1);
+        if (angle > 0 && std::isfinite(angle))
+            return angle;
+    }
+    return m_rpmAngle;
+}
+
 bool MarkerReadouts::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_lbFrec || watched == m_lbFrecCaption) &&
@@ -117,10 +137,12 @@ void MarkerReadouts::refresh()
     m_lbM21Time->setText(QString::fromStdString(markerIntervalText(interval)));
     const bool rpm = m_band == EquivalentBand::Rpm;
     m_lbFrecCaption->setText(qt(rpm ? osc_text::RpmCaption : osc_text::FrecCaption));
-    const QString hint = rpm ? qt(osc_text::RpmHint).arg(m_rpmAngle) : qt(osc_text::FrecHint);
+    const double angle = effectiveRpmAngle();
+    const QString hint =
+        rpm ? qt(osc_text::RpmHint).arg(std::round(angle)) : qt(osc_text::FrecHint);
     m_lbFrecCaption->setToolTip(hint);
     m_lbFrec->setToolTip(hint);
-    m_lbFrec->setText(QString::fromStdString(rpm ? equivalentRpmText(interval, m_rpmAngle)
+    m_lbFrec->setText(QString::fromStdString(rpm ? equivalentRpmText(interval, angle)
                                                  : equivalentFrequencyText(interval)));
 }
 

@@ -27,6 +27,11 @@ public:
     // Crank degrees the marker interval stands for in the speed read-out.
     double equivRpmAngle() const { return m_rpmAngle; }
     void setEquivRpmAngle(double degrees);
+    // While the crank-angle ruler shows, the speed reads the degrees the ruler puts between
+    // the markers (its degrees per second of signal) instead of the fixed angle; NaN: hidden.
+    void setRulerDegreesPerSecond(double degreesPerSecond);
+    // The angle the speed read-out uses for the present interval.
+    double effectiveRpmAngle() const;
 
 signals:
     void equivalentBandChanged();
@@ -44,6 +49,7 @@ private:
     double m_time2 = 0;
     EquivalentBand m_band = EquivalentBand::Frequency;
     double m_rpmAngle = kDefaultEquivRpmAngle;
+    double m_rulerRate = 0; // degrees per second; not positive: no ruler
     QLabel* m_lbM1Time = nullptr;
     QLabel* m_lbM2Time = nullptr;
     QLabel* m_lbM21Time = nullptr;

@@ -111,6 +111,13 @@ void OscDocument::showStoredFrame()
     m_parts.chart.ShowFrame(session.displayedSetup(), session.displayedSamples());
 }
 
+PanelState OscDocument::panelState()
+{
+    if (m_ruler.capture)
+        m_extras.ruler = m_ruler.capture();
+    return {m_parts.model, m_parts.catalogs, m_parts.chart, m_parts.tabs.currentIndex(), m_extras};
+}
+
 bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
 {
     errorText.clear();
@@ -139,8 +146,11 @@ bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
     m_extras = defaultFileExtras();
     for (const TFileChannelRecord& c : p.content.channels)
         m_extras.channels[c.Channel] = c;
-    if (p.content.hasRuler)
+    if (p.content.hasRuler) {
         m_extras.ruler = p.content.ruler;
+        if ((m_readMode & readDataFileBit(rmOscRuler)) && m_ruler.apply)
+            m_ruler.apply(p.content.ruler);
+    }
     const TDataSource source = sourceOf(p.content.mode);
     if (source != dsOscMemory) {
         RecordingState& recording = session.recording();
@@ -184,8 +194,7 @@ bool OscDocument::saveWholeTo(const QString& fileName)
         return false;
     OscSession& session = m_parts.session;
     const TDataSource source = session.dataSource();
-    const PanelState panel{m_parts.model, m_parts.catalogs, m_parts.chart,
-                           m_parts.tabs.currentIndex(), m_extras};
+    const PanelState panel = panelState();
     DataFileWriteRequest request = buildWriteRequest(panel);
     request.fileName = fileName.toStdString();
     request.frameSetup = session.displayedSetup();

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace rizud {
 
 class ChannelTabs;
@@ -27,6 +29,13 @@ struct OscParts {
     QWidget& window; // the panel: boxes and dialogs open over it
 };
 
+// Who keeps the ruler: saves write its record, an opened file's record goes to it (when the
+// read mode names the ruler).
+struct RulerHooks {
+    std::function<TFileRulerRecord()> capture;
+    std::function<void(const TFileRulerRecord&)> apply;
+};
+
 class OscDocument : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +44,7 @@ public:
 
     void setReadDataFileMode(TReadDataFileSet mode) { m_readMode = mode; }
     TReadDataFileSet readDataFileMode() const { return m_readMode; }
+    void setRulerHooks(RulerHooks hooks) { m_ruler = std::move(hooks); }
     // Last opened or saved file; empty for a new recording.
     const QString& fileName() const;
     const RecordingState& recording() const;
@@ -67,11 +77,14 @@ private:
     void adoptSavedRecording(const DataFileWriteRequest& request);
     void showError(const char* caption, const QString& text);
     bool busy() const;
+    // The panel's state for a save, the ruler's record taken from it now.
+    PanelState panelState();
 
     OscParts m_parts;
     DataFileContent m_content; // the opened file's index and setups (no samples)
     StoredFileExtras m_extras;
     TReadDataFileSet m_readMode = kDefaultReadDataFileSet;
+    RulerHooks m_ruler;
     QString m_openFolder;
     QString m_saveFolder;
 };

@@ -12,6 +12,7 @@
 #include "osc/osc_catalogs.h"
 #include "osc/osc_document.h"
 #include "osc/osc_model.h"
+#include "osc/osc_ruler.h"
 #include "osc/osc_session.h"
 #include "osc/run_control.h"
 #include "osc/time_base_panel.h"
@@ -84,6 +85,10 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_markers = new OscChartMarkers(*m_model, *m_chart);
     m_readouts->setTimeFormatter([this](double t) { return m_markers->timeText(t); });
     connect(m_markers, &OscChartMarkers::markersMoved, m_readouts, &MarkerReadouts::showMarkers);
+    m_ruler = new OscRuler(*m_model, *m_chart, *m_markers, m_axisAlign);
+    m_axisAlign->layout()->addWidget(m_ruler->button());
+    connect(m_ruler, &OscRuler::scaleChanged, m_readouts,
+            &MarkerReadouts::setRulerDegreesPerSecond);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -92,6 +97,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
 
     OscSession* session = m_session.get();
     m_document = new OscDocument({*m_model, *m_catalogs, *m_tabs, *m_chart, *session, *this}, this);
+    m_document->setRulerHooks({[this] { return m_ruler->fileRecord(); },
+                               [this](const TFileRulerRecord& r) { m_ruler->applyFileRecord(r); }});
     connect(session, &OscSession::frameShown, m_chart, [this] {
         m_chart->ShowFrame(m_session->displayedSetup(), m_session->displayedSamples());
     });

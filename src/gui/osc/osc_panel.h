@@ -26,6 +26,7 @@ class OscCatalogs;
 class OscChartView;
 class OscDocument;
 class OscModel;
+class OscRuler;
 class OscSession;
 class RunControl;
 class TimeBasePanel;
@@ -75,6 +76,8 @@ public:
     bool panelKeyDown(QKeyEvent* event) override;
 
     OscModel& model() const { return *m_model; }
+    // The crank-angle ruler and its button.
+    OscRuler& ruler() const { return *m_ruler; }
     // Height the control column needs in its tallest mode, whatever the mode now.
     int tallestControlsHeight() const;
 
@@ -98,6 +101,7 @@ private:
     OscChartView* m_chart = nullptr;
     AxisAlignButtons* m_axisAlign = nullptr;
     OscChartMarkers* m_markers = nullptr;
+    OscRuler* m_ruler = nullptr;
     OscDocument* m_document = nullptr;
     QString m_errorText;
 };

@@ -165,4 +165,29 @@ inline constexpr const char* AlignUserHint = QT_TRANSLATE_NOOP(
     "Osc", "Щелкните по кнопке для задания файла настроек, из которого будут загружены позиции "
            "осей");
 
+// The crank-angle ruler's button, its channel menu and the auto-fit's messages.
+inline constexpr const char* RulerButtonHint = QT_TRANSLATE_NOOP(
+    "Osc", "Показать / скрыть линейку (плавающая ось с разметкой в градусах). Автоподстройка "
+           "границ линейки - щелчок правой кнопкой");
+// %1 the channel's caption.
+inline constexpr const char* RulerChannelHint = QT_TRANSLATE_NOOP(
+    "Osc", "Выберете канал \"%1\" для автоподстройки границ линейки по ближайшим максимумам "
+           "сигнала");
+inline constexpr const char* RulerNamedChannelHint = QT_TRANSLATE_NOOP(
+    "Osc", "Выберете \"%1\" для автоподстройки границ линейки по ближайшим максимумам сигнала");
+// A caption holding this word names the channel itself.
+inline constexpr const char* RulerChannelWord = QT_TRANSLATE_NOOP("Osc", "КАНАЛ");
+inline constexpr const char* AutoFitCaption = QT_TRANSLATE_NOOP("Osc", "Автоподстройка");
+inline constexpr const char* AutoFitNoData = QT_TRANSLATE_NOOP(
+    "Osc", "Нет данных для проведения автоподстройки границ линейки.\r\nАвтоподстройка "
+           "осуществляется на основании поиска ближайших\r\nмаксимумов сигнала к "
+           "соответствующим границам линейки.\r\nПеред автоподстройкой выполните регистрацию "
+           "сигнала\r\nлибо откройте соответствующий файл с данными о сигнале.");
+inline constexpr const char* AutoFitOutside = QT_TRANSLATE_NOOP(
+    "Osc", "Недостаточно данных для автоподстройки границ линейки.\r\nПожалуйста, уменьшите "
+           "область поиска максимумов сигнала,\r\nсдвинув границы линейки к ее центру.");
+inline constexpr const char* AutoFitNoMaxima = QT_TRANSLATE_NOOP(
+    "Osc", "Не удалось выполнить автоподстройку границ линейки.\r\nВозможно, исходный участок "
+           "сигнала не содержит явных максимумов.");
+
 } // namespace rizud::osc_text

@@ -23,6 +23,10 @@ public:
     {
         QMessageBox::critical(parent, caption, promptText(text));
     }
+    void showWarning(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        QMessageBox::warning(parent, caption, promptText(text));
+    }
     bool chooseColor(QWidget* parent, TColor initial, TColor& chosen) override
     {
         const QColor picked = QColorDialog::getColor(toQColor(initial), parent);

@@ -17,6 +17,11 @@ public:
     virtual ~PromptService() = default;
     // An error box over parent; text lines may be joined by "\r\n".
     virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A warning box; a service that does not tell warnings apart shows it as an error.
+    virtual void showWarning(QWidget* parent, const QString& caption, const QString& text)
+    {
+        showError(parent, caption, text);
+    }
     // The colour dialog starting at initial; true with chosen set when the user picked one.
     // A service that does not answer it counts as "cancel".
     virtual bool chooseColor(QWidget* /*parent*/, TColor /*initial*/, TColor& /*chosen*/)
