@@ -134,4 +134,62 @@ void copyChartToClipboard(ChartPanel& chart, const QRect& area, const QString& t
     QGuiApplication::clipboard()->setMimeData(chartMimeData(chart, area, text));
 }
 
+namespace {
+
+QSize drawnSize(ChartPanel& chart, const QSize& size)
+{
+    return (size.isEmpty() ? chart.size() : size).expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+QImage chartBitmapAt(ChartPanel& chart, const QSize& size)
+{
+    const QSize sz = drawnSize(chart, size);
+    QImage image(sz, QImage::Format_RGB32);
+    QPainter painter(&image);
+    chart.renderTo(painter, sz);
+    return image;
+}
+
+QByteArray chartEmfAt(ChartPanel& chart, const QSize& size)
+{
+    const QSize sz = drawnSize(chart, size);
+    EmfPaintDevice device(sz);
+    {
+        QPainter painter(&device);
+        chart.renderTo(painter, sz);
+    }
+    return device.data();
+}
+
+QByteArray chartSvgAt(ChartPanel& chart, const QSize& size)
+{
+    const QSize sz = drawnSize(chart, size);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(sz);
+    generator.setViewBox(QRect(QPoint(0, 0), sz));
+    generator.setResolution(96);
+    {
+        QPainter painter(&generator);
+        chart.renderTo(painter, sz);
+    }
+    return buffer.data();
+}
+
+QMimeData* chartPictureMimeData(ChartPanel& chart, const QSize& size, bool vector)
+{
+    auto* mime = new QMimeData;
+    if (vector) {
+        mime->setData(QStringLiteral("image/x-emf"), chartEmfAt(chart, size));
+        mime->setData(QStringLiteral("image/svg+xml"), chartSvgAt(chart, size));
+    } else {
+        mime->setImageData(chartBitmapAt(chart, size));
+    }
+    return mime;
+}
+
 } // namespace rizud

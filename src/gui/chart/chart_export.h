@@ -32,4 +32,11 @@ QMimeData* chartMimeData(ChartPanel& chart, const QRect& area = QRect(),
 void copyChartToClipboard(ChartPanel& chart, const QRect& area = QRect(),
                           const QString& text = QString());
 
+// The chart drawn at size (its own when empty) for the clipboard: the image alone, or the
+// vector picture as "image/x-emf" with "image/svg+xml" beside it.
+QImage chartBitmapAt(ChartPanel& chart, const QSize& size);
+QByteArray chartEmfAt(ChartPanel& chart, const QSize& size);
+QByteArray chartSvgAt(ChartPanel& chart, const QSize& size);
+QMimeData* chartPictureMimeData(ChartPanel& chart, const QSize& size, bool vector);
+
 } // namespace rizud

@@ -526,11 +526,24 @@ QImage ChartPanel::renderImage()
 
 void ChartPanel::renderTo(QPainter& painter)
 {
-    const QSize sz = size().expandedTo(QSize(1, 1));
+    renderTo(painter, size());
+}
+
+void ChartPanel::renderTo(QPainter& painter, const QSize& size)
+{
+    const QSize own = this->size().expandedTo(QSize(1, 1));
+    const QSize sz = size.expandedTo(QSize(1, 1));
     renderChart(painter, sz);
     if (m_toolHook) {
         painter.setFont(font());
         m_toolHook->paintTools(painter);
+    }
+    if (sz != own) {
+        // Laying out for the picture moved the axes; the screen's layout comes back unchanged.
+        const bool locked = m_invalidationLocked;
+        m_invalidationLocked = true;
+        layoutAxes(own);
+        m_invalidationLocked = locked;
     }
 }
 

@@ -102,6 +102,9 @@ public:
     QImage renderImage();
     // The same onto any paint device (SVG, EMF) through its painter.
     void renderTo(QPainter& painter);
+    // Drawn at another size (a picture that keeps a selection's on-screen scale); the layout
+    // on screen stays as it was.
+    void renderTo(QPainter& painter, const QSize& size);
     // How many times the series were rendered into the back buffer (a repaint statistic).
     int renderCount() const { return m_renderCount; }
 

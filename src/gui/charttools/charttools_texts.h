@@ -196,4 +196,10 @@ inline constexpr const char* BoxMoveHint =
 inline constexpr const char* BoxSizeHint =
     QT_TRANSLATE_NOOP("ChartTools", "Ширина %1 px, высота %2 px");
 
+// The selection tool's hints; the two keys follow in brackets.
+inline constexpr const char* SelectionLeftHint =
+    QT_TRANSLATE_NOOP("ChartTools", "Переместить левую границу выделенной области");
+inline constexpr const char* SelectionRightHint =
+    QT_TRANSLATE_NOOP("ChartTools", "Переместить правую границу выделенной области");
+
 } // namespace rizud::tools_text

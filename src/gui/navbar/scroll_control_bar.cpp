@@ -3,6 +3,7 @@
 #include "chart/chart_cursors.h"
 #include "chart/key_codes.h"
 #include "charttools/chart_tools.h"
+#include "charttools/selected_tool.h"
 #include "controls/popup_menu.h"
 #include "navbar/bar_focus_list.h"
 #include "navbar/frame_panel.h"
@@ -62,8 +63,10 @@ constexpr TShortCut kShortCuts[] = {scCtrl | vkSubtract,
                                     scCtrl | scShift | 'E',
                                     scCtrl | scShift | 'S',
                                     scCtrl | scShift | 'P',
-                                    scCtrl | vkEnter};
-static_assert(std::size(kShortCuts) == 31);
+                                    scCtrl | vkEnter,
+                                    scCtrl | scShift | 'F'};
+static_assert(std::size(kShortCuts) == 32);
+constexpr TShortCut kWholeKey = scCtrl | scShift | 'F';
 
 QToolButton* makeButton(QWidget* parent, const QString& text)
 {
@@ -107,6 +110,7 @@ TChartScrollControlBar::TChartScrollControlBar(QWidget* parent)
 TChartScrollControlBar::~TChartScrollControlBar()
 {
     BarFocusList::instance().remove(this);
+    SetSelected(nullptr);
     SetChart(nullptr);
 }
 
@@ -229,8 +233,9 @@ bool TChartScrollControlBar::usable(int enabledMember, int visibleMember) const
 void TChartScrollControlBar::updateControls()
 {
     const bool zoom = m_enabled & controlBit(ecZoomButton);
-    m_zoomIn->setEnabled(zoom && (m_enabled & controlBit(ecZoomButtonIn)) && m_step > 0);
-    m_zoomOut->setEnabled(zoom && (m_enabled & controlBit(ecZoomButtonOut)) &&
+    m_zoomIn->setEnabled(zoom && (m_enabled & controlBit(ecZoomButtonIn)) &&
+                         (m_whole ? stepBelowWhole() >= 0 : m_step > 0));
+    m_zoomOut->setEnabled(zoom && (m_enabled & controlBit(ecZoomButtonOut)) && !m_whole &&
                           m_step + 1 < usableZoomSteps(m_scale.type));
     m_scaleButton->setEnabled(zoom);
     m_scaleButton->setText(zoomCaption(m_step));
@@ -335,12 +340,62 @@ void TChartScrollControlBar::SetRangeSpan(WindowMode mode, double span, double r
                          (m_scale.type == atRec && span != m_scale.rangeSpan);
     m_scale.rangeMin = rangeMin;
     m_scale.rangeMax = rangeMax;
+    if (m_selected)
+        m_selected->SetLimits(rangeMin, rangeMax);
     const bool spanChanged = m_scale.rangeSpan != (std::isfinite(span) ? span : 0);
     m_scale.rangeSpan = std::isfinite(span) ? span : 0;
-    if (changed)
+    if (changed && m_whole)
+        applyWindow({0, 1}); // a growing recording stays whole in view
+    else if (changed)
         applyStep(m_step, mode, 0.5);
     else if (spanChanged)
         emit scaleChanged();
+}
+
+void TChartScrollControlBar::SetDataPresent(bool value)
+{
+    m_dataPresent = value;
+    if (m_selected)
+        m_selected->SetEnabled(value);
+}
+
+void TChartScrollControlBar::SetSelected(TSelectedToolEx* tool)
+{
+    if (tool == m_selected)
+        return;
+    if (m_selected) {
+        m_selected->OnSetViewRange = nullptr;
+        m_selected->OnRestoreView = nullptr;
+    }
+    m_selected = tool;
+    if (!tool)
+        return;
+    tool->SetLimits(m_scale.rangeMin, m_scale.rangeMax);
+    tool->SetSelfControlCursor(false);
+    tool->SetEnabled(m_dataPresent);
+    tool->OnSetViewRange = [this](double start, double end) { BeginRangeView(start, end); };
+    tool->OnRestoreView = [this] { EndRangeView(); };
+}
+
+void TChartScrollControlBar::BeginRangeView(double start, double end)
+{
+    const double range = m_scale.rangeMax - m_scale.rangeMin;
+    m_savedView = m_view;
+    if (!m_chart || !(range != 0))
+        return;
+    // The screen keeps its image while the chart shows the selected stretch for a copy.
+    m_savedLock = m_chart->invalidationLocked();
+    m_chart->setInvalidationLocked(true);
+    applyWindow({(start - m_scale.rangeMin) / range, (end - start) / range});
+}
+
+void TChartScrollControlBar::EndRangeView()
+{
+    if (!m_chart || !m_chart->invalidationLocked())
+        return;
+    applyWindow(m_savedView);
+    m_chart->setInvalidationLocked(m_savedLock);
+    m_chart->invalidateChart();
 }
 
 void TChartScrollControlBar::SetViewWindow(double pos, double width)
@@ -354,6 +409,7 @@ void TChartScrollControlBar::SetViewWindow(double pos, double width)
         w.width = std::min(width, 1.0);
         w.pos = std::clamp(pos, 0.0, 1 - w.width);
     }
+    m_whole = false;
     applyWindow(w);
 }
 
@@ -365,6 +421,7 @@ void TChartScrollControlBar::SetZoomStep(int step)
 void TChartScrollControlBar::applyStep(int step, WindowMode mode, double anchor)
 {
     m_step = std::clamp(step, 0, usableZoomSteps(m_scale.type) - 1);
+    m_whole = false;
     applyWindow(computeWindow(m_scale, m_step, mode, anchor, m_view, m_rescale));
 }
 
@@ -388,16 +445,33 @@ void TChartScrollControlBar::applyWindow(ViewWindow window)
         emit viewChanged(m_view.pos, m_view.pos + m_view.width);
 }
 
+int TChartScrollControlBar::stepBelowWhole() const
+{
+    // The widest table step that still shows less than the whole range.
+    for (int step = usableZoomSteps(m_scale.type) - 1; step >= 0; --step)
+        if (stepWidth(m_scale, step) < 1 - 1e-12)
+            return step;
+    return -1;
+}
+
+int TChartScrollControlBar::zoomInTarget() const
+{
+    if (m_whole)
+        return stepBelowWhole();
+    return m_step > 0 ? zoomInStep(m_scale, m_step, m_view.width) : -1;
+}
+
 void TChartScrollControlBar::ZoomIn()
 {
-    if (m_step <= 0 || !usable(ecZoomButton) || !usable(ecZoomButtonIn))
+    const int step = zoomInTarget();
+    if (step < 0 || !usable(ecZoomButton) || !usable(ecZoomButtonIn))
         return;
-    applyStep(zoomInStep(m_scale, m_step, m_view.width), WindowMode::KeepPoint, 0.5);
+    applyStep(step, WindowMode::KeepPoint, 0.5);
 }
 
 void TChartScrollControlBar::ZoomOut()
 {
-    if (m_step + 1 >= usableZoomSteps(m_scale.type) || !usable(ecZoomButton) ||
+    if (m_whole || m_step + 1 >= usableZoomSteps(m_scale.type) || !usable(ecZoomButton) ||
         !usable(ecZoomButtonOut))
         return;
     applyStep(m_step + 1, WindowMode::KeepPoint, 0.5);
@@ -407,6 +481,14 @@ void TChartScrollControlBar::ZoomOneToOne()
 {
     if (usable(ecZoomButton))
         applyStep(kZoomOneToOne, WindowMode::KeepPoint, 0.5);
+}
+
+void TChartScrollControlBar::ShowWhole()
+{
+    if (!usable(ecZoomButton) || !(m_scale.rangeMax > m_scale.rangeMin))
+        return;
+    m_whole = true;
+    applyWindow({0, 1});
 }
 
 void TChartScrollControlBar::ScrollLines(int lines)
@@ -447,6 +529,21 @@ void TChartScrollControlBar::showScaleMenu()
         connect(action, &QAction::triggered, this,
                 [this, step] { applyStep(step, WindowMode::KeepPoint, 0.5); });
     }
+    m_scaleMenu->addSeparator();
+    QAction* whole = m_scaleMenu->addAction(QString::fromUtf8(navtext::kWhole));
+    whole->setObjectName(QStringLiteral("miWhole"));
+    whole->setCheckable(true);
+    whole->setChecked(m_whole);
+    whole->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    whole->setShortcutVisibleInContextMenu(true);
+    whole->setStatusTip(withKey(navtext::kWholeHint, kWholeKey));
+    whole->setToolTip(whole->statusTip());
+    group->addAction(whole);
+    connect(whole, &QAction::triggered, this, &TChartScrollControlBar::ShowWhole);
+    // The table step stays ticked beside the whole view only when the two are the same.
+    if (m_whole)
+        for (QAction* a : group->actions())
+            a->setChecked(a == whole);
     // Above the button, below it when there is no room above.
     const QRect global(m_scaleButton->mapToGlobal(QPoint(0, 0)), m_scaleButton->size());
     const QSize size = m_scaleMenu->sizeHint();
@@ -577,6 +674,10 @@ bool TChartScrollControlBar::HandleShortCut(TShortCut key)
         return frameKey(ecFrameButtonEnd, vcFrameButtonEnd, m_frameCount);
     case scCtrl | vkEnter:
         return true;
+    case kWholeKey:
+        if (usable(ecZoomButton, vcZoomButton))
+            ShowWhole();
+        return true;
     default:
         return menuShortCut(key);
     }
@@ -598,6 +699,7 @@ bool TChartScrollControlBar::CanUseShortCut(TShortCut key) const
         return shown(m_zoomIn, vcZoomButtonIn);
     case scCtrl | vkDivide:
     case scCtrl | vkOemBackslash:
+    case kWholeKey:
         return shown(m_scaleButton, vcZoomButton);
     case vkLeft:
     case vkRight:

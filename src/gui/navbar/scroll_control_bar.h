@@ -15,6 +15,7 @@
 #include "base/color.h"
 #include "chart/chart_events.h"
 #include "chart/chart_panel.h"
+#include "charttools/selected_tool.h"
 #include "navbar/nav_window.h"
 
 #include <QPoint>
@@ -91,6 +92,9 @@ enum TPopupMenuItem {
 };
 constexpr TControlSet kAllPopupMenuItems = (1u << 16) - 1;
 
+// What an export from the menu covers; its type is 0 a bitmap, 1 a vector picture, 2 text.
+enum TExportRange { erSelect, erScreen };
+
 // The bar's cursors on the chart.
 enum NavCursor {
     crHandAxis = 620,
@@ -142,7 +146,16 @@ public:
     int ZoomStep() const { return m_step; }
     void SetZoomStep(int step);
     bool DataPresent() const { return m_dataPresent; }
-    void SetDataPresent(bool value) { m_dataPresent = value; }
+    // Data present enables selecting and the selection tool.
+    void SetDataPresent(bool value);
+
+    // The selection tool that follows the bar's range; a left drag in the plot selects.
+    TSelectedToolEx* Selected() const { return m_selected; }
+    void SetSelected(TSelectedToolEx* tool);
+    // The chart shows start .. end (axis units) while the screen keeps its image, for a picture
+    // or data taken from it; EndRangeView puts the view back and repaints. The zoom step stays.
+    void BeginRangeView(double start, double end);
+    void EndRangeView();
 
     // Zoom and scroll commands (they check that their control is usable).
     void ZoomIn();
@@ -152,6 +165,10 @@ public:
     void ScrollPages(int pages);
     void ScrollToStart();
     void ScrollToEnd();
+    // Shows the whole range, past the table's widest step. The zoom step stays as it was (files
+    // keep storing it) and the next zoom goes on from the table.
+    void ShowWhole();
+    bool ShowsWhole() const { return m_whole; }
 
     // Frames (0: none).
     uint32_t CurrentFrame() const { return m_currentFrame; }
@@ -186,10 +203,30 @@ public:
     void SetEnabledPopupMenu(bool value) { m_enabledPopupMenu = value; }
     TControlSet VisiblePopupMenu() const { return m_visiblePopupMenu; }
     void SetVisiblePopupMenu(TControlSet value) { m_visiblePopupMenu = value & kAllPopupMenuItems; }
+    // Whether the menu offers the item (sub: one sub-item, -1 the item itself): its bit in
+    // VisiblePopupMenu, and a handler for the items that only fire an event.
+    bool MenuItemVisible(TPopupMenuItem item, int sub = -1) const;
+    bool MenuItemEnabled(TPopupMenuItem item, int sub = -1) const;
     // Whether the item (sub-item for the submenus) can be carried out now.
     bool MenuCommandEnabled(TPopupMenuItem item, int sub = 0) const;
     // Carries the item out when it is enabled; false otherwise.
     bool MenuCommand(TPopupMenuItem item, int sub = 0);
+    // Prepares the shared menu for this bar, fires OnPopupMenu and shows it at the point.
+    void PopupMenu(const QPoint& globalPos);
+
+    // The menu's events. An export, add, save, print or setup item without its handler is
+    // not offered.
+    std::function<void(TExportRange range, int type)> OnExport;
+    std::function<void()> OnAddSelectReport;
+    std::function<void()> OnAddSelectDatabase;
+    std::function<void()> OnAddSelectEtalon;
+    std::function<void()> OnSaveSelect;
+    std::function<void()> OnPrintSelect;
+    std::function<void()> OnSetup;
+    std::function<void()> OnPopupMenu;
+    // The text a copy of the screen puts on the clipboard; when unset, the table of the chart's
+    // series (a window whose series hold only part of its recording reads the source).
+    std::function<QString(double min, double max)> OnBuildText;
 
     // Axis labels and title through the label formats; OnGetLabelValue may change each
     // bottom-axis value before it is formatted.
@@ -219,7 +256,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class MouseAction { None, Pan, ZoomClick, ZoomRect };
+    enum class MouseAction { None, Pan, ZoomClick, ZoomRect, SelectPending, Selecting };
 
     void createControls();
     void layoutControls();
@@ -228,10 +265,14 @@ private:
     void updateHints();
     void showScaleMenu();
     void applyStep(int step, WindowMode mode, double anchor);
+    int stepBelowWhole() const;
+    // The step a zoom in goes to, or -1 when none.
+    int zoomInTarget() const;
     void applyWindow(ViewWindow window);
     bool usable(int enabledMember, int visibleMember = -1) const;
     // The context-menu keys: whether the key is one, can act now, and acting on it.
     static bool isMenuShortCut(TShortCut key);
+    const std::function<void()>& addHandler(int sub) const;
     bool menuShortCutUsable(TShortCut key) const;
     bool menuShortCut(TShortCut key);
     void applyLabels(double lo, double hi);
@@ -242,15 +283,22 @@ private:
                     int y, TShiftState shift);
     void paintOnChart(QPainter& canvas);
     void finishZoom(TMouseButton button, int x);
+    // A left drag at x (chart pixels) may start a selection.
+    bool canSelectAt(int x) const;
     void setCursorOnChart(int id);
     void setPlaying(bool on);
     void playTick();
 
     QPointer<ChartPanel> m_chart;
+    QPointer<TSelectedToolEx> m_selected;
+    // The window and lock the selection's view replaced, while a copy takes its picture.
+    ViewWindow m_savedView;
+    bool m_savedLock = false;
     std::unique_ptr<TEventToolEx> m_sink;
     NavScale m_scale;
     ViewWindow m_view;
     int m_step = kZoomOneToOne;
+    bool m_whole = false; // ShowWhole's view, until the next step or window
     double m_rescale = 0;
     bool m_dataPresent = false;
     bool m_enabledActionChart = true;

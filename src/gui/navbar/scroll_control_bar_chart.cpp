@@ -4,6 +4,7 @@
 #include "chart/chart_cursors.h"
 #include "chart/qt_color.h"
 #include "charttools/chart_tools.h"
+#include "charttools/selected_tool.h"
 #include "navbar/scroll_control_bar.h"
 
 #include <QPainter>
@@ -136,6 +137,12 @@ void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton butto
             m_actionButton = button;
             m_actionX = m_actionNowX = x;
             setCursorOnChart(crZoomAxisStart);
+        } else if (button == TMouseButton::mbLeft && !(shift & (ssShift | ssCtrl | ssAlt)) &&
+                   inPlot && canSelectAt(x)) {
+            // A plain click stays a click; the selection starts once the mouse has moved.
+            m_action = MouseAction::SelectPending;
+            m_actionButton = button;
+            m_actionX = x;
         }
         return;
     case TToolMouseEvent::meMove:
@@ -148,6 +155,14 @@ void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton butto
             }
             return;
         }
+        if (m_action == MouseAction::SelectPending && std::abs(x - m_actionX) >= kDragThreshold) {
+            m_action = MouseAction::Selecting;
+            if (m_selected)
+                m_selected->StartSelection(m_actionX, x);
+            return;
+        }
+        if (m_action == MouseAction::SelectPending || m_action == MouseAction::Selecting)
+            return; // the selection tool moves the end from here on
         if (m_action == MouseAction::ZoomClick && std::abs(x - m_actionX) >= kDragThreshold) {
             m_action = MouseAction::ZoomRect;
             setCursorOnChart(m_actionButton == TMouseButton::mbRight ? crZoomAxisOut
@@ -170,7 +185,13 @@ void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton butto
             m_chart->RepaintTools();
         return;
     case TToolMouseEvent::meUp:
-        if (m_action == MouseAction::Pan) {
+        if (m_action == MouseAction::SelectPending || m_action == MouseAction::Selecting) {
+            if (button == TMouseButton::mbLeft)
+                m_action = MouseAction::None;
+        } else if (m_action == MouseAction::None && button == TMouseButton::mbRight && inPlot &&
+                   !handled) {
+            PopupMenu(m_chart->mapToGlobal(QPoint(x, y)));
+        } else if (m_action == MouseAction::Pan) {
             m_action = MouseAction::None;
             setCursorOnChart(crHandAxis);
         } else if (m_action == MouseAction::ZoomClick || m_action == MouseAction::ZoomRect) {
@@ -191,6 +212,16 @@ void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton butto
     }
 }
 
+bool TChartScrollControlBar::canSelectAt(int x) const
+{
+    if (!m_selected || !m_selected->Enabled() || !m_dataPresent || !m_chart)
+        return false;
+    const ChartAxis* axis = m_chart->bottomAxis();
+    const int a = axis->calcPosValue(m_scale.rangeMin);
+    const int b = axis->calcPosValue(m_scale.rangeMax);
+    return x >= std::min(a, b) && x <= std::max(a, b);
+}
+
 void TChartScrollControlBar::finishZoom(TMouseButton button, int x)
 {
     const QRect plot = m_chart->plotRect();
@@ -199,9 +230,9 @@ void TChartScrollControlBar::finishZoom(TMouseButton button, int x)
     if (m_action == MouseAction::ZoomClick) {
         // The clicked point stays under the mouse.
         const double anchor = std::clamp(double(x - plot.left()) / plot.width(), 0.0, 1.0);
-        if (button == TMouseButton::mbLeft && m_step > 0 && usable(ecZoomButtonIn))
-            applyStep(zoomInStep(m_scale, m_step, m_view.width), WindowMode::KeepPoint, anchor);
-        else if (button == TMouseButton::mbRight && usable(ecZoomButtonOut) &&
+        if (button == TMouseButton::mbLeft && zoomInTarget() >= 0 && usable(ecZoomButtonIn))
+            applyStep(zoomInTarget(), WindowMode::KeepPoint, anchor);
+        else if (button == TMouseButton::mbRight && usable(ecZoomButtonOut) && !m_whole &&
                  m_step + 1 < usableZoomSteps(m_scale.type))
             applyStep(m_step + 1, WindowMode::KeepPoint, anchor);
         else if (button == TMouseButton::mbMiddle)

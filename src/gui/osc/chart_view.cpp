@@ -8,6 +8,7 @@
 #include "charttools/axis_control_tool.h"
 #include "charttools/chart_tools.h"
 #include "charttools/marker_box.h"
+#include "charttools/selected_tool.h"
 #include "charttools/signal_box.h"
 #include "files/channel_colors.h"
 #include "navbar/scroll_control_bar.h"
@@ -37,6 +38,10 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
     m_chart->leftAxis()->setVisible(false);
     TChartToolsEx::of(m_chart);
     m_bar->SetChart(m_chart);
+    m_selection = new TSelectedToolEx(this);
+    m_selection->setObjectName(QStringLiteral("stxMain"));
+    m_selection->SetParentChart(m_chart);
+    m_bar->SetSelected(m_selection);
     connect(m_bar, &TChartScrollControlBar::scaleChanged, this, &OscChartView::takeTimeView);
     takeTimeView();
     for (int slot = 0; slot < kOscSlots; ++slot) {

@@ -24,6 +24,7 @@ class Recorder;
 class RecorderView;
 class TAxisControlToolEx;
 class TChartScrollControlBar;
+class TSelectedToolEx;
 
 class OscChartView : public QWidget {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
 
     ChartPanel* chart() const { return m_chart; }
     TChartScrollControlBar* navBar() const { return m_bar; }
+    // stxMain, linked to the bar.
+    TSelectedToolEx* selection() const { return m_selection; }
     ChartSeries* series(int slot) const { return m_series[size_t(slot)]; }
     TAxisControlToolEx* axisTool(int slot) const { return m_tools[size_t(slot)]; }
 
@@ -77,6 +80,7 @@ private:
     OscModel& m_model;
     ChartPanel* m_chart = nullptr;
     TChartScrollControlBar* m_bar = nullptr;
+    TSelectedToolEx* m_selection = nullptr;
     std::array<ChartSeries*, kOscSlots> m_series{};
     std::array<TAxisControlToolEx*, kOscSlots> m_tools{};
     std::unique_ptr<RecorderView> m_recorder;

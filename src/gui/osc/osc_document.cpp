@@ -12,6 +12,7 @@
 #include "osc/file_apply.h"
 #include "osc/file_open_flow.h"
 #include "osc/osc_catalogs.h"
+#include "osc/osc_model.h"
 #include "osc/osc_session.h"
 #include "osc/osc_texts.h"
 #include "osc/recorder_view.h"
@@ -188,10 +189,8 @@ bool OscDocument::openFile(const QString& fileName, bool quiet)
     return false;
 }
 
-bool OscDocument::saveWholeTo(const QString& fileName)
+DataFileWriteRequest OscDocument::saveRequest(const QString& fileName)
 {
-    if (busy())
-        return false;
     OscSession& session = m_parts.session;
     const TDataSource source = session.dataSource();
     const PanelState panel = panelState();
@@ -216,16 +215,87 @@ bool OscDocument::saveWholeTo(const QString& fileName)
         request.frameIndex.CurrentFrame = m_parts.chart.navBar()->CurrentFrame();
         request.view.Duration = session.frameStore().totalDuration();
     }
+    return request;
+}
 
-    std::string error;
+std::optional<bool> OscDocument::write(const DataFileWriteRequest& request, std::string& error)
+{
+    OscSession& session = m_parts.session;
     const ProgressTexts texts{QString::fromUtf8(files_text::SaveProgressCaption),
                               QString::fromUtf8(common_text::Cancel)};
-    const std::optional<bool> saved =
-        runWithProgress(&m_parts.window, texts, [&](JobProgress& progress) {
-            DataFileWriteRequest r = request;
-            r.progress = &progress;
-            return WriteDataFile(r, session.recording(), error);
-        });
+    return runWithProgress(&m_parts.window, texts, [&](JobProgress& progress) {
+        DataFileWriteRequest r = request;
+        r.progress = &progress;
+        return WriteDataFile(r, session.recording(), error);
+    });
+}
+
+bool OscDocument::savePartTo(const QString& fileName, double start, double end)
+{
+    if (busy())
+        return false;
+    DataFileWriteRequest request = saveRequest(fileName);
+    request.selection = SelectionMode::Selection;
+    request.selStart = start;
+    request.selEnd = end;
+    request.lastZoomStep = uint8_t(m_parts.chart.navBar()->ZoomStep());
+    std::string error;
+    const std::optional<bool> saved = write(request, error);
+    if (!saved)
+        return false;
+    if (!*saved && !error.empty())
+        showError(osc_text::WriteErrorCaption, QString::fromStdString(error));
+    return *saved;
+}
+
+bool OscDocument::recordingSource(RecordingSource& out, std::string& error)
+{
+    OscSession& session = m_parts.session;
+    const TDataSource source = session.dataSource();
+    out.conversions = m_parts.model.conversions();
+    const DataFileWriteRequest request = saveRequest(QString());
+    out.content = DataFileContent{};
+    out.content.view = request.view;
+    for (int ch = 0; ch < kFileChannels; ++ch) {
+        TFileChannelRecord rec = request.channels[size_t(ch)];
+        rec.Channel = uint8_t(ch);
+        out.content.channels.push_back(rec);
+    }
+    const std::string& path =
+        source == dsRecSwap ? session.recording().swapFileName : session.recording().openFileName;
+    if (source == dsRecSwap || source == dsRecFile) {
+        out.content.mode = DataFileMode::Stream;
+        out.content.streamSetup = request.streamSetup;
+        out.content.dataOffset = source == dsRecSwap ? 0 : m_content.dataOffset;
+        out.content.dataBytes =
+            source == dsRecSwap ? request.streamSetup.StreamBytes : m_content.dataBytes;
+        out.file = FileHandle::openRead(path);
+        if (!out.file.isOpen()) {
+            error = msg::cannotAccessData(uint32_t(out.file.lastError()));
+            return false;
+        }
+        return true;
+    }
+    if (source == dsNone || session.displayedSamples().empty()) {
+        error = msg::noDataToSave();
+        return false;
+    }
+    // Frames: the frame on screen, whole in memory.
+    out.content.mode = DataFileMode::Osc;
+    out.content.frameSetup = session.displayedSetup();
+    out.content.frameSamples = session.displayedSamples();
+    return true;
+}
+
+bool OscDocument::saveWholeTo(const QString& fileName)
+{
+    if (busy())
+        return false;
+    OscSession& session = m_parts.session;
+    const TDataSource source = session.dataSource();
+    const DataFileWriteRequest request = saveRequest(fileName);
+    std::string error;
+    const std::optional<bool> saved = write(request, error);
     if (!saved)
         return false; // the window went meanwhile, and this document with it
     const bool ok = *saved;

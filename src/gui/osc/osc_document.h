@@ -3,6 +3,7 @@
 // panel changes), saving the whole recording, New, the question before an unsaved recording
 // is dropped, and the name the main window shows.
 
+#include "catalogs/channel_conversion.h"
 #include "files/data_file_writer.h"
 #include "osc/file_save_request.h"
 #include "settings/read_data_file_mode.h"
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace rizud {
 
@@ -19,6 +22,15 @@ class OscCatalogs;
 class OscChartView;
 class OscModel;
 class OscSession;
+
+// The recording as exports read it: its content (setups, data position) and a handle of its
+// own on the file that holds the data, so a worker thread can read it.
+struct RecordingSource {
+    DataFileContent content;
+    FileHandle file;
+    ChannelConversions conversions{};
+    bool stream() const { return content.mode == DataFileMode::Stream; }
+};
 
 struct OscParts {
     OscModel& model;
@@ -58,6 +70,12 @@ public:
     bool openFile(const QString& fileName, bool quiet = false);
     // Writes the whole recording; refusals and failures show "Ошибка записи".
     bool saveWholeTo(const QString& fileName);
+    // Writes the stretch start .. end (seconds) as a recording of its own; the recording shown
+    // and its name stay as they are.
+    bool savePartTo(const QString& fileName, double start, double end);
+    // The recording shown, for exports: false with error when there is none or its file cannot
+    // be opened again.
+    bool recordingSource(RecordingSource& out, std::string& error);
 
     void fileNew();
     void fileOpen();
@@ -76,6 +94,10 @@ private:
     // A swap recording just saved: the saved file takes the swap file's place.
     void adoptSavedRecording(const DataFileWriteRequest& request);
     void showError(const char* caption, const QString& text);
+    // The save request of the recording shown, without a selection.
+    DataFileWriteRequest saveRequest(const QString& fileName);
+    // Runs the writer under the progress dialog; nothing when the window went meanwhile.
+    std::optional<bool> write(const DataFileWriteRequest& request, std::string& error);
     bool busy() const;
     // The panel's state for a save, the ruler's record taken from it now.
     PanelState panelState();

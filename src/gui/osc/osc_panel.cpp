@@ -3,11 +3,13 @@
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/swap_file.h"
 #include "base/program_folder.h"
+#include "charttools/selected_tool.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/axis_align_buttons.h"
 #include "osc/channel_tabs.h"
 #include "osc/chart_markers.h"
 #include "osc/chart_view.h"
+#include "osc/file_buttons.h"
 #include "osc/marker_readouts.h"
 #include "osc/osc_catalogs.h"
 #include "osc/osc_document.h"
@@ -15,6 +17,7 @@
 #include "osc/osc_ruler.h"
 #include "osc/osc_session.h"
 #include "osc/run_control.h"
+#include "osc/save_export.h"
 #include "osc/time_base_panel.h"
 #include "osc/trigger_panel.h"
 #include "shell/prompt_service.h"
@@ -61,8 +64,10 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_trigger = new TriggerPanel(*m_model, m_controls);
     m_readouts = new MarkerReadouts(m_controls);
     m_run = new RunControl(*m_session, *m_model, m_controls);
+    m_fileButtons = new OscFileButtons(m_controls);
     auto* left = new QVBoxLayout(m_controls);
     left->setContentsMargins(2, 2, 2, 2);
+    left->addWidget(m_fileButtons);
     left->addWidget(m_tabs);
     left->addWidget(m_timeBase);
     left->addWidget(m_trigger);
@@ -119,6 +124,11 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
             [] { NotifyAllWindows(WindowEvent::ChannelsSwitched); });
     connect(m_model.get(), &OscModel::captionChanged, this,
             [] { NotifyAllWindows(WindowEvent::ChannelCaptionChanged); });
+    linkSelection();
+    connect(m_fileButtons, &OscFileButtons::newClicked, this, &TfmOsc::fileNew);
+    connect(m_fileButtons, &OscFileButtons::openClicked, this, &TfmOsc::fileOpen);
+    connect(m_fileButtons, &OscFileButtons::saveClicked, this, &TfmOsc::fileSave);
+    connect(m_fileButtons, &OscFileButtons::saveSelectClicked, this, &TfmOsc::fileSaveSelection);
     for (int slot = 0; slot < kOscSlots; ++slot)
         catalogChanged(slot);
 }
@@ -161,23 +171,72 @@ bool TfmOsc::openFile(const QString& fileName, bool quiet)
     return m_document->openFile(fileName, quiet);
 }
 
+void TfmOsc::linkSelection()
+{
+    TSelectedToolEx* stx = m_chart->selection();
+    TChartScrollControlBar* bar = m_chart->navBar();
+    m_saveExport = new OscSaveExport(*m_document, *m_chart, *stx, *this, this);
+    stx->OnChangeSelected = [this, stx] { m_fileButtons->setHasSelection(stx->HasSelection()); };
+    // A new recording has nothing selected.
+    connect(m_session.get(), &OscSession::cleared, this, [stx] { stx->Deselect(); });
+    // Copies and exports rest while a run holds the recording.
+    const auto idle = [this] { return m_fileButtons->btSave()->isEnabled(); };
+    const auto text = [this, idle](double start, double end) {
+        return idle() ? m_saveExport->textOf(start, end) : QString();
+    };
+    stx->OnBuildText = text;
+    bar->OnBuildText = text;
+    bar->OnSaveSelect = [this] { fileSaveSelection(); };
+    bar->OnExport = [this, idle](TExportRange range, int type) {
+        if (idle())
+            m_saveExport->SaveOrExport(range == erSelect ? OscSaveExport::Range::Selection
+                                                         : OscSaveExport::Range::Screen,
+                                       OscSaveExport::fBmp + type);
+    };
+    bar->OnPrintSelect = [this, idle] {
+        if (idle())
+            m_saveExport->previewSelection();
+    };
+}
+
+bool TfmOsc::hasSelection() const
+{
+    return m_chart->selection()->HasSelection();
+}
+
+void TfmOsc::copySelection(CopyFormat format)
+{
+    if (m_fileButtons->btSave()->isEnabled())
+        m_chart->navBar()->MenuCommand(pmCopySelect, int(format));
+}
+
+bool TfmOsc::saveSelectionEnabled() const
+{
+    return m_fileButtons->btSaveSelect()->isEnabled();
+}
+
 void TfmOsc::fileNew()
 {
-    m_document->fileNew();
+    if (m_fileButtons->btNew()->isEnabled())
+        m_document->fileNew();
 }
 
 void TfmOsc::fileOpen()
 {
-    m_document->fileOpen();
+    if (m_fileButtons->btOpen()->isEnabled())
+        m_document->fileOpen();
 }
 
 void TfmOsc::fileSave()
 {
-    m_document->fileSave();
+    if (m_fileButtons->btSave()->isEnabled())
+        m_saveExport->SaveOrExport(OscSaveExport::Range::Whole, OscSaveExport::fQx);
 }
 
 void TfmOsc::fileSaveSelection()
 {
+    if (m_fileButtons->btSaveSelect()->isEnabled())
+        m_saveExport->SaveOrExport(OscSaveExport::Range::Selection, OscSaveExport::fQx);
 }
 void TfmOsc::loadSettings(IniFile&, SettingsKind)
 {
@@ -191,6 +250,12 @@ void TfmOsc::windowEvent(WindowEvent code)
     if (!m_session)
         return;
     switch (code) {
+    case WindowEvent::AcquisitionStarted:
+        m_fileButtons->setRunning(true);
+        break;
+    case WindowEvent::AcquisitionStopped:
+        m_fileButtons->setRunning(false);
+        break;
     case WindowEvent::ApplyTexts:
         // Captions the user left alone follow the texts.
         for (int slot = 0; slot < kOscSlots; ++slot)
@@ -223,6 +288,12 @@ bool TfmOsc::panelKeyDown(QKeyEvent* event)
     switch (key) {
     case Qt::Key_F2:
         fileNew();
+        return true;
+    case Qt::Key_F3:
+        fileOpen();
+        return true;
+    case Qt::Key_F4:
+        fileSave();
         return true;
     case Qt::Key_F5:
     case Qt::Key_F6:

@@ -25,6 +25,8 @@ class OscChartMarkers;
 class OscCatalogs;
 class OscChartView;
 class OscDocument;
+class OscFileButtons;
+class OscSaveExport;
 class OscModel;
 class OscRuler;
 class OscSession;
@@ -66,7 +68,7 @@ public:
     void fileOpen();
     void fileSave();
     void fileSaveSelection();
-    bool saveSelectionEnabled() const { return false; }
+    bool saveSelectionEnabled() const;
 
     // Tools menu: apply what of a settings file kind names, or write the whole workspace.
     void loadSettings(IniFile& store, SettingsKind kind);
@@ -74,6 +76,9 @@ public:
 
     void windowEvent(WindowEvent code) override;
     bool panelKeyDown(QKeyEvent* event) override;
+    bool hasSelection() const override;
+    void copySelection(CopyFormat format) override;
+    OscSaveExport* saveExport() const { return m_saveExport; }
 
     OscModel& model() const { return *m_model; }
     // The crank-angle ruler and its button.
@@ -86,6 +91,8 @@ protected:
 
 private:
     void catalogChanged(int slot);
+    // stxMain's events, the bar's menu events and the copies, to the save dialog's routing.
+    void linkSelection();
 
     ScopedWindowListener m_listener{WindowSlot::Osc, this};
     std::unique_ptr<OscModel> m_model;
@@ -93,6 +100,7 @@ private:
     std::unique_ptr<OscSession> m_session;
     QWidget* m_controls = nullptr;
     QScrollArea* m_controlScroll = nullptr;
+    OscFileButtons* m_fileButtons = nullptr;
     ChannelTabs* m_tabs = nullptr;
     TimeBasePanel* m_timeBase = nullptr;
     TriggerPanel* m_trigger = nullptr;
@@ -103,6 +111,7 @@ private:
     OscChartMarkers* m_markers = nullptr;
     OscRuler* m_ruler = nullptr;
     OscDocument* m_document = nullptr;
+    OscSaveExport* m_saveExport = nullptr;
     QString m_errorText;
 };
 

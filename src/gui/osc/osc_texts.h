@@ -148,6 +148,35 @@ inline constexpr const char* OpenFilter = QT_TRANSLATE_NOOP("Osc", "Данные
 inline constexpr const char* SaveFilter = OpenFilter;
 inline constexpr const char* DataSuffix = QT_TRANSLATE_NOOP("Osc", "qx");
 inline constexpr const char* Untitled = common_text::Untitled;
+// The file buttons' hints; the key follows in brackets.
+inline constexpr const char* NewHint = QT_TRANSLATE_NOOP("Osc", "Создать новый файл");
+inline constexpr const char* OpenHint =
+    QT_TRANSLATE_NOOP("Osc", "Открыть файл с данными о сигнале и параметрами процесса регистрации");
+inline constexpr const char* SaveHint =
+    QT_TRANSLATE_NOOP("Osc", "Сохранить в файле данные о сигнале и параметры процесса регистрации");
+inline constexpr const char* SaveSelectHint =
+    QT_TRANSLATE_NOOP("Osc", "Сохранить в файле данные о выделенном участке сигнала");
+// The save dialog's filters and their extensions, in filter order (1-based in the dialog).
+inline constexpr const char* SaveExportFilters[] = {
+    QT_TRANSLATE_NOOP("Osc", "Данные о сигнале (*.qx)|*.qx"),
+    QT_TRANSLATE_NOOP("Osc", "Растровые рисунки (*.bmp)|*.bmp"),
+    QT_TRANSLATE_NOOP("Osc", "Векторные рисунки (*.emf)|*.emf"),
+    QT_TRANSLATE_NOOP("Osc", "Текстовые файлы (*.txt)|*.txt"),
+    QT_TRANSLATE_NOOP("Osc", "64-бит doubles (*.dbl)|*.dbl"),
+    QT_TRANSLATE_NOOP("Osc", "Microsoft Excel (*.xls)|*.xls"),
+    QT_TRANSLATE_NOOP("Osc", "Сессия sigrok (*.sr)|*.sr"),
+    QT_TRANSLATE_NOOP("Osc", "Значения, разделенные запятыми (*.csv)|*.csv"),
+};
+inline constexpr const char* SaveExportSuffixes[] = {"qx",  "bmp", "emf", "txt",
+                                                     "dbl", "xls", "sr",  "csv"};
+// A format's ceiling cut what was written. %1 the values written, %2 those in the range.
+inline constexpr const char* WarningCaption = QT_TRANSLATE_NOOP("Osc", "Предупреждение");
+inline constexpr const char* SpreadsheetCut = QT_TRANSLATE_NOOP(
+    "Osc", "Лист таблицы вмещает не более %1 строк значений: записаны первые %1 из %2 "
+           "отсчетов.\r\nВесь участок можно сохранить в текстовом файле или в формате CSV.");
+inline constexpr const char* ClipboardCut = QT_TRANSLATE_NOOP(
+    "Osc", "Текстовый блок для буфера обмена ограничен по размеру: скопированы первые %1 из %2 "
+           "отсчетов.\r\nВесь участок можно сохранить в текстовом файле (экспорт).");
 inline constexpr const char* UnsavedCaption = QT_TRANSLATE_NOOP("Osc", "Сохранение");
 inline constexpr const char* UnsavedQuestion =
     QT_TRANSLATE_NOOP("Osc", "Данные не сохранены.\r\nСохранить их перед продолжением?");

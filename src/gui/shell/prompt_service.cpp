@@ -49,6 +49,29 @@ public:
             return {};
         return dialog.selectedFiles().constFirst();
     }
+    SaveChoice saveFileChoice(QWidget* parent, const QString& proposed, const QStringList& filters,
+                              int filter, const QStringList& suffixes) override
+    {
+        QStringList names;
+        for (const QString& f : filters)
+            names << dialogFilter(f);
+        QFileDialog dialog(parent, QString(), proposed);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(names);
+        const auto suffixOf = [&](int index) {
+            return index >= 0 && index < suffixes.size() ? suffixes.at(index) : QString();
+        };
+        if (filter >= 1 && filter <= names.size())
+            dialog.selectNameFilter(names.at(filter - 1));
+        dialog.setDefaultSuffix(suffixOf(filter - 1));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& name) {
+            dialog.setDefaultSuffix(suffixOf(int(names.indexOf(name))));
+        });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return {dialog.selectedFiles().constFirst(),
+                int(names.indexOf(dialog.selectedNameFilter())) + 1};
+    }
     Answer askYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override
     {
         QMessageBox box(QMessageBox::Question, caption, promptText(text), QMessageBox::NoButton,

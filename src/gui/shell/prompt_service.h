@@ -5,6 +5,7 @@
 #include "base/color.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -39,6 +40,19 @@ public:
     // name without extension; suffix: the extension added when none is typed.
     virtual QString saveFileName(QWidget* /*parent*/, const QString& /*proposed*/,
                                  const QString& /*filter*/, const QString& /*suffix*/)
+    {
+        return {};
+    }
+    // A save dialog with several filters ("Text (*.ext)|*.ext" each) starting on filter
+    // `filter` (1-based): the chosen file and filter, or an empty file. suffixes[i] is added to
+    // a name typed without extension under filter i + 1.
+    struct SaveChoice {
+        QString file;
+        int filter = 0;
+    };
+    virtual SaveChoice saveFileChoice(QWidget* /*parent*/, const QString& /*proposed*/,
+                                      const QStringList& /*filters*/, int /*filter*/,
+                                      const QStringList& /*suffixes*/)
     {
         return {};
     }

@@ -1,4 +1,4 @@
-// The navigation bar's 31 keys through the key router: what each does on the focused bar,
+// The navigation bar's 32 keys through the key router: what each does on the focused bar,
 // which of them reach a bar that is not focused (Shift/Ctrl keys, the bar focused last), the
 // menu keys the bar cannot carry out going on to the window's menu, Escape and the modifier
 // keys that every bar watches.
@@ -135,6 +135,16 @@ struct BarKeysFixture : ::testing::Test {
                 bar->Viewfinder(),
                 clip};
     }
+    // The context menu that Ctrl+M opened goes again; the focus returns where it was.
+    void closePopup()
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        popup->close();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
     void focus(QWidget* w)
     {
         w->setFocus();
@@ -193,7 +203,8 @@ std::vector<KeyCase> barKeys()
         {"Ctrl+Alt+X", Qt::Key_X, kCtrlAlt, copied("emf")},
         {"Ctrl+Alt+T", Qt::Key_T, kCtrlAlt, copied("text")},
         {"Ctrl+Enter", Qt::Key_Return, kCtrl, nullptr},
-        {"Ctrl+M", Qt::Key_M, kCtrl, nullptr, "Ctrl+M"},
+        {"Ctrl+Shift+F", Qt::Key_F, kShiftCtrl, window(0, 1, one + 1)},
+        {"Ctrl+M", Qt::Key_M, kCtrl, [](BarState&) {}}, // opens the bar's menu, nothing else
         {"Ctrl+Shift+C", Qt::Key_C, kShiftCtrl, nullptr, "Ctrl+Shift+C"},
         {"Ctrl+Shift+X", Qt::Key_X, kShiftCtrl, nullptr, "Ctrl+Shift+X"},
         {"Ctrl+Shift+T", Qt::Key_T, kShiftCtrl, nullptr, "Ctrl+Shift+T"},
@@ -208,7 +219,7 @@ std::vector<KeyCase> barKeys()
 TEST_F(BarKeysFixture, EveryKeyOfTheBarActsOnceOnTheFocusedBar)
 {
     const auto cases = barKeys();
-    ASSERT_EQ(cases.size(), 31u);
+    ASSERT_EQ(cases.size(), 32u);
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
@@ -217,6 +228,7 @@ TEST_F(BarKeysFixture, EveryKeyOfTheBarActsOnceOnTheFocusedBar)
             c.effect(expected);
         focus(bar);
         QTest::keyClick(bar, static_cast<Qt::Key>(c.key), c.mods);
+        closePopup();
         expectState(state(), expected);
         EXPECT_EQ(QApplication::focusWidget(), bar);
         if (c.passesTo) {
@@ -240,6 +252,7 @@ TEST_F(BarKeysFixture, ShiftAndCtrlKeysReachTheBarFocusedLast)
         focus(bar);
         focus(button);
         QTest::keyClick(button, static_cast<Qt::Key>(c.key), c.mods);
+        closePopup();
         expectState(state(), expected);
         // The bar that acted takes the focus; the others leave it where it was.
         EXPECT_EQ(QApplication::focusWidget(), reaches ? static_cast<QWidget*>(bar) : button);
@@ -302,7 +315,14 @@ TEST_F(BarKeysFixture, CyrillicKeysActAsTheirLatinKeys)
         {"Ctrl+Shift+Ц on W", 0x0426, 25, kShiftCtrl, [&] { return bar->Viewfinder(); }},
         {"Ctrl+Alt+С on C", 0x0421, 54, kCtrlAlt,
          [&] { return QGuiApplication::clipboard()->mimeData()->hasImage(); }},
-        {"Ctrl+Ь on M passes on", 0x042C, 58, kCtrl, [&] { return fired["Ctrl+M"] == 1; }},
+        {"Ctrl+Ь on M opens the menu", 0x042C, 58, kCtrl,
+         [&] {
+             const bool open = QApplication::activePopupWidget() != nullptr;
+             closePopup();
+             return open;
+         }},
+        {"Ctrl+Shift+С on C passes on", 0x0421, 54, kShiftCtrl,
+         [&] { return fired["Ctrl+Shift+C"] == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -205,7 +205,8 @@ TEST_F(BarFixture, ScaleMenuOffersTheUsableStepsAndSetsOne)
         TAxisType type;
         int items;
     };
-    for (const Case c : {Case{atOsc, 11}, Case{atRec, 21}}) {
+    // The table's steps, a separator and "Вся запись".
+    for (const Case c : {Case{atOsc, 13}, Case{atRec, 23}}) {
         bar->SetAxisType(c.type);
         QTest::mouseClick(scaleButton, Qt::LeftButton);
         const auto actions = bar->scaleMenu()->actions();
@@ -220,6 +221,59 @@ TEST_F(BarFixture, ScaleMenuOffersTheUsableStepsAndSetsOne)
     EXPECT_EQ(bar->ZoomStep(), 7);
     EXPECT_EQ(scaleButton->text(), "10:1");
     expectWindow(0.45, 0.1);
+}
+
+TEST_F(BarFixture, WholeRecordingShowsAnHourAndTheTableGoesOnFromItsWidestStep)
+{
+    // One hour at 0.1 s per 1:1 screen: the widest table step (1:2000) shows 200 s.
+    bar->SetAxisType(atRec);
+    bar->SetRangeSpan(WindowMode::Start, 0.1, 0, 3600);
+    bar->SetZoomStep(kZoomStepCount - 1);
+    EXPECT_NEAR(chart->bottomAxis()->maximum() - chart->bottomAxis()->minimum(), 200, 1e-6);
+    auto* zoomIn = bar->findChildren<QToolButton*>().at(2);
+    auto* zoomOut = bar->findChildren<QToolButton*>().at(0);
+
+    bar->SetZoomStep(12);
+    QTest::keyClick(bar, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(bar->ShowsWhole());
+    EXPECT_DOUBLE_EQ(chart->bottomAxis()->minimum(), 0);
+    EXPECT_DOUBLE_EQ(chart->bottomAxis()->maximum(), 3600);
+    // A view, not a step: what files store stays the table step.
+    EXPECT_EQ(bar->ZoomStep(), 12);
+    EXPECT_FALSE(zoomOut->isEnabled());
+    EXPECT_TRUE(zoomIn->isEnabled());
+    bar->ZoomOut();
+    EXPECT_TRUE(bar->ShowsWhole());
+
+    // The menu ticks the whole view, and only it.
+    QTest::mouseClick(bar->findChildren<QToolButton*>().at(1), Qt::LeftButton);
+    const auto actions = bar->scaleMenu()->actions();
+    ASSERT_EQ(actions.size(), kZoomStepCount + 2);
+    EXPECT_EQ(actions.back()->text(), "Вся запись");
+    EXPECT_TRUE(actions.back()->isChecked());
+    for (int step = 0; step < kZoomStepCount; ++step)
+        EXPECT_FALSE(actions.at(step)->isChecked());
+    bar->scaleMenu()->close();
+
+    // Zooming in goes on from the widest table step, centred.
+    bar->ZoomIn();
+    EXPECT_FALSE(bar->ShowsWhole());
+    EXPECT_EQ(bar->ZoomStep(), kZoomStepCount - 1);
+    EXPECT_NEAR(chart->bottomAxis()->minimum(), 1700, 1e-6);
+    EXPECT_NEAR(chart->bottomAxis()->maximum(), 1900, 1e-6);
+    bar->ZoomIn();
+    EXPECT_EQ(bar->ZoomStep(), kZoomStepCount - 2);
+
+    // The menu item does the same as the key.
+    QTest::mouseClick(bar->findChildren<QToolButton*>().at(1), Qt::LeftButton);
+    bar->scaleMenu()->actions().back()->trigger();
+    EXPECT_TRUE(bar->ShowsWhole());
+    // A growing recording stays whole in view.
+    bar->SetRangeSpan(WindowMode::End, 0.1, 0, 4000);
+    EXPECT_DOUBLE_EQ(chart->bottomAxis()->maximum(), 4000);
+    // A table step ends it.
+    bar->SetZoomStep(kZoomOneToOne);
+    EXPECT_FALSE(bar->ShowsWhole());
 }
 
 TEST_F(BarFixture, EscapeDropsTheZoomBandAndTheHollowCrossShows)

@@ -51,6 +51,19 @@ public:
         proposedNames << proposed;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
+    // The multi-filter dialog takes the next name too; its filter is the next queued one, or
+    // the one it was opened on.
+    SaveChoice saveFileChoice(QWidget*, const QString& proposed, const QStringList& filters,
+                              int filter, const QStringList&) override
+    {
+        proposedNames << proposed;
+        offeredFilters = filters;
+        presetFilters << filter;
+        if (saveNames.isEmpty())
+            return {};
+        return {saveNames.takeFirst(),
+                chosenFilters.isEmpty() ? filter : chosenFilters.takeFirst()};
+    }
     Answer askYesNoCancel(QWidget*, const QString&, const QString& text) override
     {
         questions << text;
@@ -61,6 +74,9 @@ public:
     QStringList openNames;
     QStringList saveNames;
     QStringList proposedNames;
+    QStringList offeredFilters;
+    QList<int> presetFilters;
+    QList<int> chosenFilters;
     QStringList questions;
     QList<Answer> answers;
 };
