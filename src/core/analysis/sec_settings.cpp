@@ -1,6 +1,7 @@
 #include "analysis/sec_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace rizud {
@@ -15,15 +16,22 @@ int readSeconds(const IniFile& ini, const char* key, int def)
         std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A number that is not finite is damage, not a choice: the default takes its place.
+double readAmplitude(const IniFile& ini, const char* key, double def)
+{
+    const double v = ini.readFloat(kSecSection, key, def);
+    return std::isfinite(v) ? v : def;
+}
+
 } // namespace
 
 void SecSettings::read(const IniFile& ini)
 {
     const SecSettings def;
-    sparkAmpMin = ini.readFloat(kSecSection, "SparkAmpMin", def.sparkAmpMin);
-    sparkAmpMax = ini.readFloat(kSecSection, "SparkAmpMax", def.sparkAmpMax);
-    burnAmpMin = ini.readFloat(kSecSection, "BurnAmpMin", def.burnAmpMin);
-    burnAmpMax = ini.readFloat(kSecSection, "BurnAmpMax", def.burnAmpMax);
+    sparkAmpMin = readAmplitude(ini, "SparkAmpMin", def.sparkAmpMin);
+    sparkAmpMax = readAmplitude(ini, "SparkAmpMax", def.sparkAmpMax);
+    burnAmpMin = readAmplitude(ini, "BurnAmpMin", def.burnAmpMin);
+    burnAmpMax = readAmplitude(ini, "BurnAmpMax", def.burnAmpMax);
     cyclContiguous = ini.readBool(kSecSection, "CyclContiguous", def.cyclContiguous);
     timeAbsence = readSeconds(ini, "TimeAbsence", def.timeAbsence);
     timePresence = readSeconds(ini, "TimePresence", def.timePresence);

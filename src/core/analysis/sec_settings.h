@@ -16,8 +16,9 @@ struct SecSettings {
     int timeContShow = 2; // seconds
     bool lockDraw = false;
 
-    // Missing keys keep the defaults. Values are taken as stored: only the options dialog
-    // keeps what it stores inside its ranges.
+    // Missing or unreadable keys (and amplitudes that are not finite numbers) take the
+    // defaults. Values are taken as stored: only the options dialog keeps what it stores
+    // inside its ranges.
     void read(const IniFile& ini);
     void write(IniFile& ini) const;
 };

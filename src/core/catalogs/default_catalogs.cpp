@@ -69,9 +69,11 @@ const SensorRow kSensors[] = {
     {2, "772C482FF9EB42E09306C60C9B47C3FA", "Датчик компрессии",
      "Давление в цилиндре, 0…35 бар (0,5…4,5 В)", DefaultIcon::Pressure, kLinear, 0, 35, 0.5, 4.5,
      0, "бар", true},
+    // Shown as the pickup's own volts: the analysis' spark and burn levels are set in the
+    // pickup's output voltage, so a channel in kilovolts would need other levels.
     {3, "BD19A90F641843CC8CC6CF26CFF84CAB", "Ёмкостный датчик ВН",
-     "Ёмкостный датчик вторичного напряжения зажигания (1 В на входе = 10 кВ)",
-     DefaultIcon::Ignition, kLinear, -50, 50, -5, 5, 3, "В", false},
+     "Ёмкостный датчик вторичного напряжения зажигания, выход до ±5 В (1 В на входе = 10 кВ)",
+     DefaultIcon::Ignition, kLimiting, -5, 5, -5, 5, 0, "В", false},
     {4, "2DF6C97DF2F84AC3AD353D856AA288FE", "Датчик распредвала",
      "Датчик положения распределительного вала (Холла), до ±20 В", DefaultIcon::Hall, kLimiting,
      -20, 20, -20, 20, 0, "В", false},

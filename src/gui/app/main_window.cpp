@@ -13,6 +13,7 @@
 #include "desktop/file_type_registration.h"
 #include "osc/osc_document.h"
 #include "osc/osc_panel.h"
+#include "sec/sec_settings_keeper.h"
 #include "shell/key_router.h"
 #include "shell/prompt_service.h"
 
@@ -51,7 +52,8 @@ void registerFileType()
 } // namespace
 
 TfmMain::TfmMain(QStringList arguments, QWidget* parent)
-    : QMainWindow(parent), m_arguments(std::move(arguments))
+    : QMainWindow(parent), m_arguments(std::move(arguments)),
+      m_secSettings(std::make_unique<SecSettingsKeeper>())
 {
     setObjectName(QStringLiteral("fmMain"));
     registerFileType();

@@ -23,6 +23,7 @@ namespace rizud {
 
 class IniFile;
 enum class SettingsKind;
+class SecSettingsKeeper;
 class ShellPanel;
 class TfmOsc;
 class TMenuEx;
@@ -53,6 +54,8 @@ public:
     bool showHint() const { return m_showHint; }
     bool messageNoInit() const { return m_messageNoInit; }
     TReadDataFileSet readDataFileMode() const { return m_readDataFileMode; }
+    // The analysis settings, kept from the start whether or not the analysis window exists.
+    SecSettingsKeeper& secSettings() const { return *m_secSettings; }
     QString settingsFileName() const;
     QString layoutFileName() const;
 
@@ -105,6 +108,7 @@ private:
     QMetaObject::Connection m_focusConnection;
 
     std::unique_ptr<IniFile> m_store;
+    std::unique_ptr<SecSettingsKeeper> m_secSettings;
     ScopedWindowListener m_listener{WindowSlot::Main, this};
     DeviceHooks m_device;
     std::function<void(const QString&, const QString&)> m_messageSink;

@@ -7,6 +7,7 @@
 #include "base/common_texts.h"
 #include "base/ini_file.h"
 #include "osc/osc_panel.h"
+#include "sec/sec_settings_keeper.h"
 #include "settings/recent_files.h"
 #include "settings/settings_keys.h"
 #include "shell/prompt_service.h"
@@ -141,6 +142,8 @@ void TfmMain::loadSettingsFile(Folder folder, SettingsKind kind)
         return;
     }
     guarded([&] { m_osc->loadSettings(store, kind); });
+    if (kind == SettingsKind::Workspace)
+        m_secSettings->read(store);
 }
 
 void TfmMain::saveSettingsFile()
@@ -154,6 +157,7 @@ void TfmMain::saveSettingsFile()
     m_folders[SaveOptionsDir] = QFileInfo(file).absolutePath() + QLatin1Char('/');
     IniFile store(file.toStdString());
     guarded([&] { m_osc->writeWorkspace(store); });
+    m_secSettings->write(store);
     if (!store.save())
         reportError(u(common_text::WriteErrorCaption),
                     u(texts::SettingsWriteFailed) + QStringLiteral("\r\n") +

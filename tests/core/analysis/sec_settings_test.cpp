@@ -49,5 +49,25 @@ TEST(SecSettings, DefaultsRoundTripAndStoredValuesKept)
     EXPECT_DOUBLE_EQ(back.burnAmpMin, 0.001);
 }
 
+TEST(SecSettings, DamagedEntriesTakeTheDefaults)
+{
+    IniFile ini;
+    ini.parse("[Sec]\nSparkAmpMin=abc\nSparkAmpMax=nan\nBurnAmpMin=inf\n"
+              "BurnAmpMax=\nTimeAbsence=12x\nTimePresence=99999999999999999999\n"
+              "CyclContiguous=yes\nLockDraw\n=5\n");
+    SecSettings s;
+    s.sparkAmpMin = 7; // whatever was there before: a damaged key loads the default
+    s.read(ini);
+    const SecSettings def;
+    EXPECT_DOUBLE_EQ(s.sparkAmpMin, def.sparkAmpMin);
+    EXPECT_DOUBLE_EQ(s.sparkAmpMax, def.sparkAmpMax);
+    EXPECT_DOUBLE_EQ(s.burnAmpMin, def.burnAmpMin);
+    EXPECT_DOUBLE_EQ(s.burnAmpMax, def.burnAmpMax);
+    EXPECT_EQ(s.timeAbsence, def.timeAbsence);
+    EXPECT_EQ(s.timePresence, def.timePresence);
+    EXPECT_EQ(s.cyclContiguous, def.cyclContiguous);
+    EXPECT_EQ(s.lockDraw, def.lockDraw);
+}
+
 } // namespace
 } // namespace rizud

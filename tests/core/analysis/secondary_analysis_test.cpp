@@ -1,6 +1,9 @@
 // Block scheduling: offline and online feeding, buffer compaction, progress, failures.
 
 #include "analysis/start_checks.h"
+#include "catalogs/channel_conversion.h"
+#include "catalogs/default_catalogs.h"
+#include "catalogs/sensor_catalog.h"
 #include "engine_run.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +19,9 @@ struct Recording {
     MemoryBlockSource source;
     double fs = 125000;
 
-    explicit Recording(double seconds, const std::string& description = "cylinders=4,rpm=1500")
+    explicit Recording(double seconds, const std::string& description = "cylinders=4,rpm=1500",
+                       double rate = 125000)
+        : fs(rate)
     {
         std::string err;
         EXPECT_TRUE(sim::parseEngineSpec(description, cfg, err)) << err;
@@ -205,6 +210,42 @@ TEST(RunBlocks, StartFailsWhenBuffersCannotBeReserved)
     EXPECT_FALSE(analysis.running());
     ASSERT_EQ(list.lines().size(), 1u);
     EXPECT_EQ(list.lines()[0], std::string("(!) ") + sec_text::kStartFailed);
+}
+
+// Out of the box: the default levels find the simulated engine's sparks alike whether the
+// channel shows the input's volts (no sensor) or carries the delivered high-voltage pickup.
+TEST(RunBlocks, DefaultLevelsFindSparksWithAndWithoutTheDeliveredPickup)
+{
+    Recording rec(3.0, "cylinders=4,rpm=800,misfire=3@3,noise=0.05", 250000);
+    const TCategorys catalog = defaultSensorCatalog();
+    const TSensorData* pickup = findSensorById(catalog, "BD19A90F641843CC8CC6CF26CFF84CAB");
+    ASSERT_NE(pickup, nullptr);
+    std::vector<std::vector<uint32_t>> found;
+    for (const TSensorData& sensor : {untitledSensor(), *pickup}) {
+        const ChannelConversion conversion = ChannelConversion::of(sensor);
+        MemoryBlockSource source = rec.source;
+        // As recorded: 12-bit counts over the ±5 V range.
+        constexpr double kStep = 10.0 / 4096;
+        for (double& v : source.channels[0])
+            v = conversion.toUnits(std::round(v / kStep) * kStep);
+        SecRunSetup setup = rec.setup();
+        setup.negativePrefix = sensor.Prefix;
+        SecondaryAnalysis run;
+        ResultList list;
+        ASSERT_TRUE(run.start(setup, list));
+        ASSERT_TRUE(run.runOffline(source, list));
+        const TSecondaryCalcPrm& p = run.prm();
+        EXPECT_GE(p.cycles.size(), 15u) << sensor.Name;
+        const int slot3 = rec.cfg.slotOf(3);
+        for (int k = 0; k < p.snap.cylinders; ++k) {
+            if (k == slot3)
+                EXPECT_GT(p.misfires[k], 0u) << sensor.Name;
+            else
+                EXPECT_EQ(p.misfires[k], 0u) << sensor.Name << " slot " << k;
+        }
+        found.push_back(positions(p));
+    }
+    EXPECT_EQ(found[0], found[1]);
 }
 
 } // namespace

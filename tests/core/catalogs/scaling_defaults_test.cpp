@@ -1,5 +1,6 @@
 #include "catalog_test_support.h"
 #include "catalogs/bmp_image.h"
+#include "catalogs/channel_conversion.h"
 #include "catalogs/default_catalogs.h"
 #include "catalogs/option_catalog.h"
 #include "catalogs/sensor_catalog.h"
@@ -117,21 +118,17 @@ TEST(DefaultCatalogs, AreValidWithinLimitsAndHaveUniqueIdentifiers)
     }
 }
 
-TEST(DefaultCatalogs, HighVoltagePickupReadsKilovolts)
+TEST(DefaultCatalogs, HighVoltagePickupReadsItsOwnVolts)
 {
+    // The analysis' default spark levels (0.5..2) are in the pickup's output volts; a pickup
+    // shown in kilovolts would put a 10 kV spark at 10 000 base units, far above them.
     const TCategorys catalog = defaultSensorCatalog();
-    const TSensorData* pickup = nullptr;
-    for (const TCategoryData& c : catalog) {
-        for (const TSensorData& s : c.Sensors) {
-            if (s.Prefix == 3)
-                pickup = &s;
-        }
-    }
+    const TSensorData* pickup = findSensorById(catalog, "BD19A90F641843CC8CC6CF26CFF84CAB");
     ASSERT_NE(pickup, nullptr);
-    EXPECT_EQ(unitText(*pickup), "КВ");
-    const SensorScale scale = sensorScale(*pickup);
-    EXPECT_DOUBLE_EQ(scale.toUnits(1.0), 10.0); // 1 V at the input is 10 kV on the lead
-    EXPECT_DOUBLE_EQ(scale.d, 0.0);
+    EXPECT_EQ(pickup->Prefix, 0);
+    EXPECT_EQ(unitText(*pickup), "В");
+    const ChannelConversion conversion = ChannelConversion::of(*pickup);
+    EXPECT_DOUBLE_EQ(conversion.toUnits(1.0), 1.0); // 1 V at the input (10 kV on the lead)
 }
 
 TEST(DefaultCatalogs, RestoreFilesAreWrittenWhenMissingAndReadBack)
