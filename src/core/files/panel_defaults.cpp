@@ -41,6 +41,17 @@ TFileRulerRecord defaultRulerRecord()
 {
     TFileRulerRecord r{};
     r.RulerPlace = r.RulerMarkerPlace = unplacedBox();
+    // Not placed yet, but movable, sizable and snapping as a fresh ruler and its box are.
+    for (TFileBoxPlace* p : {&r.RulerPlace, &r.RulerMarkerPlace}) {
+        p->EnabledMove = p->EnabledSize = p->AutoAnchors = 1;
+        p->Anchors = 3; // left and top
+        p->SnapToChartRect = p->SnapToBounds = 1;
+    }
+    r.RulerPlace.Width = 60;
+    r.RulerPlace.Height = 17;
+    r.RulerMarkerPlace.Width = 144;
+    r.RulerMarkerPlace.Height = 13;
+    r.RulerMarkerPlace.SnapToRect = 1;
     r.StartPos = 0.1;
     r.EndPos = 0.9;
     r.RulerMax = 720;

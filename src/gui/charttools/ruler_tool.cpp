@@ -163,10 +163,18 @@ void TRulerToolEx::SetParentChart(ChartPanel* value)
         return;
     TCustomBoxToolEx::SetParentChart(value);
     m_markerBox->SetParentChart(value);
-    if (value && TopEx() == 0) {
-        const QRect plot = value->plotRect();
-        SetTopEx(plot.isValid() ? plot.center().y() - Height() / 2 : value->height() / 2);
-    }
+    if (value && TopEx() == 0)
+        CentreVertically();
+}
+
+void TRulerToolEx::CentreVertically()
+{
+    const ChartPanel* chart = ParentChart();
+    if (!chart)
+        return;
+    const QRect plot = chart->plotRect();
+    if (plot.height() > Height())
+        SetTopEx(plot.center().y() - Height() / 2);
 }
 
 void TRulerToolEx::SetVisible(bool value)

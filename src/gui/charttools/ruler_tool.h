@@ -78,6 +78,9 @@ public:
     // Before the ruler is placed for a paint: the owner hands it the view of the time axis.
     std::function<void(TRulerToolEx*)> OnBeforePlace;
 
+    // Puts the ruler in the middle of the plot's height (a ruler joining a chart at the top
+    // edge is centred when the chart is laid out already).
+    void CentreVertically();
     // Opens the ruler menu for the ruler at a global point (non-blocking).
     void PopupMenu(const QPoint& globalPos);
     // The setup command of the menu.

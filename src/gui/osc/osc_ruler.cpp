@@ -116,6 +116,9 @@ void OscRuler::SyncRulerToView()
 void OscRuler::buttonClicked(bool down)
 {
     if (down) {
+        // The first time it shows in a laid-out chart: in the middle of the plot.
+        if (m_ruler->TopEx() <= 0)
+            m_ruler->CentreVertically();
         const double scale = m_ruler->SignalMapping().scale;
         double span = (m_ruler->EndPosition() - m_ruler->StartPosition()) / scale;
         span = std::isfinite(span) ? std::clamp(span, 0.1, 1.0) : 1.0;
@@ -146,7 +149,9 @@ int OscRuler::prepareChannelMenu()
     const QString word = qt(osc_text::RulerChannelWord);
     for (int c = 0; c < int(m_items.size()); ++c) {
         QAction* a = m_items[size_t(c)];
-        const QString caption = m_model.channel(c).caption;
+        // A channel left without a caption is offered by its default name, not as a blank.
+        const QString own = m_model.channel(c).caption;
+        const QString caption = own.isEmpty() ? m_model.defaultCaption(c) : own;
         QString text = caption;
         a->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
         const bool named = caption.toUpper().contains(word);
@@ -282,8 +287,16 @@ void OscRuler::applyFileRecord(const TFileRulerRecord& record)
     const RulerFileState s = rulerStateFromFile(record);
     applySettings(s.settings);
     const QSize chart = m_view.chart()->size();
-    applyBoxPlace(*m_ruler, s.rulerPlace, chart);
-    applyBoxPlace(*m_ruler->MarkerBox(), s.markerPlace, chart);
+    // Files written before the ruler was kept carry an empty place (nothing allowed, nothing
+    // snapped): those leave the ruler's behaviour as it is.
+    const auto empty = [](const BoxPlaceState& p) {
+        return !p.placed() && !p.enabledMove && !p.enabledSize && !p.autoAnchors &&
+               p.anchors == 0 && !p.snapToChartRect && !p.snapToBounds && !p.snapToRect;
+    };
+    if (!empty(s.rulerPlace))
+        applyBoxPlace(*m_ruler, s.rulerPlace, chart);
+    if (!empty(s.markerPlace))
+        applyBoxPlace(*m_ruler->MarkerBox(), s.markerPlace, chart);
     // Stored relative to the view: origin 0 and unit 1 until the next view is handed over.
     m_ruler->SetRulerPositions(s.endPos, s.startPos);
     m_ruler->SetSignalMapping(1, 0);

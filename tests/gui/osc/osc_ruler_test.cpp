@@ -10,6 +10,7 @@
 #include "charttools/marker_tool.h"
 #include "charttools/ruler_marker_box.h"
 #include "charttools/ruler_vt_tool.h"
+#include "files/panel_defaults.h"
 #include "navbar/scroll_control_bar.h"
 #include "osc/chart_markers.h"
 #include "osc/chart_view.h"
@@ -102,6 +103,11 @@ TEST_F(OscRulerTest, ButtonShowsTheRulerRecentredInTheView)
     // The default span (0.8 of the view) around the view's middle, as fractions of the range.
     EXPECT_NEAR(r.ruler()->StartPosition(), 0.5 + 0.25 * 0.1, 1e-9);
     EXPECT_NEAR(r.ruler()->EndPosition(), 0.5 + 0.25 * 0.9, 1e-9);
+    // Its marker box sticks over its left end.
+    panel->repaint();
+    const TRect box = r.ruler()->MarkerBox()->BoxRect();
+    EXPECT_EQ(box.Left, r.ruler()->BoxRect().Left);
+    EXPECT_EQ(box.Bottom, r.ruler()->BoxRect().Top);
     // Scrolling keeps it on its signal moments.
     bar->SetViewWindow(0.25, 0.25);
     panel->repaint();
@@ -210,6 +216,26 @@ TEST_F(OscRulerTest, ChannelMenuNamesTheChannels)
     EXPECT_EQ(r.channelItem(1)->toolTip(),
               osc_text::qt(osc_text::RulerNamedChannelHint).arg(QStringLiteral("Мой канал")));
     EXPECT_FALSE(r.channelItem(1)->isVisible());
+    panel->model().setCaption(2, QString());
+    r.prepareChannelMenu();
+    EXPECT_EQ(r.channelItem(2)->text(), panel->model().defaultCaption(2));
+}
+
+TEST_F(OscRulerTest, RecordsWithoutAPlaceKeepTheRulerMovableAndItsBoxStuck)
+{
+    auto panel = test::makePanel("ruler_places");
+    OscRuler& r = panel->ruler();
+    // What recordings made without the window carry, now and before the ruler was kept.
+    TFileRulerRecord placeholder = defaultRulerRecord();
+    placeholder.RulerPlace = placeholder.RulerMarkerPlace = unplacedBox();
+    for (const TFileRulerRecord& record : {defaultRulerRecord(), placeholder}) {
+        r.applyFileRecord(record);
+        EXPECT_TRUE(r.ruler()->EnabledMove());
+        EXPECT_TRUE(r.ruler()->EnabledSize());
+        EXPECT_TRUE(r.ruler()->MarkerBox()->SnapToRect());
+        EXPECT_TRUE(r.ruler()->MarkerBox()->EnabledMove());
+        EXPECT_EQ(r.ruler()->ValveAngles().oc, 40);
+    }
 }
 
 TEST_F(OscRulerTest, TheRulerSurvivesSaveAndReopenAndTheReadModeDecides)
