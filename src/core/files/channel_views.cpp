@@ -2,6 +2,7 @@
 
 #include "catalogs/sensor_catalog.h"
 #include "files/data_file_reader.h"
+#include "files/export_messages.h"
 
 #include <filesystem>
 
@@ -32,9 +33,12 @@ int openRecordingFile(const std::string& path, DataFileContent& content, FileHan
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        // A pipe or a device would block or never end: it is not read.
-        error = std::filesystem::exists(path, ec) ? "not a regular file: " + path
-                                                  : "no such file: " + path;
+        // A pipe or a device would block or never end: it is not read. The cause is the one
+        // the window gives.
+        ReadFailure failure;
+        failure.cause =
+            std::filesystem::exists(path, ec) ? ReadCause::NotRegularFile : ReadCause::NotFound;
+        error = oneLine(withReadCause(msg::cannotOpen(path), failure));
         return 2;
     }
     if (std::filesystem::path(path).extension() != ".qx") {

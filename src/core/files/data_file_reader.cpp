@@ -1,6 +1,9 @@
 #include "files/data_file_reader.h"
 
+#include "acquisition/stream_decode.h"
 #include "files/export_messages.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <functional>
@@ -22,26 +25,48 @@ public:
     uint64_t remaining() const { return m_size - m_pos; }
     bool atEnd() const { return m_pos >= m_size; }
 
+    uint64_t size() const { return m_size; }
+    // The end a read or skip past the end of the source asked for (0: none did).
+    uint64_t shortOf() const { return m_shortOf; }
+    bool ioFailed() const { return m_ioFailed; }
+
     bool read(void* buffer, uint64_t n)
     {
-        if (n > remaining() || !m_readAt(m_pos, buffer, size_t(n)))
+        if (!fits(n))
             return false;
+        if (!m_readAt(m_pos, buffer, size_t(n))) {
+            m_ioFailed = true;
+            return false;
+        }
         m_pos += n;
         return true;
     }
 
+    // Whether n more bytes are there, noting the cut when they are not.
+    bool fitsAhead(uint64_t n) { return fits(n); }
+
     bool skip(uint64_t n)
     {
-        if (n > remaining())
+        if (!fits(n))
             return false;
         m_pos += n;
         return true;
     }
 
 private:
+    bool fits(uint64_t n)
+    {
+        if (n <= remaining())
+            return true;
+        m_shortOf = std::max(m_shortOf, m_pos + n);
+        return false;
+    }
+
     ReadAt m_readAt;
     uint64_t m_size;
     uint64_t m_pos = 0;
+    uint64_t m_shortOf = 0;
+    bool m_ioFailed = false;
 };
 
 // Bytes a stream of samples per channel occupies: 12-bit samples packed two to three bytes.
@@ -59,8 +84,56 @@ template <typename T> bool readRecord(ChunkReader& in, T& record, uint32_t paylo
     return payload <= sizeof record || in.skip(payload - sizeof record);
 }
 
-ReadFail readContent(ChunkReader& in, DataFileContent& c)
+// A stream cut inside its data chunk: the samples before the cut that every channel has
+// whole, as the decoder counts them in a growing swap file, with the counts, the time range
+// and the duration cut to them. False when none is left or the setup does not describe the
+// chunk.
+bool trimStream(DataFileContent& c, uint64_t available)
 {
+    TAdcStreamSetup& s = c.streamSetup;
+    const uint32_t oldSamples = s.SampleCount;
+    if (s.StreamBytes > c.dataBytes || packedStreamBytes(s) > s.StreamBytes)
+        return false;
+    const uint64_t bytes = std::min<uint64_t>(available, s.StreamBytes);
+    const uint32_t samples = std::min(SamplesForBytes(s, bytes), oldSamples);
+    if (samples == 0)
+        return false;
+    s.StreamBytes = uint32_t(bytes);
+    s.SampleCount = samples;
+    if (packedStreamBytes(s) > s.StreamBytes)
+        return false;
+    c.dataBytes = bytes;
+    TFileViewHeader& v = c.view;
+    if (oldSamples > 1) {
+        const double kept = double(s.SampleCount - 1) / double(oldSamples - 1);
+        v.RangeMax = v.RangeMin + (v.RangeMax - v.RangeMin) * kept;
+    }
+    if (oldSamples > 0)
+        v.Duration *= double(s.SampleCount) / oldSamples;
+    return true;
+}
+
+// A frame history cut inside its data chunk: the whole frames before the cut.
+bool trimFrames(DataFileContent& c, uint64_t available)
+{
+    FrameIndex& index = c.frameIndex;
+    if (index.storeBytes() > c.dataBytes)
+        return false;
+    size_t whole = 0;
+    while (whole < index.entries.size() && index.entries[whole] <= available &&
+           (whole == 0 || index.entries[whole] >= index.entries[whole - 1]))
+        ++whole;
+    if (whole == 0)
+        return false;
+    index.entries.resize(whole);
+    index.CurrentFrame = std::clamp<uint32_t>(index.CurrentFrame, 1, uint32_t(whole));
+    c.dataBytes = index.storeBytes();
+    return true;
+}
+
+ReadFail readContent(ChunkReader& in, DataFileContent& c, bool takeReadablePart, bool& readablePart)
+{
+    readablePart = false;
     c = DataFileContent{};
     char signature[8];
     if (!in.read(signature, sizeof signature))
@@ -85,7 +158,7 @@ ReadFail readContent(ChunkReader& in, DataFileContent& c)
         return ReadFail::CannotRead;
     const uint64_t tableBytes =
         sizeof(TFileChannelHead) + uint64_t(c.channelHead.Count) * sizeof(TFileChannelRecord);
-    if (tableBytes > in.remaining() + sizeof(TFileChannelHead))
+    if (!in.fitsAhead(tableBytes - sizeof(TFileChannelHead)))
         return ReadFail::CannotRead;
     c.channels.resize(c.channelHead.Count);
     for (auto& record : c.channels)
@@ -127,7 +200,8 @@ ReadFail readContent(ChunkReader& in, DataFileContent& c)
             streamSetup = true;
             break;
         case chunk::kFrameSamples:
-            if (h.Size > kMaxFrameChunkBytes || h.Size > in.remaining())
+            // Checked before anything is allocated; a skip past the end notes the cut.
+            if (h.Size > kMaxFrameChunkBytes || !in.fitsAhead(h.Size))
                 return ReadFail::CannotRead;
             c.frameSamples.resize(h.Size);
             if (!in.read(c.frameSamples.data(), h.Size))
@@ -138,9 +212,19 @@ ReadFail readContent(ChunkReader& in, DataFileContent& c)
         case chunk::kStream:
             c.dataOffset = in.position();
             c.dataBytes = h.Size;
-            if (!in.skip(h.Size))
-                return ReadFail::CannotRead;
             dataChunk = h.Id;
+            if (!in.skip(h.Size)) {
+                // Cut inside the data: only its whole frames or steps may be offered.
+                const uint64_t available = in.remaining();
+                const bool stream = h.Id == chunk::kStream;
+                DataFileContent part = c;
+                readablePart = c.mode == (stream ? DataFileMode::Stream : DataFileMode::Frames) &&
+                               (stream ? streamSetup && trimStream(part, available)
+                                       : frameIndex && trimFrames(part, available));
+                if (!readablePart || !takeReadablePart)
+                    return ReadFail::CannotRead;
+                c = std::move(part);
+            }
             break;
         case chunk::kRuler:
             if (!readRecord(in, c.ruler, h.Size))
@@ -184,30 +268,58 @@ std::string failText(ReadFail fail, const std::string& fileName)
     return {};
 }
 
-} // namespace
+ReadFailure failureOf(ReadFail fail, const ChunkReader& in, int ioError, bool readablePart)
+{
+    ReadFailure f;
+    if (fail == ReadFail::None)
+        return f;
+    if (in.size() == 0) {
+        f.cause = ReadCause::Empty;
+    } else if (in.ioFailed()) {
+        f.cause = ReadCause::IoError;
+        f.error = ioError;
+    } else if (fail == ReadFail::Unsupported) {
+        f.cause = ReadCause::NotRecording;
+    } else if (in.shortOf() > in.size()) {
+        f.cause = ReadCause::CutShort;
+        f.fileBytes = in.size();
+        f.neededBytes = in.shortOf();
+        f.readablePart = readablePart;
+    } else {
+        f.cause = fail == ReadFail::NoRecordingData ? ReadCause::NoData : ReadCause::Damaged;
+    }
+    return f;
+}
 
-bool ReadDataFile(const std::string& fileName, DataFileContent& content, std::string& error,
-                  FileHandle* keepOpen)
+bool readFile(const std::string& fileName, DataFileContent& content, std::string& error,
+              FileHandle* keepOpen, ReadFailure* failure, bool takeReadablePart)
 {
     error.clear();
+    ReadFailure f;
     if (keepOpen)
         keepOpen->close();
     FileHandle file = FileHandle::openRead(fileName);
-    if (!file.isOpen()) {
-        error = msg::cannotOpen(fileName);
-        return false;
-    }
-    const int64_t size = file.size();
+    const int64_t size = file.isOpen() ? file.size() : -1;
     if (size < 0) {
-        error = msg::cannotOpen(fileName);
+        f.cause = causeOfError(file.lastError());
+        f.error = file.lastError();
+        if (f.cause == ReadCause::None)
+            f.cause = ReadCause::IoError;
+        error = withReadCause(msg::cannotOpen(fileName), f);
+        if (failure)
+            *failure = f;
         return false;
     }
     ChunkReader in(
         [&file](uint64_t offset, void* buffer, size_t n) { return file.readAt(offset, buffer, n); },
         uint64_t(size));
-    const ReadFail fail = readContent(in, content);
+    bool readablePart = false;
+    const ReadFail fail = readContent(in, content, takeReadablePart, readablePart);
+    f = failureOf(fail, in, file.lastError(), readablePart);
+    if (failure)
+        *failure = f;
     if (fail != ReadFail::None) {
-        error = failText(fail, fileName);
+        error = withReadCause(failText(fail, fileName), f);
         return false;
     }
     if (keepOpen && content.mode != DataFileMode::Osc)
@@ -215,8 +327,22 @@ bool ReadDataFile(const std::string& fileName, DataFileContent& content, std::st
     return true;
 }
 
+} // namespace
+
+bool ReadDataFile(const std::string& fileName, DataFileContent& content, std::string& error,
+                  FileHandle* keepOpen, ReadFailure* failure)
+{
+    return readFile(fileName, content, error, keepOpen, failure, false);
+}
+
+bool ReadReadablePart(const std::string& fileName, DataFileContent& content, std::string& error,
+                      FileHandle* keepOpen)
+{
+    return readFile(fileName, content, error, keepOpen, nullptr, true);
+}
+
 bool ReadDataFileBytes(const uint8_t* data, size_t size, DataFileContent& content,
-                       std::string& error)
+                       std::string& error, ReadFailure* failure)
 {
     error.clear();
     ChunkReader in(
@@ -225,8 +351,12 @@ bool ReadDataFileBytes(const uint8_t* data, size_t size, DataFileContent& conten
             return true;
         },
         size);
-    const ReadFail fail = readContent(in, content);
-    error = failText(fail, "");
+    bool readablePart = false;
+    const ReadFail fail = readContent(in, content, false, readablePart);
+    const ReadFailure f = failureOf(fail, in, 0, readablePart);
+    if (failure)
+        *failure = f;
+    error = fail == ReadFail::None ? std::string() : withReadCause(failText(fail, ""), f);
     return fail == ReadFail::None;
 }
 

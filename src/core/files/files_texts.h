@@ -54,6 +54,24 @@ inline constexpr const char* UnsupportedFormat = QT_TRANSLATE_NOOP(
 inline constexpr const char* CannotReadRecordingData = QT_TRANSLATE_NOOP(
     "Files", "Не удалось произвести чтение данных процесса регистрации.\r\nВозможно, файл "
              "поврежден либо создан другим приложением.");
+// The cause line that ends every read message; %1 and %2 of the cut one are byte counts.
+inline constexpr const char* CauseNotFound = QT_TRANSLATE_NOOP("Files", "Причина: файл не найден.");
+inline constexpr const char* CauseNoPermission =
+    QT_TRANSLATE_NOOP("Files", "Причина: нет прав на чтение файла.");
+inline constexpr const char* CauseNotRegularFile =
+    QT_TRANSLATE_NOOP("Files", "Причина: это не обычный файл (папка, канал или устройство).");
+inline constexpr const char* CauseEmpty = QT_TRANSLATE_NOOP("Files", "Причина: файл пуст.");
+inline constexpr const char* CauseCutShort =
+    QT_TRANSLATE_NOOP("Files", "Причина: файл обрезан, записано %1 из %2 байт.");
+inline constexpr const char* CauseNotRecording =
+    QT_TRANSLATE_NOOP("Files", "Причина: это не файл с данными о сигнале (*.qx).");
+inline constexpr const char* CauseNoData =
+    QT_TRANSLATE_NOOP("Files", "Причина: в файле нет данных процесса регистрации.");
+inline constexpr const char* CauseDamaged =
+    QT_TRANSLATE_NOOP("Files", "Причина: размеры и счетчики в файле противоречат друг другу.");
+// %1 the code.
+inline constexpr const char* CauseIoError =
+    QT_TRANSLATE_NOOP("Files", "Причина: ошибка ввода-вывода (код ошибки %1).");
 inline constexpr const char* NoDataToSave =
     QT_TRANSLATE_NOOP("Files", "Нет данных для сохранения.");
 
