@@ -9,6 +9,8 @@ namespace rizud::texts {
 inline constexpr const char* AppTitle = QT_TRANSLATE_NOOP("Main", "DU Dod Aduzi");
 inline constexpr const char* Language = QT_TRANSLATE_NOOP("Main", "Русский");
 inline constexpr const char* Untitled = common_text::Untitled;
+// After the file name in the caption: only the readable part of a file cut short is shown.
+inline constexpr const char* DamagedMark = QT_TRANSLATE_NOOP("Main", " [поврежден]");
 
 inline constexpr const char* OscPanel = QT_TRANSLATE_NOOP("Main", "Осциллограф");
 inline constexpr const char* SecPanel = QT_TRANSLATE_NOOP("Main", "Вторичное напряжение");

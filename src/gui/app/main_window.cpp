@@ -214,15 +214,17 @@ void TfmMain::fitControlsOnFirstStart()
 
 void TfmMain::processCommandLine()
 {
-    // A file that fails goes to the terminal and the next one is still opened.
+    // A file that fails shows the box File > Open shows (started from the file manager there
+    // is no terminal to read); the next one is still opened.
     for (const QString& file : filesToOpen(m_arguments))
-        m_osc->openFile(file, true);
+        m_osc->openFile(file);
 }
 
-void TfmMain::showDocumentName(const QString& fileName)
+void TfmMain::showDocumentName(const QString& fileName, bool damaged)
 {
     const QString name = fileName.isEmpty() ? u(texts::Untitled) : QFileInfo(fileName).fileName();
-    setWindowTitle(u(texts::AppTitle) + QStringLiteral(" - ") + name);
+    setWindowTitle(u(texts::AppTitle) + QStringLiteral(" - ") + name +
+                   (damaged ? u(texts::DamagedMark) : QString()));
 }
 
 void TfmMain::initDevice()

@@ -77,7 +77,7 @@ private:
     void firstShow();
     void initDevice();
     void processCommandLine();
-    void showDocumentName(const QString& fileName);
+    void showDocumentName(const QString& fileName, bool damaged);
     void fitControlsOnFirstStart();
     void readMainSection(IniFile& store);
     void writeMainSection(IniFile& store);

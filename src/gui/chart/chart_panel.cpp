@@ -625,8 +625,11 @@ void ChartPanel::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ChartPanel::wheelEvent(QWheelEvent* event)
 {
-    forwardMouse(TToolMouseEvent::meWheel, TMouseButton::mbMiddle, event->angleDelta().y(),
-                 event->position().toPoint(), shiftOf(event->modifiers(), event->buttons()));
+    // Some platforms turn a wheel turned with Shift into a sideways one.
+    const QPoint delta = event->angleDelta();
+    forwardMouse(TToolMouseEvent::meWheel, TMouseButton::mbMiddle,
+                 delta.y() != 0 ? delta.y() : delta.x(), event->position().toPoint(),
+                 shiftOf(event->modifiers(), event->buttons()));
 }
 
 void ChartPanel::enterEvent(QEnterEvent*)

@@ -238,6 +238,15 @@ void TMarkerToolEx::SetRemarkTransparency(int value)
     }
 }
 
+void TMarkerToolEx::SetRemarkValueUnit(const QString& value)
+{
+    if (value == m_remarkValueUnit)
+        return;
+    m_remarkValueUnit = value;
+    if (m_options & moValueInRemark)
+        writeValueRemark();
+}
+
 void TMarkerToolEx::SetRemarkValueFormat(const QString& value)
 {
     if (value != m_remarkValueFormat) {
@@ -283,8 +292,9 @@ double TMarkerToolEx::relativeFromPixel(int pixel) const
 
 void TMarkerToolEx::writeValueRemark()
 {
-    SetRemark(
-        QString::fromStdString(formatNumberPattern(m_value, m_remarkValueFormat.toStdString())));
+    const QString number =
+        QString::fromStdString(formatNumberPattern(m_value, m_remarkValueFormat.toStdString()));
+    SetRemark(m_remarkValueUnit.isEmpty() ? number : number + QLatin1Char(' ') + m_remarkValueUnit);
 }
 
 void TMarkerToolEx::changed()

@@ -99,6 +99,9 @@ public:
     void SetRemarkTransparency(int value);
     const QString& RemarkValueFormat() const { return m_remarkValueFormat; }
     void SetRemarkValueFormat(const QString& value);
+    // Written after the value (with a space) when moValueInRemark writes the remark.
+    const QString& RemarkValueUnit() const { return m_remarkValueUnit; }
+    void SetRemarkValueUnit(const QString& value);
 
     // ---- events ----
     std::function<void(TMarkerToolEx*)> OnChange, OnMoveStart, OnMove, OnMoveEnd, OnDblClick;
@@ -175,6 +178,7 @@ private:
     TColor m_remarkPenColor = clBtnFace;
     int m_remarkTransparency = 0;
     QString m_remarkValueFormat = QStringLiteral("#,##0.###");
+    QString m_remarkValueUnit;
 
     ChartAxis* m_axis = nullptr;
     int m_pixel = 0;

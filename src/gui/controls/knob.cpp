@@ -2,10 +2,14 @@
 
 #include "controls/knob_layout.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -379,8 +383,18 @@ void TKnob::SelectIndex(int index)
 void TKnob::updateHint()
 {
     const QString hint = m_index >= 0 ? QString::fromStdString(m_series[m_index].hint) : QString();
+    if (hint == toolTip())
+        return;
     setToolTip(hint);
     setStatusTip(hint);
+    // Qt shows a hint when the pointer arrives; one resting on the knob while its value
+    // changes (a click, a key, the wheel) would keep reading the old value.
+    if (!underMouse())
+        return;
+    QStatusTipEvent tip(hint);
+    QCoreApplication::sendEvent(this, &tip);
+    if (QToolTip::isVisible() && QToolTip::text() != hint)
+        QToolTip::showText(QCursor::pos(), hint, this);
 }
 
 // ---- input

@@ -463,18 +463,28 @@ int TChartScrollControlBar::zoomInTarget() const
 
 void TChartScrollControlBar::ZoomIn()
 {
-    const int step = zoomInTarget();
-    if (step < 0 || !usable(ecZoomButton) || !usable(ecZoomButtonIn))
-        return;
-    applyStep(step, WindowMode::KeepPoint, 0.5);
+    zoomInAbout(0.5);
 }
 
 void TChartScrollControlBar::ZoomOut()
 {
+    zoomOutAbout(0.5);
+}
+
+void TChartScrollControlBar::zoomInAbout(double anchor)
+{
+    const int step = zoomInTarget();
+    if (step < 0 || !usable(ecZoomButton) || !usable(ecZoomButtonIn))
+        return;
+    applyStep(step, WindowMode::KeepPoint, anchor);
+}
+
+void TChartScrollControlBar::zoomOutAbout(double anchor)
+{
     if (m_whole || m_step + 1 >= usableZoomSteps(m_scale.type) || !usable(ecZoomButton) ||
         !usable(ecZoomButtonOut))
         return;
-    applyStep(m_step + 1, WindowMode::KeepPoint, 0.5);
+    applyStep(m_step + 1, WindowMode::KeepPoint, anchor);
 }
 
 void TChartScrollControlBar::ZoomOneToOne()

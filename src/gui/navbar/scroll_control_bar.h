@@ -285,6 +285,10 @@ private:
     void finishZoom(TMouseButton button, int x);
     // A left drag at x (chart pixels) may start a selection.
     bool canSelectAt(int x) const;
+    // The wheel over the plot: a line, with Ctrl a page; with Shift a zoom step about x.
+    void wheelOnPlot(int delta, int x, TShiftState shift);
+    void zoomInAbout(double anchor);
+    void zoomOutAbout(double anchor);
     void setCursorOnChart(int id);
     void setPlaying(bool on);
     void playTick();
@@ -325,6 +329,7 @@ private:
     int m_actionX = 0;
     int m_actionNowX = 0;
     double m_actionPos = 0;
+    int m_wheelRest = 0; // eighths of a degree short of a whole notch
 
     QToolButton* m_zoomOut = nullptr;
     QToolButton* m_scaleButton = nullptr;

@@ -109,7 +109,7 @@ bool TChartScrollControlBar::CancelZoomRect()
 }
 
 void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton button, bool handled,
-                                        int /*wheelDelta*/, int x, int y, TShiftState shift)
+                                        int wheelDelta, int x, int y, TShiftState shift)
 {
     // Any press, release or wheel on the chart gives the bar the focus, even when a tool took
     // the event, so the chart's keys follow the chart the user works on.
@@ -202,6 +202,10 @@ void TChartScrollControlBar::chartMouse(TToolMouseEvent kind, TMouseButton butto
             m_chart->RepaintTools();
         }
         return;
+    case TToolMouseEvent::meWheel:
+        if (m_action == MouseAction::None && inPlot)
+            wheelOnPlot(wheelDelta, x, shift);
+        return;
     case TToolMouseEvent::meLeave:
         m_mouse = {-1, -1};
         if (m_viewfinder)
@@ -220,6 +224,33 @@ bool TChartScrollControlBar::canSelectAt(int x) const
     const int a = axis->calcPosValue(m_scale.rangeMin);
     const int b = axis->calcPosValue(m_scale.rangeMax);
     return x >= std::min(a, b) && x <= std::max(a, b);
+}
+
+void TChartScrollControlBar::wheelOnPlot(int delta, int x, TShiftState shift)
+{
+    // Fine-grained wheels send parts of a notch; they add up to whole ones.
+    m_wheelRest += delta;
+    const int notches = m_wheelRest / 120;
+    m_wheelRest -= notches * 120;
+    if (notches == 0)
+        return;
+    if (shift & ssShift) {
+        const QRect plot = m_chart->plotRect();
+        const double anchor =
+            std::clamp(double(x - plot.left()) / std::max(plot.width(), 1), 0.0, 1.0);
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches > 0)
+                zoomInAbout(anchor);
+            else
+                zoomOutAbout(anchor);
+        }
+        return;
+    }
+    // Away from the user scrolls right, as over the bar.
+    if (shift & ssCtrl)
+        ScrollPages(notches);
+    else
+        ScrollLines(notches);
 }
 
 void TChartScrollControlBar::finishZoom(TMouseButton button, int x)

@@ -4,10 +4,13 @@
 #include "chart/qt_color.h"
 #include "charttools/axis_control_tool.h"
 #include "charttools/chart_helpers.h"
+#include "charttools/marker_box.h"
 #include "charttools/marker_tool.h"
 #include "navbar/scroll_control_bar.h"
+#include "numbers/eng_format.h"
 #include "osc/chart_view.h"
 #include "osc/osc_model.h"
+#include "osc/osc_slots.h"
 #include "osc/osc_texts.h"
 
 namespace rizud {
@@ -38,6 +41,12 @@ OscChartMarkers::OscChartMarkers(OscModel& model, OscChartView& view)
     m_m2 = timeMarker(this, chart, "mrtxM2", QLatin1Char('2'), 0.75, QColor(0, 0, 192));
     for (TMarkerToolEx* m : {m_m1, m_m2})
         m->OnChange = [this](TMarkerToolEx*) { emit markersMoved(m_m1->Value(), m_m2->Value()); };
+    // Every channel's marker box reads its signal under these two.
+    for (int slot = 0; slot < kOscSlots; ++slot) {
+        TAxisMarkerBox* box = view.axisTool(slot)->MarkerBox();
+        box->SetMarker1(m_m1);
+        box->SetMarker2(m_m2);
+    }
 
     // The level stays where it was set while the channel's range changes under it, and a
     // level beyond the range is drawn at the plot's edge.
@@ -74,6 +83,10 @@ void OscChartMarkers::syncTrigger()
         const TAxisControlToolEx* tool = m_view.axisTool(m_model.triggerSource());
         m_trigger->SetAxisName(GetAxisName(m_view.chart(), tool->Axis()));
         m_trigger->SetPen(QPen(toQColor(tool->Color())));
+        // The level reads in the source channel's unit, prefix included.
+        const ChannelSpan& span = m_model.channel(m_model.triggerSource()).span;
+        m_trigger->SetRemarkValueUnit(QString::fromUtf8(engPrefix(span.exponent / 3)) +
+                                      QString::fromStdString(span.dimension));
         m_trigger->SetValue(m_model.triggerLevel());
     }
     m_trigger->SetVisible(shown);

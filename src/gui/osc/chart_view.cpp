@@ -17,6 +17,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rizud {
 
 OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), m_model(model)
@@ -71,6 +73,13 @@ OscChartView::OscChartView(OscModel& model, QWidget* parent) : QWidget(parent), 
             m_tools[size_t(slot)]->SignalBox()->SetStatsSource(
                 m_recorder->active() ? m_recorder->statsSource(slot) : TSignalStatsSource{});
     });
+    for (auto changed :
+         {&OscModel::timeBaseChanged, &OscModel::modeChanged, &OscModel::triggerChanged})
+        connect(&m_model, changed, this, [this] {
+            if (!m_bar->DataPresent())
+                showSettingsRange();
+        });
+    showSettingsRange();
     connect(&m_model, &OscModel::axisSpanChanged, this, &OscChartView::syncAxisSpan);
     connect(&m_model, &OscModel::channelChanged, this, &OscChartView::syncChannel);
     connect(&m_model, &OscModel::channelSwitched, this, [this] { arrangeAxes(); });
@@ -118,6 +127,19 @@ void OscChartView::clear()
         s->clear();
     m_bar->SetDataPresent(false);
     m_chart->invalidateChart();
+}
+
+void OscChartView::showSettingsRange()
+{
+    const double period = quantisedPeriod(m_model.rate());
+    if (!(period > 0))
+        return;
+    const bool recorder = m_model.mode() == mmRec;
+    const double first = m_model.triggerOn() ? -double(m_model.preTrigger()) * period : 0.0;
+    const double span = double(std::max<int64_t>(m_model.length() - 1, 1)) * period;
+    m_bar->SetAxisType(recorder ? atRec : atOsc);
+    m_bar->SetZoomStep(kZoomOneToOne);
+    m_bar->SetRangeSpan(WindowMode::Start, span, first, first + span);
 }
 
 void OscChartView::ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint8_t>& samples)

@@ -41,7 +41,12 @@ public:
 
     // `ShowFrame`: the frame's channels become series, time 0 at the trigger sample.
     void ShowFrame(const TAdcFrameSetup& setup, const std::vector<uint8_t>& samples);
+    // The recording goes; the time axis stays as it was, so that the next frame of the same
+    // duration keeps the user's zoom.
     void clear();
+    // No recording (New, and while the time base changes without data): the time axis shows
+    // what the time base would record, at 1:1.
+    void showSettingsRange();
     // A frame history's position: the bar's frame controls work while there are frames.
     void setFrames(uint32_t current, uint32_t count);
 

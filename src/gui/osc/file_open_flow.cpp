@@ -8,9 +8,12 @@
 
 namespace rizud {
 
-bool prepareDataFile(const std::string& fileName, PreparedFile& out, std::string& error)
+bool prepareDataFile(const std::string& fileName, PreparedFile& out, std::string& error,
+                     ReadFailure* failure, bool readablePart)
 {
-    if (!ReadDataFile(fileName, out.content, error, &out.file))
+    const bool read = readablePart ? ReadReadablePart(fileName, out.content, error, &out.file)
+                                   : ReadDataFile(fileName, out.content, error, &out.file, failure);
+    if (!read)
         return false;
     DataFileContent& c = out.content;
     sanitizeDataFileContent(c);

@@ -6,6 +6,7 @@
 
 #include "base/file_handle.h"
 #include "files/data_file_model.h"
+#include "files/read_failure.h"
 #include "files/stream_view_source.h"
 
 #include <memory>
@@ -23,7 +24,9 @@ struct PreparedFile {
 };
 
 // Reads and checks fileName and opens what it shows first. False with the message for the
-// "Ошибка чтения" box.
-bool prepareDataFile(const std::string& fileName, PreparedFile& out, std::string& error);
+// "Ошибка чтения" box, and why in failure (when given). readablePart: of a file cut short,
+// its whole frames or whole stream samples.
+bool prepareDataFile(const std::string& fileName, PreparedFile& out, std::string& error,
+                     ReadFailure* failure = nullptr, bool readablePart = false);
 
 } // namespace rizud

@@ -1,6 +1,8 @@
 #include "osc/osc_document.h"
 
+#include "base/atomic_file.h"
 #include "base/common_texts.h"
+#include "base/ini_file.h"
 #include "base/program_folder.h"
 #include "events/window_events.h"
 #include "files/export_messages.h"
@@ -17,12 +19,11 @@
 #include "osc/osc_texts.h"
 #include "osc/recorder_view.h"
 #include "settings/recent_files.h"
+#include "settings/settings_keys.h"
 #include "shell/prompt_service.h"
 #include "shell/run_with_progress.h"
 
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace rizud {
 
@@ -48,8 +49,8 @@ TDataSource sourceOf(DataFileMode mode)
 OscDocument::OscDocument(OscParts parts, QObject* parent)
     : QObject(parent), m_parts(parts), m_extras(defaultFileExtras())
 {
-    const QString data = QString::fromStdString(programFolder()) + QStringLiteral("Data/");
-    m_openFolder = m_saveFolder = data;
+    readFolders(nullptr);
+    m_parts.session.setReplaceGuard([this] { return confirmDiscard(); });
     connect(m_parts.chart.navBar(), &TChartScrollControlBar::frameChanged, this,
             &OscDocument::showStoredFrame);
     // A new run or New forgets the open file; the panel then shows no named file.
@@ -62,6 +63,29 @@ OscDocument::OscDocument(OscParts parts, QObject* parent)
 }
 
 OscDocument::~OscDocument() = default;
+
+namespace {
+
+constexpr const char* kOscSection = "Osc";
+constexpr const char* kOpenFolderKey = "OpenDataFileDir";
+constexpr const char* kSaveFolderKey = "SaveDataFileDir";
+
+} // namespace
+
+void OscDocument::readFolders(const IniFile* store)
+{
+    const std::string data = programFolder() + "Data/";
+    const IniFile none;
+    const IniFile& from = store ? *store : none;
+    m_openFolder = QString::fromStdString(ReadFolderKey(from, kOscSection, kOpenFolderKey, data));
+    m_saveFolder = QString::fromStdString(ReadFolderKey(from, kOscSection, kSaveFolderKey, data));
+}
+
+void OscDocument::writeFolders(IniFile& store) const
+{
+    WriteFolderKey(store, kOscSection, kOpenFolderKey, m_openFolder.toStdString());
+    WriteFolderKey(store, kOscSection, kSaveFolderKey, m_saveFolder.toStdString());
+}
 
 const QString& OscDocument::fileName() const
 {
@@ -119,7 +143,8 @@ PanelState OscDocument::panelState()
     return {m_parts.model, m_parts.catalogs, m_parts.chart, m_parts.tabs.currentIndex(), m_extras};
 }
 
-bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
+bool OscDocument::openDataFile(const QString& fileName, QString& errorText, ReadFailure* failure,
+                               bool readablePart)
 {
     errorText.clear();
     if (busy())
@@ -127,7 +152,7 @@ bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
     // Everything that can fail happens before the panel is touched.
     PreparedFile p;
     std::string error;
-    if (!prepareDataFile(fileName.toStdString(), p, error)) {
+    if (!prepareDataFile(fileName.toStdString(), p, error, failure, readablePart)) {
         errorText = QString::fromStdString(error);
         return false;
     }
@@ -160,27 +185,38 @@ bool OscDocument::openDataFile(const QString& fileName, QString& errorText)
         recording.dataOffset = p.content.dataOffset;
     }
     m_content = std::move(p.content);
-    session.fileOpened(source, fileName);
+    session.fileOpened(source, fileName, readablePart);
     if (source != dsOscMemory)
         session.setRunTime(m_content.view.Duration * 86400);
     NotifyAllWindows(WindowEvent::DataFileOpened);
     return true;
 }
 
-bool OscDocument::openFile(const QString& fileName, bool quiet)
+bool OscDocument::openFile(const QString& fileName)
 {
     QString error;
-    if (openDataFile(fileName, error)) {
+    ReadFailure failure;
+    if (openDataFile(fileName, error, &failure)) {
         AddRecentFile(fileName.toStdString());
         emit documentChanged(fileName);
         return true;
     }
     if (error.isEmpty())
         return false;
-    if (quiet) {
-        std::fprintf(stderr, "rizud: %s\n",
-                     promptText(error).replace('\n', ' ').toLocal8Bit().constData());
-        return false;
+    // A copy broken off or a full disk: the file is refused whole, but what it holds up to
+    // the cut may be looked at, never saved over it unasked.
+    if (failure.readablePart) {
+        const QString question =
+            error + QStringLiteral("\r\n\r\n") + qt(osc_text::OpenReadablePart);
+        if (!prompts().askYesNo(&m_parts.window, qt(osc_text::ReadErrorCaption), question))
+            return false;
+        if (openDataFile(fileName, error, nullptr, true)) {
+            AddRecentFile(fileName.toStdString());
+            emit documentChanged(fileName, true);
+            return true;
+        }
+        if (error.isEmpty())
+            return false;
     }
     showError(osc_text::ReadErrorCaption, error);
     RemoveRecentFile(fileName.toStdString());
@@ -192,6 +228,12 @@ bool OscDocument::openFile(const QString& fileName, bool quiet)
 DataFileWriteRequest OscDocument::saveRequest(const QString& fileName)
 {
     OscSession& session = m_parts.session;
+    // The readable part of a damaged file goes over the whole original only when confirmed.
+    if (session.damaged() &&
+        sameFileOnDisk(fileName.toStdString(), session.fileName().toStdString()) &&
+        !prompts().askYesNo(&m_parts.window, qt(osc_text::UnsavedCaption),
+                            qt(osc_text::OverwriteDamaged).arg(session.fileName())))
+        return false;
     const TDataSource source = session.dataSource();
     const PanelState panel = panelState();
     DataFileWriteRequest request = buildWriteRequest(panel);
@@ -352,6 +394,8 @@ void OscDocument::fileNew()
     if (busy() || !confirmDiscard())
         return;
     clear();
+    // The last recording's range and zoom would otherwise stay on the empty chart.
+    m_parts.chart.showSettingsRange();
     emit documentChanged(QString());
 }
 

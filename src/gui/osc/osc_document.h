@@ -5,6 +5,7 @@
 
 #include "catalogs/channel_conversion.h"
 #include "files/data_file_writer.h"
+#include "files/read_failure.h"
 #include "osc/file_save_request.h"
 #include "settings/read_data_file_mode.h"
 
@@ -18,6 +19,7 @@
 namespace rizud {
 
 class ChannelTabs;
+class IniFile;
 class OscCatalogs;
 class OscChartView;
 class OscModel;
@@ -55,6 +57,12 @@ public:
     ~OscDocument() override;
 
     void setReadDataFileMode(TReadDataFileSet mode) { m_readMode = mode; }
+    // The open and save dialogs' folders: at start-up from the settings store (none: the
+    // defaults), the default data folder created when missing; written back on exit.
+    void readFolders(const IniFile* store);
+    void writeFolders(IniFile& store) const;
+    const QString& openFolder() const { return m_openFolder; }
+    const QString& saveFolder() const { return m_saveFolder; }
     TReadDataFileSet readDataFileMode() const { return m_readMode; }
     void setRulerHooks(RulerHooks hooks) { m_ruler = std::move(hooks); }
     // Last opened or saved file; empty for a new recording.
@@ -62,12 +70,15 @@ public:
     const RecordingState& recording() const;
     bool unsaved() const;
 
-    // Reads fileName and shows it; false with errorText (the panel unchanged) on failure.
-    bool openDataFile(const QString& fileName, QString& errorText);
-    // The same for the Open dialog and the recent list: the recent list, the "Ошибка чтения"
-    // box and the shown name follow the result. Quiet (the command line): a failure only
-    // goes to the terminal.
-    bool openFile(const QString& fileName, bool quiet = false);
+    // Reads fileName and shows it; false with errorText (the panel unchanged) on failure, and
+    // why in failure (when given). readablePart: of a file cut short, its whole frames or
+    // stream samples, shown as a damaged file.
+    bool openDataFile(const QString& fileName, QString& errorText, ReadFailure* failure = nullptr,
+                      bool readablePart = false);
+    // The same for the Open dialog, the recent list and the command line: the recent list,
+    // the "Ошибка чтения" box and the shown name follow the result. Of a recording cut short
+    // the readable part is offered instead of the box.
+    bool openFile(const QString& fileName);
     // Writes the whole recording; refusals and failures show "Ошибка записи".
     bool saveWholeTo(const QString& fileName);
     // Writes the stretch start .. end (seconds) as a recording of its own; the recording shown
@@ -84,8 +95,9 @@ public:
     bool confirmDiscard();
 
 signals:
-    // The name for the main window's caption; empty: "Безымянный".
-    void documentChanged(const QString& fileName);
+    // The name for the main window's caption; empty: "Безымянный". damaged: the readable
+    // part of a file cut short is shown.
+    void documentChanged(const QString& fileName, bool damaged = false);
 
 private:
     void clear();

@@ -2,6 +2,7 @@
 
 #include "acquisition/device_acquisition_link.h"
 #include "acquisition/swap_file.h"
+#include "base/ini_file.h"
 #include "base/program_folder.h"
 #include "charttools/selected_tool.h"
 #include "navbar/scroll_control_bar.h"
@@ -104,6 +105,8 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_document = new OscDocument({*m_model, *m_catalogs, *m_tabs, *m_chart, *session, *this}, this);
     m_document->setRulerHooks({[this] { return m_ruler->fileRecord(); },
                                [this](const TFileRulerRecord& r) { m_ruler->applyFileRecord(r); }});
+    // Made at start-up, after the settings were read: the store is there to take them from.
+    m_document->readFolders(WindowEvents::instance().settingsStore());
     connect(session, &OscSession::frameShown, m_chart, [this] {
         m_chart->ShowFrame(m_session->displayedSetup(), m_session->displayedSamples());
     });
@@ -166,9 +169,9 @@ bool TfmOsc::openDataFile(const QString& fileName)
     return m_document->openDataFile(fileName, m_errorText);
 }
 
-bool TfmOsc::openFile(const QString& fileName, bool quiet)
+bool TfmOsc::openFile(const QString& fileName)
 {
-    return m_document->openFile(fileName, quiet);
+    return m_document->openFile(fileName);
 }
 
 void TfmOsc::linkSelection()
@@ -255,6 +258,10 @@ void TfmOsc::windowEvent(WindowEvent code)
         break;
     case WindowEvent::AcquisitionStopped:
         m_fileButtons->setRunning(false);
+        break;
+    case WindowEvent::WriteSettings:
+        if (IniFile* store = WindowEvents::instance().settingsStore())
+            m_document->writeFolders(*store);
         break;
     case WindowEvent::ApplyTexts:
         // Captions the user left alone follow the texts.

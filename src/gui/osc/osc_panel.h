@@ -56,9 +56,9 @@ public:
     // recording shown stays as it was).
     bool openDataFile(const QString& fileName);
     const QString& errorText() const { return m_errorText; }
-    // Opening from the recent list or the command line: the box (not for the command line),
-    // the recent list and the document's name follow the result.
-    bool openFile(const QString& fileName, bool quiet = false);
+    // Opening from the recent list or the command line: the box, the recent list and the
+    // document's name follow the result.
+    bool openFile(const QString& fileName);
     OscDocument* document() const { return m_document; }
     // The recording and its runs.
     OscSession& session() const { return *m_session; }

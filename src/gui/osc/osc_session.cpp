@@ -109,6 +109,9 @@ bool OscSession::start(RunButton button)
         emit startRefused();
         return false;
     }
+    // A long road test must not vanish with one key.
+    if (dataSource() == dsRecSwap && m_unsaved && m_replaceGuard && !m_replaceGuard())
+        return false;
     m_button = button;
     m_link.resetInstrument(10);
     clearRecording();
@@ -469,16 +472,18 @@ void OscSession::setDataSource(TDataSource source)
     emit sourceChanged(source);
 }
 
-void OscSession::fileOpened(TDataSource source, const QString& fileName)
+void OscSession::fileOpened(TDataSource source, const QString& fileName, bool damaged)
 {
     setDataSource(source);
     setFileName(fileName);
+    m_damaged = damaged;
     m_unsaved = false;
     setRecordingShown(true);
 }
 
 void OscSession::setFileName(const QString& fileName)
 {
+    m_damaged = false;
     if (fileName == m_fileName)
         return;
     m_fileName = fileName;

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace rizud {
@@ -45,6 +46,10 @@ public:
     bool pressSingle();
     void releaseRun();
 
+    // Asked before a run replaces an unsaved recorder recording: false keeps it and the run
+    // does not start. Oscilloscope frames and frame histories are replaced unasked.
+    void setReplaceGuard(std::function<bool()> guard) { m_replaceGuard = std::move(guard); }
+
     // For another window: a recorder run, switching the panel to the recorder mode first.
     // False when a run is already down or the recorder did not start.
     bool startRecorderRun();
@@ -60,11 +65,15 @@ public:
     // The recording's files (swap file, open data file) as the writer switches them.
     RecordingState& recording() { return m_recording; }
     const std::string& swapPath() const { return m_recording.swapFileName; }
-    // An opened file is now the recording shown.
-    void fileOpened(TDataSource source, const QString& fileName);
+    // An opened file is now the recording shown; damaged: only the readable part of a file
+    // cut short.
+    void fileOpened(TDataSource source, const QString& fileName, bool damaged = false);
     // Last opened or saved file; empty for a new recording.
     const QString& fileName() const { return m_fileName; }
+    // A saved file is whole again.
     void setFileName(const QString& fileName);
+    // The recording shown is the readable part of the damaged file fileName().
+    bool damaged() const { return m_damaged; }
     // A recording made since the last save or open.
     bool unsaved() const { return m_unsaved; }
     void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
@@ -142,6 +151,8 @@ private:
     TDataSource m_announcedSource = dsNone;
     QString m_fileName;
     bool m_unsaved = false;
+    bool m_damaged = false;
+    std::function<bool()> m_replaceGuard;
     double m_runTime = 0;
 
     RunState m_state = RunState::Stopped;

@@ -126,6 +126,8 @@ inline constexpr const char* RunSingleHint =
 inline constexpr const char* Stop = QT_TRANSLATE_NOOP("Osc", "Стоп");
 inline constexpr const char* StopHint =
     QT_TRANSLATE_NOOP("Osc", "Остановить процесс регистрации (F11)");
+// Under the run buttons while an armed acquisition has had no trigger yet.
+inline constexpr const char* WaitingTrigger = QT_TRANSLATE_NOOP("Osc", "Ожидание синхронизации…");
 inline constexpr const char* RunTimeHint =
     QT_TRANSLATE_NOOP("Osc", "Общая длительность регистрации сигнала");
 
@@ -178,6 +180,14 @@ inline constexpr const char* ClipboardCut = QT_TRANSLATE_NOOP(
     "Osc", "Текстовый блок для буфера обмена ограничен по размеру: скопированы первые %1 из %2 "
            "отсчетов.\r\nВесь участок можно сохранить в текстовом файле (экспорт).");
 inline constexpr const char* UnsavedCaption = QT_TRANSLATE_NOOP("Osc", "Сохранение");
+// After the read message of a file cut short.
+inline constexpr const char* OpenReadablePart =
+    QT_TRANSLATE_NOOP("Osc", "Открыть уцелевшую часть записи (только целые блоки)?\r\n"
+                             "Файл будет открыт как поврежденный.");
+// %1 the damaged file.
+inline constexpr const char* OverwriteDamaged = QT_TRANSLATE_NOOP(
+    "Osc", "Открыта уцелевшая часть поврежденного файла:\r\n%1\r\nСохранение поверх него "
+           "оставит в нем только эту часть.\r\nПерезаписать исходный файл?");
 inline constexpr const char* UnsavedQuestion =
     QT_TRANSLATE_NOOP("Osc", "Данные не сохранены.\r\nСохранить их перед продолжением?");
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,8 +63,18 @@ RunControl::RunControl(OscSession& session, const OscModel& model, QWidget* pare
     auto* row = new QHBoxLayout;
     row->addWidget(m_btRun);
     row->addWidget(m_btRunSingle);
+    // Always in the layout, empty while not waiting, so nothing below it moves.
+    m_lbWaiting = new QLabel(this);
+    m_lbWaiting->setObjectName(QStringLiteral("lbWaitTrigger"));
+    m_lbWaiting->setMinimumHeight(m_lbWaiting->fontMetrics().height());
+    m_lbWaiting->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    m_waitingDelay = new QTimer(this);
+    m_waitingDelay->setSingleShot(true);
+    m_waitingDelay->setInterval(kWaitingTriggerDelayMs);
+    connect(m_waitingDelay, &QTimer::timeout, this, [this] { showWaiting(true); });
     auto* box = new QVBoxLayout(this);
     box->addLayout(row);
+    box->addWidget(m_lbWaiting);
     box->addWidget(m_lbRunTime);
 
     connect(&m_session, &OscSession::runStateChanged, this, &RunControl::updateRunControls);
@@ -92,8 +103,20 @@ void RunControl::buttonClicked(QToolButton* button, bool down)
     updateRunControls();
 }
 
+void RunControl::showWaiting(bool waiting)
+{
+    m_lbWaiting->setText(waiting ? qt(osc_text::WaitingTrigger) : QString());
+}
+
 void RunControl::updateRunControls()
 {
+    if (m_session.runState() == OscSession::RunState::WaitingTrigger) {
+        if (m_lbWaiting->text().isEmpty() && !m_waitingDelay->isActive())
+            m_waitingDelay->start();
+    } else {
+        m_waitingDelay->stop();
+        showWaiting(false);
+    }
     using RunButton = OscSession::RunButton;
     const bool osc = m_model.mode() == mmOsc;
     const RunButton down = m_session.buttonDown();

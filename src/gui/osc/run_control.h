@@ -6,12 +6,17 @@
 #include <QString>
 
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace rizud {
 
 class OscModel;
 class OscSession;
+
+// How long an acquisition waits for its trigger before the run controls say so; shorter
+// waits, as between the frames of a steady signal, would only flicker.
+inline constexpr int kWaitingTriggerDelayMs = 300;
 
 class RunControl : public QGroupBox {
     Q_OBJECT
@@ -24,12 +29,15 @@ public:
 private:
     void buttonClicked(QToolButton* button, bool down);
     void updateRunControls();
+    void showWaiting(bool waiting);
 
     OscSession& m_session;
     const OscModel& m_model;
     QToolButton* m_btRun = nullptr;
     QToolButton* m_btRunSingle = nullptr;
     QLabel* m_lbRunTime = nullptr;
+    QLabel* m_lbWaiting = nullptr;
+    QTimer* m_waitingDelay = nullptr;
 };
 
 // "[ 00:00:03:000 ]": hours, minutes, seconds and milliseconds of a recording.

@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,7 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
     setObjectName(QStringLiteral("gbTimeBase"));
     auto* grid = new QGridLayout(this);
     auto* group = new QButtonGroup(this);
+    auto* modes = new QHBoxLayout;
     const char* names[] = {"btOsc", "btFrame", "btRec"};
     const char* hints[] = {osc_text::ModeOsc, osc_text::ModeFrame, osc_text::ModeRec};
     const char* captions[] = {osc_text::ModeOscCaption, osc_text::ModeFrameCaption,
@@ -57,8 +59,11 @@ TimeBasePanel::TimeBasePanel(OscModel& model, QWidget* parent)
         m_modes[m]->setToolTip(qt(hints[m]));
         m_modes[m]->setCheckable(true);
         group->addButton(m_modes[m], m);
-        grid->addWidget(m_modes[m], 0, m);
+        modes->addWidget(m_modes[m]);
     }
+    // A row of their own: the fields below change their columns with the trigger, and the
+    // buttons must not move under the pointer.
+    grid->addLayout(modes, 0, 0, 1, 3);
     connect(group, &QButtonGroup::idClicked, this,
             [this](int id) { m_model.setMode(TMetMode(id)); });
 

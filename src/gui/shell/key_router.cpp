@@ -2,6 +2,7 @@
 
 #include "chart/chart_panel.h"
 #include "chart/key_codes.h"
+#include "chart/physical_keys.h"
 #include "charttools/chart_tools.h"
 #include "navbar/bar_focus_list.h"
 #include "navbar/scroll_control_bar.h"
@@ -15,11 +16,14 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <cstring>
 
 namespace rizud {
 namespace {
 
-constexpr TShortCut kHome = 0x24, kEnd = 0x23, kLeft = 0x25, kRight = 0x27, kKeyA = 'A';
+constexpr TShortCut kHome = 0x24, kEnd = 0x23, kLeft = 0x25, kRight = 0x27;
+// The fields' own Ctrl keys: select all, copy, cut, paste, undo, redo.
+constexpr char kEditLetters[] = "ACXVZY";
 
 template <class T> T* enclosing(QWidget* w)
 {
@@ -61,14 +65,37 @@ Qt::KeyboardModifier modifierOfKey(int key)
     }
 }
 
+bool isTextField(const QObject* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool isEditLetter(TShortCut vk)
+{
+    return vk != 0 && std::strchr(kEditLetters, int(vk)) != nullptr;
+}
+
+// Ctrl with a letter of the fields' own keys that the layout gives as another letter: the
+// Latin key on the same place, so the field's copy, paste and undo work under a Russian
+// layout. 0 for every other key.
+int latinEditKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods != Qt::ControlModifier || (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z))
+        return 0;
+    const int vk = usKeyOfScanCode(event.nativeScanCode());
+    return isEditLetter(TShortCut(vk)) ? Qt::Key_A + (vk - 'A') : 0;
+}
+
 } // namespace
 
 bool isTextEditingKey(const QWidget* focus, TShortCut key)
 {
-    if (!qobject_cast<const QLineEdit*>(focus) && !qobject_cast<const QAbstractSpinBox*>(focus) &&
-        !qobject_cast<const QTextEdit*>(focus) && !qobject_cast<const QPlainTextEdit*>(focus))
+    if (!isTextField(focus))
         return false;
-    if (key == (scCtrl | kKeyA))
+    if (key == (scCtrl | scShift | 'Z') || ((key & 0xFF00) == scCtrl && isEditLetter(key & 0xFF)))
         return true;
     if (key & scAlt)
         return false;
@@ -116,6 +143,18 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
         m_swallowKey = 0;
         return same;
     }
+    if (type == QEvent::KeyPress && isTextField(watched)) {
+        // Qt's fields match their editing keys by the letter the layout gives; hand them the
+        // Latin key on the same place instead.
+        auto& key = *static_cast<QKeyEvent*>(event);
+        if (const int latin = latinEditKey(key)) {
+            QKeyEvent translated(QEvent::KeyPress, latin, key.modifiers(), key.nativeScanCode(),
+                                 key.nativeVirtualKey(), key.nativeModifiers(), QString(),
+                                 key.isAutoRepeat(), key.count());
+            QApplication::sendEvent(watched, &translated);
+            return true;
+        }
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
         // Key events travel up to the parents: act at the first receiver only.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget()
@@ -132,6 +171,11 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     auto& key = *static_cast<QKeyEvent*>(event);
     // A key press sent by the program brings its own override: the key is handled already.
     if (key.key() == m_swallowKey) {
+        key.accept();
+        return true;
+    }
+    // A field's editing key under another layout: the field takes it (see the key press).
+    if (isTextField(watched) && latinEditKey(key) != 0) {
         key.accept();
         return true;
     }

@@ -87,6 +87,17 @@ public:
             return Answer::Yes;
         return box.clickedButton() == no ? Answer::No : Answer::Cancel;
     }
+    bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, caption, promptText(text), QMessageBox::NoButton,
+                        parent);
+        QPushButton* yes = box.addButton(QString::fromUtf8(common_text::Yes), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromUtf8(common_text::No), QMessageBox::NoRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
 };
 
 PromptService* g_prompts = nullptr;

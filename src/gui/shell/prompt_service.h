@@ -63,6 +63,12 @@ public:
     {
         return Answer::No;
     }
+    // "Да" / "Нет"; true for Yes. No is the default. Unless a service asks it itself, the
+    // three-way question stands in, Cancel counting as No.
+    virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text)
+    {
+        return askYesNoCancel(parent, caption, text) == Answer::Yes;
+    }
 };
 
 // The service in use: message boxes unless replaced.

@@ -2,6 +2,7 @@
 #include "base/cp1251.h"
 #include "base/ini_file.h"
 #include "gui_test_env.h"
+#include "osc/osc_document.h"
 #include "osc/osc_panel.h"
 #include "shell/prompt_service.h"
 #include "shell/shell_panel.h"
@@ -10,8 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -46,8 +49,14 @@ public:
         captions << caption;
         texts << text;
     }
+    QString openFileName(QWidget*, const QString& folder, const QString&) override
+    {
+        openFolders << folder;
+        return {};
+    }
     QStringList captions;
     QStringList texts;
+    QStringList openFolders;
 };
 
 void writeFile(const QString& name, const std::string& bytes)
@@ -59,6 +68,7 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
 {
     const QString home = test::freshProgramFolder("main_start");
     Messages messages;
+    PanelPrompts panelPrompts;
     int opens = 0;
     int frameWidth = 0;
     {
@@ -73,14 +83,16 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
                                {}});
         window.show();
         EXPECT_TRUE(window.started());
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi"));
+        // The file given failed: the caption names no file, as after a failed File > Open.
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - Безымянный"));
         EXPECT_TRUE(window.oscDock()->isVisible());
         EXPECT_EQ(window.oscDock()->widget(), window.oscPanel());
         EXPECT_FALSE(window.oscDock()->features() & QDockWidget::DockWidgetClosable);
         EXPECT_TRUE(window.secDock()->isHidden());
         EXPECT_FALSE(window.menu().miSecondary->isChecked());
 
-        // The failed command-line file is only logged; the device message comes 100 ms on.
+        // The failed command-line file has its box at once; the device message comes 100 ms on.
+        EXPECT_EQ(panelPrompts.captions, QStringList{QStringLiteral("Ошибка чтения")});
         EXPECT_TRUE(messages.captions.isEmpty());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.captions.isEmpty(); }, 2000));
         QTest::qWait(150);
@@ -105,6 +117,58 @@ TEST(MainWindow, StartsReportsMissingDeviceOnceAndWritesSettingsOnClose)
     EXPECT_EQ(ini.readInteger("Form", "fmMain.Width", 0), frameWidth);
     EXPECT_EQ(ini.readString("Form", "fmMain.State", ""), "0");
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("Desktop.cfg")));
+}
+
+TEST(MainWindow, CommandLineFilesThatFailShowTheirBoxAndTheOthersStillOpen)
+{
+    // Started from the file manager there is no terminal: each failure has the box of
+    // File > Open, with its cause, and every other argument is still taken (last first).
+    const QString home = test::freshProgramFolder("main_command_line");
+    writeFile(home + QStringLiteral("empty.qx"), "");
+    PanelPrompts panelPrompts;
+    TfmMain window({home + QStringLiteral("empty.qx"), QStringLiteral("--simulate"),
+                    home + QStringLiteral("missing.qx")});
+    window.setDeviceHooks({[](std::string&) { return false; }, {}, {}, {}});
+    window.setMessageSink([](const QString&, const QString&) {});
+    window.show();
+    ASSERT_EQ(panelPrompts.captions,
+              (QStringList{QStringLiteral("Ошибка чтения"), QStringLiteral("Ошибка чтения")}));
+    EXPECT_TRUE(panelPrompts.texts[0].contains(home + QStringLiteral("missing.qx")));
+    EXPECT_TRUE(panelPrompts.texts[0].endsWith(QStringLiteral("\r\nПричина: файл не найден.")))
+        << panelPrompts.texts[0].toStdString();
+    EXPECT_TRUE(panelPrompts.texts[1].contains(home + QStringLiteral("empty.qx")));
+    EXPECT_TRUE(panelPrompts.texts[1].endsWith(QStringLiteral("\r\nПричина: файл пуст.")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DU Dod Aduzi - Безымянный"));
+    window.close();
+}
+
+TEST(MainWindow, DataDialogsStartInTheDataFolderMadeAtStartUp)
+{
+    // A stored folder that is gone falls back to the default data folder, which start-up
+    // makes; one that exists is kept. Both are written back on exit.
+    const QString home = test::freshProgramFolder("main_data_folder");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("saves")));
+    writeFile(home + QStringLiteral("RiZud.ini"),
+              "[Osc]\nOpenDataFileDir=/gone/data/\nSaveDataFileDir=" +
+                  (home + QStringLiteral("saves")).toStdString() + "\n");
+    PanelPrompts panelPrompts;
+    {
+        TfmMain window;
+        window.setMessageSink([](const QString&, const QString&) {});
+        window.setDeviceHooks({[](std::string&) { return false; }, {}, {}, {}});
+        window.show();
+        EXPECT_TRUE(QFileInfo(home + QStringLiteral("Data")).isDir());
+        window.menu().miFileOpen->trigger();
+        EXPECT_EQ(panelPrompts.openFolders, QStringList{home + QStringLiteral("Data/")});
+        EXPECT_EQ(window.oscPanel()->document()->saveFolder(), home + QStringLiteral("saves/"));
+        window.close();
+    }
+    IniFile ini((home + QStringLiteral("RiZud.ini")).toStdString());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.readString("Osc", "OpenDataFileDir", ""),
+              (home + QStringLiteral("Data/")).toStdString());
+    EXPECT_EQ(ini.readString("Osc", "SaveDataFileDir", ""),
+              (home + QStringLiteral("saves/")).toStdString());
 }
 
 TEST(MainWindow, StoredSettingsAreUsedAndNoInitMessageCanBeOff)

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -235,6 +236,56 @@ TEST(Knob, DisabledEntriesAreDrawnGrey)
     const QRgb grey = qRgb(0xA0, 0xA0, 0xA4); // TicksDisableColor 10789024 as RGB
     EXPECT_GE(countColour(grey, 0, 11), 10);
     EXPECT_EQ(countColour(grey, 12, 18), 0);
+}
+
+// A window that shows the hints of its controls, as the main window's hint pane does.
+class HintPane : public QWidget {
+public:
+    QString tip;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::StatusTip)
+            return QWidget::event(e);
+        tip = static_cast<QStatusTipEvent*>(e)->tip();
+        return true;
+    }
+};
+
+TEST(Knob, HintFollowsTheValueWhileThePointerRestsOnIt)
+{
+    HintPane pane;
+    auto* knob = new TKnob(&pane);
+    knob->SetSeriesStep(ssBase2);
+    knob->SetSeriesValueDown(1);
+    knob->SetSeriesValueUp(1000);
+    knob->SetSeriesDimension("V");
+    knob->SetHintMain("Range %s");
+    knob->SetSeriesValueNow(20);
+    pane.resize(200, 150);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTest::mouseMove(knob, QPoint(45, 35));
+    knob->setAttribute(Qt::WA_UnderMouse); // the offscreen platform has no pointer to enter
+    const QString at20 = QString::fromStdString(knob->Hint());
+    EXPECT_TRUE(at20.contains(QStringLiteral("20"))) << at20.toStdString();
+
+    // A key, a click or the program's own change: the hint shown is the new value's.
+    QTest::keyClick(knob, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(knob->SeriesValue(), 50);
+    EXPECT_EQ(knob->toolTip(), QString::fromStdString(knob->Hint()));
+    EXPECT_TRUE(pane.tip.contains(QStringLiteral("50"))) << pane.tip.toStdString();
+    knob->SetSeriesValueNow(5);
+    EXPECT_DOUBLE_EQ(knob->SeriesValue(), 5);
+    EXPECT_EQ(pane.tip, QString::fromStdString(knob->Hint()));
+
+    // Away from the knob its changes leave the pane alone.
+    knob->setAttribute(Qt::WA_UnderMouse, false);
+    pane.tip.clear();
+    knob->SetSeriesValueNow(100);
+    EXPECT_TRUE(pane.tip.isEmpty());
+    EXPECT_EQ(knob->toolTip(), QString::fromStdString(knob->Hint()));
 }
 
 } // namespace

@@ -123,6 +123,42 @@ TEST_F(BarFixture, WheelStepScrolls)
     expectWindow(0.1, 0.5);
 }
 
+TEST_F(BarFixture, WheelOverThePlotScrollsAndShiftZoomsAboutThePointer)
+{
+    const QRect plot = chart->plotRect();
+    const auto wheelAt = [&](QPoint at, int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &event);
+    };
+    const QPoint quarter(plot.left() + plot.width() / 4, plot.center().y());
+    // Shift and away from the user: one step in, the point under the pointer stays there.
+    const double before = bar->ViewPos() + 0.25 * bar->ViewWidth();
+    wheelAt(quarter, 120, Qt::ShiftModifier);
+    EXPECT_NEAR(bar->ViewWidth(), 0.5, 1e-9);
+    EXPECT_NEAR(bar->ViewPos() + 0.25 * bar->ViewWidth(), before, 1e-2);
+    // As over the bar: a line, and with Ctrl a page.
+    bar->SetViewWindow(0.25, 0.5);
+    wheelAt(quarter, 120, Qt::NoModifier);
+    expectWindow(0.3, 0.5);
+    wheelAt(quarter, -120, Qt::ControlModifier);
+    expectWindow(0, 0.5);
+    // Two half notches make one line.
+    wheelAt(quarter, 60, Qt::NoModifier);
+    expectWindow(0, 0.5);
+    wheelAt(quarter, 60, Qt::NoModifier);
+    expectWindow(0.05, 0.5);
+    // Towards the user with Shift: out again, at most to the whole frame.
+    wheelAt(quarter, -240, Qt::ShiftModifier);
+    expectWindow(0, 1);
+    EXPECT_EQ(bar->ZoomStep(), kZoomOneToOne);
+    // Some platforms turn a Shift wheel sideways.
+    QWheelEvent sideways(quarter, chart->mapToGlobal(quarter), QPoint(), QPoint(120, 0),
+                         Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart, &sideways);
+    EXPECT_NEAR(bar->ViewWidth(), 0.5, 1e-9);
+}
+
 TEST_F(BarFixture, ControlSetsHideAndDisable)
 {
     auto* scroll = bar->findChild<QScrollBar*>();

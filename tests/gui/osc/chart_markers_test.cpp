@@ -7,15 +7,19 @@
 #include "chart/chart_panel.h"
 #include "chart/qt_color.h"
 #include "charttools/axis_control_tool.h"
+#include "charttools/marker_box.h"
 #include "charttools/marker_tool.h"
 #include "navbar/scroll_control_bar.h"
+#include "numbers/eng_format.h"
 #include "osc/chart_markers.h"
 #include "osc/chart_view.h"
 #include "osc/marker_readouts.h"
 #include "osc/osc_model.h"
 #include "osc/osc_session.h"
+#include "osc/run_control.h"
 #include "osc/trigger_panel.h"
 #include "sim/signal_sources.h"
+#include "view/time_view_state.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,74 @@ TEST_F(ChartMarkersTest, ReadoutsFollowTheTimeMarkersWhenDraggedAndWhenTheViewSc
         test::findByName<QLabel>(*panel, "lbM21Time")->text().startsWith(QStringLiteral("-")));
     EXPECT_FALSE(
         test::findByName<QLabel>(*panel, "lbFrec")->text().startsWith(QStringLiteral("-")));
+}
+
+TEST_F(ChartMarkersTest, MarkerBoxesReadTheSignalUnderM1AndM2)
+{
+    auto panel = test::makePanel("markers_box");
+    showPainted(*panel);
+    OscChartView* view = test::chartViewOf(*panel);
+    OscChartMarkers* markers = panel->findChild<OscChartMarkers*>();
+    TAxisMarkerBox* box = view->axisTool(0)->MarkerBox();
+    EXPECT_EQ(box->Marker1(), markers->marker1());
+    EXPECT_EQ(box->Marker2(), markers->marker2());
+
+    // A ramp of 4 V a second under markers at a quarter and three quarters of 0..1 s.
+    view->navBar()->SetRange(WindowMode::Start, 0, 1);
+    view->navBar()->SetViewWindow(0, 1);
+    view->series(0)->setData({0.0, 1.0}, {0.0, 4.0});
+    view->chart()->repaint();
+    const auto lines = box->Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const double m1 = markers->marker1()->Value(), m2 = markers->marker2()->Value();
+    const QString volt = box->Dimension();
+    EXPECT_EQ(lines[0].sorted, SortValueText(4 * m1, box->BaseExp(), volt));
+    EXPECT_EQ(lines[1].sorted, SortValueText(4 * m2, box->BaseExp(), volt));
+    EXPECT_EQ(lines[2].sorted, SortValueText(4 * m2 - 4 * m1, box->BaseExp(), volt));
+    EXPECT_NE(lines[0].sorted.number, QStringLiteral("-"));
+    EXPECT_EQ(lines[2].sorted.unit, QStringLiteral("В"));
+}
+
+TEST_F(ChartMarkersTest, NewStartsTheTimeAxisAndTheReadoutsAgain)
+{
+    auto panel = test::makePanel("markers_new");
+    showPainted(*panel);
+    OscChartView* view = test::chartViewOf(*panel);
+    TChartScrollControlBar* bar = view->navBar();
+    QLabel* m1 = test::findByName<QLabel>(*panel, "lbM1Time");
+    TMarkerToolEx* marker1 = panel->findChild<OscChartMarkers*>()->marker1();
+    const TimeViewState fresh = view->timeView();
+    const QString freshM1 = m1->text();
+    const double freshTime = marker1->Value();
+
+    // A long recording looked at from 35 to 50 s, closely zoomed.
+    panel->session().setDataSource(dsRecFile);
+    TimeViewState stored;
+    stored.rangeMin = 0;
+    stored.rangeMax = 100;
+    stored.rangeSpan = 1;
+    stored.zoomStep = 19;
+    stored.viewPos = 0.35;
+    stored.viewWidth = 0.15;
+    view->showStoredView(true, stored);
+    ASSERT_NE(view->timeView(), fresh);
+    ASSERT_NE(m1->text(), freshM1);
+
+    panel->fileNew();
+    EXPECT_EQ(panel->session().dataSource(), dsNone);
+    EXPECT_FALSE(bar->DataPresent());
+    EXPECT_EQ(view->timeView(), fresh);
+    // The marker kept its pixel: its time is the fresh one within a pixel, and read out.
+    const double pixel = (fresh.rangeMax - fresh.rangeMin) / view->chart()->plotRect().width();
+    EXPECT_NEAR(marker1->Value(), freshTime, pixel);
+    EXPECT_EQ(m1->text(), panel->findChild<OscChartMarkers*>()->timeText(marker1->Value()));
+
+    // Without data the axis shows what the time base would record.
+    panel->model().setRate(10000);
+    const double period = 1.0 / 10000;
+    EXPECT_DOUBLE_EQ(bar->RangeMin(), 0);
+    EXPECT_NEAR(bar->RangeMax(), double(panel->model().length() - 1) * period, 1e-12);
+    EXPECT_EQ(bar->ZoomStep(), kZoomOneToOne);
 }
 
 TEST_F(ChartMarkersTest, TheBandLineSwitchesBetweenFrequencyAndCrankSpeed)
@@ -194,6 +266,10 @@ TEST_F(ChartMarkersTest, DraggingTheTriggerMarkerSetsTheLevelAndRestartsAWaiting
     ASSERT_TRUE(run->runDown());
     QTest::qWait(100);
     ASSERT_EQ(run->acquisitionsStarted(), started + 1) << "still waiting for 0.5 V";
+    // The run controls say what the run is doing.
+    QLabel* waiting = test::findByName<QLabel>(*panel, "lbWaitTrigger");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return waiting->text() == QStringLiteral("Ожидание синхронизации…"); }, 1000));
 
     // Up by a sixth of the plot: a higher level, as the axis reads it under the grip.
     const QPoint grip = marker->IconRect().center();
@@ -201,12 +277,25 @@ TEST_F(ChartMarkersTest, DraggingTheTriggerMarkerSetsTheLevelAndRestartsAWaiting
     drag(chart, grip, to);
     EXPECT_GT(model.triggerLevel(), 0.5);
     EXPECT_DOUBLE_EQ(model.triggerLevel(), marker->Value());
+    // Its label and hint give the level with the channel's unit.
+    EXPECT_EQ(marker->Remark(),
+              QString::fromStdString(formatNumberPattern(marker->Value(), "#,##0.###")) +
+                  QStringLiteral(" В"));
     EXPECT_EQ(test::findByName<QDoubleSpinBox>(*panel, "seTriggerLevel")->value(), difLevel)
         << "the differential level is not the marker's";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run->acquisitionsStarted() == started + 2; }, 1500));
     EXPECT_TRUE(run->runDown());
 
     QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    panel->panelKeyDown(&f11);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !run->active(); }, 3000));
+    EXPECT_EQ(waiting->text(), QString());
+
+    // A free run waits for nothing.
+    model.setTriggerOn(false);
+    panel->panelKeyDown(&f9);
+    QTest::qWait(2 * kWaitingTriggerDelayMs);
+    EXPECT_EQ(waiting->text(), QString());
     panel->panelKeyDown(&f11);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !run->active(); }, 3000));
 }

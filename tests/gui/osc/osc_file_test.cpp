@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -375,12 +376,15 @@ TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
         {wrongName, QStringLiteral("Не поддерживаемый формат выбранного файла:\r\n") +
                         QString::fromStdString(wrongName) +
                         QStringLiteral("\r\nВозможно, файл поврежден либо создан другим "
-                                       "приложением.")},
+                                       "приложением.\r\nПричина: это не файл с данными о "
+                                       "сигнале (*.qx).")},
         {cutName,
          QStringLiteral("Не удалось произвести чтение данных из выбранного файла:\r\n") +
              QString::fromStdString(cutName) +
              QStringLiteral("\r\nВозможно, файл поврежден либо занят другим приложением.\r\n"
-                            "Пожалуйста, закройте другие приложения и повторите попытку.")},
+                            "Пожалуйста, закройте другие приложения и повторите попытку.\r\n"
+                            "Причина: файл обрезан, записано %1 из ")
+                 .arg(8 + 8 + 104 + 8 + 20)},
     };
 
     sim->setSource(0, std::make_shared<sim::SineSource>(3.0, 200.0));
@@ -396,7 +400,9 @@ TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
         prompts.texts.clear();
         EXPECT_FALSE(panel->openFile(QString::fromStdString(k.file)));
         EXPECT_EQ(prompts.captions, QStringList{QStringLiteral("Ошибка чтения")});
-        EXPECT_EQ(prompts.texts, QStringList{k.text});
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_TRUE(prompts.texts[0].startsWith(k.text)) << prompts.texts[0].toStdString();
+        EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing whole to offer";
         EXPECT_EQ(recentFiles().files(), std::vector<std::string>{good}) << k.file;
         const ShownState after = shownState(*panel);
         EXPECT_EQ(after.y, before.y);
@@ -419,6 +425,102 @@ TEST_F(OscFileTest, BadFilesShowTheReadErrorAndLeaveAnUnsavedRecordingAsItWas)
     panel->fileNew(); // still unsaved: asked again, "Нет" by default
     EXPECT_EQ(prompts.questions.size(), 3);
     EXPECT_EQ(panel->session().dataSource(), dsNone);
+}
+
+TEST_F(OscFileTest, ACutRecordingOpensOnlyAsItsReadablePartAndIsNotSavedOverUnasked)
+{
+    TempFolder dir;
+    std::vector<uint8_t> stream;
+    const std::string whole = writeStreamFile(dir, "whole.qx", 1000, stream);
+    const std::vector<uint8_t> bytes = test::readAll(whole);
+    const size_t dataStart = bytes.size() - stream.size();
+    const std::string cut = dir.path("cut.qx");
+    const std::vector<uint8_t> cutBytes(bytes.begin(), bytes.begin() + long(dataStart + 1000));
+    test::writeAll(cut, cutBytes);
+    const QString cutName = QString::fromStdString(cut);
+
+    auto panel = test::makePanel("osc_file_cut");
+    test::RecordedPrompts prompts;
+    // Refused whole: the read message with its cause, and the offer of the readable part.
+    prompts.answers = {PromptService::Answer::No};
+    EXPECT_FALSE(panel->openFile(cutName));
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].contains(
+        QStringLiteral("Причина: файл обрезан, записано %1 из %2 байт.")
+            .arg(cutBytes.size())
+            .arg(bytes.size())))
+        << prompts.questions[0].toStdString();
+    EXPECT_TRUE(prompts.captions.isEmpty()) << "the question said it all";
+    EXPECT_EQ(panel->session().dataSource(), dsNone);
+
+    // Opened: the 332 samples a channel that 1000 bytes hold whole, marked damaged.
+    QString caption;
+    bool damaged = false;
+    QObject::connect(panel->document(), &OscDocument::documentChanged,
+                     [&](const QString& name, bool d) {
+                         caption = name;
+                         damaged = d;
+                     });
+    prompts.answers = {PromptService::Answer::Yes};
+    ASSERT_TRUE(panel->openFile(cutName));
+    EXPECT_EQ(caption, cutName);
+    EXPECT_TRUE(damaged);
+    EXPECT_TRUE(panel->session().damaged());
+    EXPECT_EQ(panel->session().dataSource(), dsRecFile);
+    EXPECT_FALSE(panel->document()->unsaved());
+    const TChartScrollControlBar* bar = test::chartViewOf(*panel)->navBar();
+    EXPECT_NEAR(bar->RangeMax() - bar->RangeMin(), (332 - 1) / 1000.0, 1e-9);
+
+    // Over the original only when confirmed; elsewhere without a question, whole again.
+    prompts.questions.clear();
+    prompts.answers = {PromptService::Answer::No};
+    EXPECT_FALSE(panel->document()->saveWholeTo(cutName));
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].contains(cutName));
+    EXPECT_EQ(test::readAll(cut), cutBytes);
+    const QString copy = QString::fromStdString(dir.path("rescued.qx"));
+    ASSERT_TRUE(panel->document()->saveWholeTo(copy)) << prompts.texts.join(' ').toStdString();
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_FALSE(panel->session().damaged());
+    EXPECT_FALSE(damaged);
+    const std::vector<uint8_t> rescued = storedStream(copy.toStdString());
+    EXPECT_EQ(rescued, std::vector<uint8_t>(stream.begin(), stream.begin() + 1000));
+}
+
+TEST_F(OscFileTest, RunAsksBeforeItReplacesAnUnsavedRecorderRecordingOnly)
+{
+    sim->setSource(0, std::make_shared<sim::SineSource>(2.0, 50.0));
+    auto panel = test::makePanel("osc_file_run_asks");
+    test::RecordedPrompts prompts;
+    test::useChannels(*panel, {0});
+    OscSession& run = panel->session();
+    // Oscilloscope frames are replaced by the next run without a question.
+    recordFrame(*panel);
+    recordFrame(*panel);
+    panel->model().setMode(mmRec);
+    panel->model().setRate(20000);
+    ASSERT_NO_FATAL_FAILURE(recordRun(run));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    const std::vector<uint8_t> recorded = test::readAll(run.swapPath());
+    ASSERT_FALSE(recorded.empty());
+
+    // "Отмена" keeps the recording and starts nothing; the button stays up.
+    prompts.answers = {PromptService::Answer::Cancel};
+    key(*panel, Qt::Key_F9);
+    EXPECT_EQ(prompts.questions, QStringList{QStringLiteral(
+                                     "Данные не сохранены.\r\nСохранить их перед продолжением?")});
+    EXPECT_FALSE(run.runDown());
+    EXPECT_FALSE(test::findByName<QToolButton>(*panel, "btRun")->isChecked());
+    EXPECT_EQ(run.dataSource(), dsRecSwap);
+    EXPECT_EQ(test::readAll(run.swapPath()), recorded);
+
+    // "Нет": the run replaces it.
+    prompts.answers = {PromptService::Answer::No};
+    key(*panel, Qt::Key_F9);
+    EXPECT_EQ(prompts.questions.size(), 2);
+    EXPECT_TRUE(run.runDown());
+    run.releaseRun();
+    EXPECT_TRUE(waitFor([&] { return !run.active() && !run.engineBusy(); }));
 }
 
 TEST_F(OscFileTest, ReadDataFileModeDecidesWhatIsApplied)

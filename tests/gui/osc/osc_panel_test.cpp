@@ -167,6 +167,26 @@ TEST_F(OscPanelTest, AShortWindowKeepsTheKnobsWhole)
     EXPECT_TRUE(test::findByName<QWidget>(*panel, "pnControl")->isVisible());
 }
 
+TEST_F(OscPanelTest, TheModeButtonsStayInPlaceWhenTheTriggerComesAndGoes)
+{
+    auto panel = test::makePanel("osc_mode_buttons");
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const auto places = [&] {
+        QApplication::processEvents();
+        QList<QPoint> out;
+        for (const char* name : {"btOsc", "btFrame", "btRec"})
+            out << test::findByName<QWidget>(*panel, name)->mapTo(panel.get(), QPoint());
+        return out;
+    };
+    const QList<QPoint> without = places();
+    ASSERT_TRUE(panel->model().setTriggerSource(0));
+    EXPECT_TRUE(test::findByName<QWidget>(*panel, "sePreTriggerSmpl")->isVisible());
+    EXPECT_EQ(places(), without);
+    panel->model().setTriggerOn(false);
+    EXPECT_EQ(places(), without);
+}
+
 TEST_F(OscPanelTest, TheLastAnalogChannelCannotBeSwitchedOff)
 {
     auto panel = test::makePanel("osc_last");

@@ -7,6 +7,7 @@
 #include "shell/key_router.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -91,6 +92,32 @@ TEST_F(RouterFixture, TextFieldKeepsItsEditingKeysAndPassesTheOthers)
     QTest::keyClick(edit, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_NEAR(bar->ViewWidth(), 0.5, 1e-9);
     EXPECT_EQ(QApplication::focusWidget(), bar);
+}
+
+TEST_F(RouterFixture, TextFieldsEditWithCtrlKeysUnderARussianLayout)
+{
+    // Cyrillic letters on the A, C, X, V and Z keys, as a Russian-only layout gives them.
+    constexpr int ef = 0x0424, es = 0x0421, che = 0x0427, em = 0x041C, ya = 0x042F;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    focus(edit);
+    edit->setCursorPosition(0);
+    press(ef, ctrl, 38);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("caption"));
+    EXPECT_EQ(selects, 0) << "the field's own key, not the window's";
+    press(es, ctrl, 54);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("caption"));
+    EXPECT_EQ(copies, 0);
+    press(che, ctrl, 53);
+    EXPECT_EQ(edit->text(), QString());
+    press(em, ctrl, 55);
+    press(em, ctrl, 55);
+    EXPECT_EQ(edit->text(), QStringLiteral("captioncaption"));
+    press(ya, ctrl, 52);
+    EXPECT_EQ(edit->text(), QStringLiteral("caption"));
+    // Typed without Ctrl the letters stay letters.
+    QKeyEvent letter(QEvent::KeyPress, ef, Qt::NoModifier, 38, 0, 0, QStringLiteral("ф"));
+    QApplication::sendEvent(edit, &letter);
+    EXPECT_EQ(edit->text(), QStringLiteral("captionф"));
 }
 
 TEST_F(RouterFixture, ActionsFireOnceWhateverTheLayout)
