@@ -225,15 +225,20 @@ bool OscDocument::openFile(const QString& fileName)
     return false;
 }
 
+bool OscDocument::mayWriteOver(const QString& fileName)
+{
+    // The readable part of a damaged file goes over the whole original only when confirmed.
+    const OscSession& session = m_parts.session;
+    if (!session.damaged() ||
+        !sameFileOnDisk(fileName.toStdString(), session.fileName().toStdString()))
+        return true;
+    return prompts().askYesNo(&m_parts.window, qt(osc_text::UnsavedCaption),
+                              qt(osc_text::OverwriteDamaged).arg(session.fileName()));
+}
+
 DataFileWriteRequest OscDocument::saveRequest(const QString& fileName)
 {
     OscSession& session = m_parts.session;
-    // The readable part of a damaged file goes over the whole original only when confirmed.
-    if (session.damaged() &&
-        sameFileOnDisk(fileName.toStdString(), session.fileName().toStdString()) &&
-        !prompts().askYesNo(&m_parts.window, qt(osc_text::UnsavedCaption),
-                            qt(osc_text::OverwriteDamaged).arg(session.fileName())))
-        return false;
     const TDataSource source = session.dataSource();
     const PanelState panel = panelState();
     DataFileWriteRequest request = buildWriteRequest(panel);
@@ -274,7 +279,7 @@ std::optional<bool> OscDocument::write(const DataFileWriteRequest& request, std:
 
 bool OscDocument::savePartTo(const QString& fileName, double start, double end)
 {
-    if (busy())
+    if (busy() || !mayWriteOver(fileName))
         return false;
     DataFileWriteRequest request = saveRequest(fileName);
     request.selection = SelectionMode::Selection;
@@ -331,7 +336,7 @@ bool OscDocument::recordingSource(RecordingSource& out, std::string& error)
 
 bool OscDocument::saveWholeTo(const QString& fileName)
 {
-    if (busy())
+    if (busy() || !mayWriteOver(fileName))
         return false;
     OscSession& session = m_parts.session;
     const TDataSource source = session.dataSource();

@@ -108,6 +108,8 @@ private:
     void showError(const char* caption, const QString& text);
     // The save request of the recording shown, without a selection.
     DataFileWriteRequest saveRequest(const QString& fileName);
+    // False when fileName is the damaged file shown and the user keeps it.
+    bool mayWriteOver(const QString& fileName);
     // Runs the writer under the progress dialog; nothing when the window went meanwhile.
     std::optional<bool> write(const DataFileWriteRequest& request, std::string& error);
     bool busy() const;
