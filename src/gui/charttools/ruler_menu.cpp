@@ -132,8 +132,9 @@ void TRulerPopupMenu::Prepare(TRulerToolEx* ruler, TRulerMarkerBox* box)
         return;
     const bool forBox = box != nullptr;
     TCustomBoxToolEx* target = forBox ? static_cast<TCustomBoxToolEx*>(box) : ruler;
-    for (int item : {2, 12})
-        action(code(item))->setVisible(!forBox);
+    action(code(2))->setVisible(!forBox);
+    // The setup command shows only where something opens the ruler's settings.
+    action(code(12))->setVisible(!forBox && ruler->OnRulerSetup != nullptr);
     for (int c : {code(0), code(1), code(10), code(11, 2)})
         action(c)->setVisible(forBox);
     auto* vt = qobject_cast<TRulerVtToolEx*>(ruler);

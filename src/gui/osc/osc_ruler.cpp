@@ -65,7 +65,6 @@ OscRuler::OscRuler(OscModel& model, OscChartView& view, OscChartMarkers& markers
             m_button->setChecked(r->Visible());
         announce();
     };
-    m_ruler->OnRulerSetup = [this](TRulerToolEx*) { emit setupRequested(); };
     m_ruler->OnMoveEnd = m_ruler->OnSizeEnd = [this](TCustomBoxToolEx*) { announce(); };
 
     m_button = new QToolButton(buttonParent);

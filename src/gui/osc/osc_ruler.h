@@ -2,6 +2,7 @@
 // The panel's crank-angle ruler (`rvtxMain`): the button that shows and hides it, its ends
 // kept on the navigation bar's view before every paint, the auto-fit onto the nearest maxima
 // of a channel chosen from the button's right-click menu, and the ruler record of data files.
+// Its menu's setup command stays hidden until an options dialog takes OnRulerSetup.
 
 #include "files/data_file_records.h"
 #include "ruler/ruler_fit.h"
@@ -61,8 +62,6 @@ public:
     double degreesPerSecond() const;
 
 signals:
-    // The ruler's setup command: the options on the ruler's page.
-    void setupRequested();
     // The ruler was shown, hidden, moved or rescaled (see degreesPerSecond).
     void scaleChanged(double degreesPerSecond);
 

@@ -165,6 +165,10 @@ TEST_F(RulerToolTest, MenuShowsTheItemsOfWhatItOpensFor)
     TRulerPopupMenu& menu = TRulerPopupMenu::instance();
     const auto shown = [&menu](int code) { return menu.action(code)->isVisible(); };
     menu.Prepare(ruler.get(), nullptr);
+    EXPECT_FALSE(shown(12 * 256)) << "no settings to open: no setup command";
+    bool setup = false;
+    ruler->OnRulerSetup = [&setup](TRulerToolEx*) { setup = true; };
+    menu.Prepare(ruler.get(), nullptr);
     EXPECT_TRUE(shown(2 * 256) && shown(12 * 256) && shown(3 * 256) && shown(4 * 256));
     EXPECT_FALSE(shown(0) || shown(256) || shown(10 * 256) || shown(11 * 256 + 2));
     EXPECT_TRUE(menu.action(3 * 256)->isChecked());
@@ -181,8 +185,6 @@ TEST_F(RulerToolTest, MenuShowsTheItemsOfWhatItOpensFor)
     menu.Prepare(ruler.get(), nullptr);
     menu.Execute(3 * 256);
     EXPECT_FALSE(ruler->DeadPointVisible());
-    bool setup = false;
-    ruler->OnRulerSetup = [&setup](TRulerToolEx*) { setup = true; };
     menu.Execute(12 * 256);
     EXPECT_TRUE(setup);
     int visibleChanges = 0;

@@ -24,6 +24,7 @@
 #include "sim/signal_sources.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -159,6 +160,16 @@ TEST_F(OscRulerTest, AutoFitLandsOnTheSparksOfASimulatedEngine)
     const double rate = r.degreesPerSecond();
     EXPECT_NEAR(rate, 720 / rulerSeconds, 1e-6);
     EXPECT_NEAR(rate / 6, 3000, 10);
+    readouts->setEquivalentBand(EquivalentBand::Rpm);
+    OscChartMarkers* markers = panel->findChild<OscChartMarkers*>();
+    ASSERT_NE(markers, nullptr);
+    const double interval = std::abs(markers->marker2()->Value() - markers->marker1()->Value());
+    EXPECT_NEAR(readouts->effectiveRpmAngle(), rate * interval, 1e-6);
+    QLabel* speed = test::findByName<QLabel>(*panel, "lbFrec");
+    EXPECT_EQ(speed->text().toStdString(), equivalentRpmText(interval, rate * interval));
+    // Hidden, the read-out takes the fixed angle again.
+    r.buttonClicked(false);
+    EXPECT_EQ(readouts->effectiveRpmAngle(), readouts->equivRpmAngle());
 }
 
 TEST_F(OscRulerTest, TheThreeAutoFitMessages)
