@@ -176,6 +176,38 @@ TEST(StreamViewReader, WindowsShowWhatTheDecodeGives)
     }
 }
 
+TEST(StreamViewReader, ReadsBesideTheViewGiveTheDecodeAndLeaveTheViewAlone)
+{
+    TempFolder dir;
+    const std::string file = dir.path("rec.qx");
+    writeStream(file, 2);
+    FileStreamSource source;
+    openSource(source, file, "");
+    ChannelConversions conversions;
+    conversions[3].linear = true;
+    conversions[3].scale = {2.5, -1};
+    const auto ref = reference(source, 2.5, -1);
+    StreamViewReader reader;
+    reader.setSource(&source);
+    reader.setConversions(conversions);
+    ASSERT_EQ(reader.read(5000, 5800, 1000), StreamViewReader::Result::Changed);
+
+    // An odd start (mid byte pair), both channels, in their units.
+    std::vector<double> out;
+    ASSERT_TRUE(reader.readChannel(3, 123457, 5000, out));
+    EXPECT_EQ(out, std::vector<double>(ref[1].begin() + 123457, ref[1].begin() + 128457));
+    ASSERT_TRUE(reader.readChannel(0, 0, 10, out));
+    EXPECT_EQ(out, std::vector<double>(ref[0].begin(), ref[0].begin() + 10));
+    EXPECT_DOUBLE_EQ(reader.sampleTime(0, kPreTrigger + 500), 0.05);
+    // A channel the stream lacks, and reads beyond the stream, give nothing.
+    EXPECT_FALSE(reader.hasChannel(5));
+    EXPECT_FALSE(reader.readChannel(5, 0, 10, out));
+    EXPECT_FALSE(reader.readChannel(0, kSamples - 5, 10, out));
+    EXPECT_FALSE(reader.readChannel(0, -1, 10, out));
+    // The view's own decode is still the one it holds.
+    EXPECT_EQ(reader.read(5000, 5800, 1000), StreamViewReader::Result::Unchanged);
+}
+
 TEST(StreamViewReader, CachedDecodesAreNotRepeated)
 {
     TempFolder dir;
