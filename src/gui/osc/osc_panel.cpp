@@ -54,8 +54,9 @@ TfmOsc::TfmOsc(QWidget* parent, OscServices services) : QWidget(parent)
     m_catalogs = std::make_unique<OscCatalogs>();
     connect(m_catalogs.get(), &OscCatalogs::bindingChanged, this, &TfmOsc::catalogChanged);
     m_catalogs->load(services.catalogFolder);
-    m_session = std::make_unique<OscSession>(*m_model, *services.link, std::move(services.ui),
-                                             std::move(services.swapFile));
+    m_session =
+        std::make_unique<OscSession>(*m_model, *services.link, std::move(services.ui),
+                                     std::move(services.swapFile), nullptr, services.ringBytes);
 
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("pnControl"));

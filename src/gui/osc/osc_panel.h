@@ -44,6 +44,7 @@ struct OscServices {
     UiDispatcher ui;
     std::string catalogFolder;
     std::string swapFile; // the frame history's and the recorder's temporary file
+    size_t ringBytes = 0; // the recorder's ring, 0 for its default size
 };
 
 class TfmOsc : public QWidget, public ShellPanel, public WindowEventListener {

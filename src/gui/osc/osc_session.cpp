@@ -27,8 +27,9 @@ QString recorderText(RecorderStartError error, int readerStatus, const std::stri
 } // namespace
 
 OscSession::OscSession(OscModel& model, AcquisitionLink& link, UiDispatcher ui,
-                       std::string swapPath, QObject* parent)
-    : QObject(parent), m_model(model), m_link(link), m_engine(link, ui), m_recorder(link, ui)
+                       std::string swapPath, QObject* parent, size_t ringBytes)
+    : QObject(parent), m_model(model), m_link(link), m_engine(link, ui),
+      m_recorder(link, ui, defaultRingName(), ringBytes)
 {
     m_recording.swapFileName = std::move(swapPath);
     connect(&m_pacer, &AcquisitionPacer::nextDue, this, &OscSession::nextAcquisition);

@@ -31,8 +31,9 @@ public:
     // The run button held down: Run repeats, Single takes one frame (oscilloscope mode).
     enum class RunButton { None, Run, Single };
 
+    // ringBytes: the recorder's ring, 0 for its default size.
     OscSession(OscModel& model, AcquisitionLink& link, UiDispatcher ui, std::string swapPath,
-               QObject* parent = nullptr);
+               QObject* parent = nullptr, size_t ringBytes = 0);
     ~OscSession() override;
 
     RunState runState() const { return m_state; }

@@ -6,6 +6,7 @@
 #include "app/gui_test_env.h"
 #include "app/main_window.h"
 
+#include "acquisition/ring_pressure.h"
 #include "catalogs/saved_bindings.h"
 #include "catalogs/sensor_catalog.h"
 #include "catalogs/setup_file.h"
@@ -521,6 +522,37 @@ TEST_F(OscFileTest, RunAsksBeforeItReplacesAnUnsavedRecorderRecordingOnly)
     EXPECT_TRUE(run.runDown());
     run.releaseRun();
     EXPECT_TRUE(waitFor([&] { return !run.active() && !run.engineBusy(); }));
+}
+
+TEST_F(OscFileTest, ARecorderRunWhoseRingFellBehindEndsWithTheWarningBox)
+{
+    // The simulator delivers as fast as it is read, a 1 MiB ring and a writer held to 2 MB/s:
+    // the reader has to wait for room, and the run's end says so once.
+    sim->setSource(0, std::make_shared<sim::SineSource>(2.0, 50.0));
+    sim->setRealTime(false);
+    auto panel = test::makePanel("osc_file_ring", {}, size_t(1) << 20);
+    test::RecordedPrompts prompts;
+    test::useChannels(*panel, {0, 1});
+    panel->model().setMode(mmRec);
+    panel->model().setRate(250000);
+    OscSession& run = panel->session();
+    run.recorder().setWriterThrottle(2e6);
+    ASSERT_TRUE(run.pressRun());
+    ASSERT_TRUE(waitFor([&] { return run.recorder().ringPressure().fullWaits > 0; }));
+    run.releaseRun();
+    ASSERT_TRUE(waitFor([&] { return !run.active() && !run.engineBusy(); }, 10000));
+    ASSERT_EQ(prompts.captions, QStringList{QStringLiteral("Предупреждение")})
+        << prompts.texts.join(' ').toStdString();
+    EXPECT_EQ(prompts.texts[0].toStdString(), ringPressureText(run.recorder().ringPressure()));
+    EXPECT_EQ(run.dataSource(), dsRecSwap) << "the recording itself is kept";
+
+    // A writer that keeps up: no box.
+    sim->setRealTime(true);
+    run.recorder().setWriterThrottle(0);
+    prompts.captions.clear();
+    prompts.answers = {PromptService::Answer::No};
+    ASSERT_NO_FATAL_FAILURE(recordRun(run));
+    EXPECT_TRUE(prompts.captions.isEmpty()) << prompts.texts.join(' ').toStdString();
 }
 
 TEST_F(OscFileTest, ReadDataFileModeDecidesWhatIsApplied)

@@ -27,9 +27,10 @@ void closeSimulator()
     setDeviceTransport(nullptr);
 }
 
-std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui)
+std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui, size_t ringBytes)
 {
     OscServices services;
+    services.ringBytes = ringBytes;
     services.link = &deviceAcquisitionLink();
     services.ui = std::move(ui);
     services.catalogFolder = freshProgramFolder(folder).toStdString();

@@ -109,8 +109,9 @@ OscChartView* chartViewOf(const QObject& panel);
 std::shared_ptr<sim::SimTransport> openSimulator();
 void closeSimulator();
 
-// A panel whose catalogs live in a fresh folder of this name.
-std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui = {});
+// A panel whose catalogs live in a fresh folder of this name (ringBytes: the recorder's ring,
+// 0 for the default).
+std::unique_ptr<TfmOsc> makePanel(const char* folder, UiDispatcher ui = {}, size_t ringBytes = 0);
 
 // Switches exactly these analog channels on.
 void useChannels(TfmOsc& panel, std::initializer_list<int> channels);
