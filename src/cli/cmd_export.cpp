@@ -10,6 +10,7 @@
 #include "files/raw_export.h"
 #include "files/recording_series.h"
 #include "files/spreadsheet_export.h"
+#include "files/stream_exports.h"
 #include "files/text_table.h"
 
 #include <nlohmann/json.hpp>
@@ -86,6 +87,34 @@ uint64_t decodeLimit(const std::string& format, size_t channels)
     return kMaxRawSamples + 1;
 }
 
+// A recorder stream's table is written block by block, so no ceiling cuts it. False when the
+// recording is not a stream (the series export takes it); every outcome else is reported.
+bool streamTextExport(const Options& opt)
+{
+    OpenedSelection opened;
+    if (!openSelection(opt.selection, opened))
+        return true;
+    if (opened.content.mode != DataFileMode::Stream)
+        return false;
+    RecordingSeries outline;
+    if (!streamSeriesOutline(opened.content, opened.conversions, outline)) {
+        fail("the stream holds no samples");
+        return true;
+    }
+    double min = 0, max = 0;
+    if (!clipSelection(opt.selection, outline.firstTime, outline.lastTime, min, max))
+        return true;
+    std::string error;
+    if (!SaveStreamTextTable(opened.content, opened.file, opened.conversions, opt.out,
+                             kTimeAxisTitle, kColumnWidth, true, true, min, max, nullptr, error)) {
+        fail(oneLine(error));
+        return true;
+    }
+    printFiles(opt, outline, {});
+    exitStatus() = 0;
+    return true;
+}
+
 void run(const Options& opt)
 {
     if (refuseOutputOverInput(opt.out, opt.selection.file))
@@ -104,6 +133,8 @@ void run(const Options& opt)
         exitStatus() = 0;
         return;
     }
+    if (opt.format == "txt" && streamTextExport(opt))
+        return;
     SelectedRecording selected;
     const auto limit = [&opt](size_t channels) { return decodeLimit(opt.format, channels); };
     const auto rawFits = [&opt](const RecordingSeries& rec) {
