@@ -8,8 +8,9 @@
 #include "files/recording_series.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <memory>
 
 namespace rizud {
@@ -18,6 +19,7 @@ namespace {
 
 constexpr uint32_t kBlock = 1u << 16;        // samples decoded at a time
 constexpr uint64_t kProgressRows = 1u << 20; // fewer rows finish without a dialog
+constexpr size_t kPieceBytes = 1u << 20;     // text handed to the file at a time
 
 // The stretch of the stream the series exports would decode for min .. max, and the rows of
 // it they would list: start .. end inclusive, as stream sample indices.
@@ -122,17 +124,6 @@ std::string titleCell(const std::string& text, size_t width)
     return text + std::string(width - n, ' ') + " ";
 }
 
-// A value cell of single-byte text: padded or cut to width, then a space.
-void valueCell(std::string& out, size_t from, size_t width)
-{
-    const size_t n = out.size() - from;
-    if (n > width)
-        out.resize(from + width);
-    else
-        out.append(width - n, ' ');
-    out += ' ';
-}
-
 struct Decoder {
     const DataFileContent& content;
     FileHandle& file;
@@ -168,6 +159,37 @@ struct Decoder {
     }
 };
 
+// Writes one block on a thread of its own while the next block is formatted; the file sees
+// the blocks in order, one write at a time.
+class OverlappedWriter {
+public:
+    explicit OverlappedWriter(AtomicFile& out) : m_out(out) {}
+    ~OverlappedWriter() { finish(); }
+    // Takes the text (leaving it empty) once the previous block is written.
+    bool write(std::string& text)
+    {
+        if (!finish())
+            return false;
+        m_writing.swap(text);
+        text.clear();
+        m_pending = std::async(std::launch::async, [this] { return m_out.write(m_writing); });
+        return true;
+    }
+    // Waits for the block being written; false when any write failed.
+    bool finish()
+    {
+        if (m_pending.valid())
+            m_ok = m_pending.get() && m_ok;
+        return m_ok;
+    }
+
+private:
+    AtomicFile& m_out;
+    std::string m_writing;
+    std::future<bool> m_pending;
+    bool m_ok = true;
+};
+
 // Progress over rows, shown only for long exports.
 struct RowProgress {
     JobProgress* progress;
@@ -192,49 +214,128 @@ struct RowProgress {
 
 } // namespace
 
+namespace {
+
+// Separators of one byte each (or no grouping), the form the fast path writes.
+struct ByteSeps {
+    char decimal = '.';
+    char thousands = 0; // 0: no grouping
+    bool usable = false;
+};
+
+ByteSeps byteSeps(const NumberSeparators& seps)
+{
+    ByteSeps b;
+    b.usable = seps.decimal.size() == 1 && seps.thousands.size() <= 1;
+    if (b.usable) {
+        b.decimal = seps.decimal[0];
+        b.thousands = seps.thousands.empty() ? 0 : seps.thousands[0];
+    }
+    return b;
+}
+
+template <int D> constexpr uint64_t pow10u()
+{
+    uint64_t v = 1;
+    for (int i = 0; i < D; ++i)
+        v *= 10;
+    return v;
+}
+
+// r = |value| x 10^D rounded: the grouped integer part, then the decimals without trailing
+// zeros. Returns the end of what was written (at most 40 bytes).
+template <int D> char* writeScaled(char* p, uint64_t r, bool negative, const ByteSeps& seps)
+{
+    constexpr uint64_t scale = pow10u<D>();
+    uint64_t whole = r / scale;
+    uint64_t part = r % scale;
+    if (negative && r != 0)
+        *p++ = '-';
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    for (int i = n - 1; i >= 0; --i) {
+        *p++ = digits[i];
+        if (seps.thousands && i > 0 && i % 3 == 0)
+            *p++ = seps.thousands;
+    }
+    if (part != 0) {
+        int len = D;
+        while (part % 10 == 0) {
+            part /= 10;
+            --len;
+        }
+        *p++ = seps.decimal;
+        for (int i = len - 1; i >= 0; --i) {
+            p[i] = char('0' + part % 10);
+            part /= 10;
+        }
+        p += len;
+    }
+    return p;
+}
+
+// The pattern's text of value into p (64 bytes), or null when only the general formatter
+// writes it exactly (ties, huge values, NaN, many decimals).
+char* writeGrouped(char* p, double value, int decimals, const ByteSeps& seps)
+{
+    static constexpr double kPow10[] = {1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (!seps.usable || decimals < 3 || decimals > 9 || !std::isfinite(value))
+        return nullptr;
+    const double s = std::fabs(value) * kPow10[decimals - 3];
+    // Away from a tie and within exact integers, rounding the product rounds the value.
+    if (!(s < 1099511627776.0))
+        return nullptr;
+    const double frac = s - std::floor(s);
+    if (std::fabs(frac - 0.5) <= 1e-3)
+        return nullptr;
+    const auto r = uint64_t(s + 0.5);
+    const bool negative = value < 0;
+    switch (decimals) {
+    case 3:
+        return writeScaled<3>(p, r, negative, seps);
+    case 4:
+        return writeScaled<4>(p, r, negative, seps);
+    case 5:
+        return writeScaled<5>(p, r, negative, seps);
+    case 6:
+        return writeScaled<6>(p, r, negative, seps);
+    case 7:
+        return writeScaled<7>(p, r, negative, seps);
+    case 8:
+        return writeScaled<8>(p, r, negative, seps);
+    default:
+        return writeScaled<9>(p, r, negative, seps);
+    }
+}
+
+// A value cell of width bytes already holding spaces: the number, cut to the width.
+void putCell(char* cell, size_t width, double value, int extraDecimals, const ByteSeps& fast,
+             const NumberSeparators& seps)
+{
+    char buffer[64];
+    const int decimals = 3 + std::max(extraDecimals, 0);
+    if (const char* end = writeGrouped(buffer, value, decimals, fast)) {
+        std::memcpy(cell, buffer, std::min(size_t(end - buffer), width));
+        return;
+    }
+    const std::string text = formatGrouped(value, extraDecimals, seps);
+    std::memcpy(cell, text.data(), std::min(text.size(), width));
+}
+
+} // namespace
+
 void appendGrouped(std::string& out, double value, int extraDecimals, const NumberSeparators& seps)
 {
-    const int decimals = 3 + std::max(extraDecimals, 0);
-    const double a = std::fabs(value);
-    static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (std::isfinite(value) && decimals <= 9) {
-        const double s = a * kPow10[decimals];
-        const double frac = s - std::floor(s);
-        // Away from a tie and within exact integers, rounding the product rounds the value.
-        if (s < 1099511627776.0 && std::fabs(frac - 0.5) > 1e-3) {
-            const auto r = uint64_t(std::llround(s));
-            const uint64_t scale = uint64_t(kPow10[decimals]);
-            const uint64_t whole = r / scale;
-            uint64_t part = r % scale;
-            if (value < 0 && r != 0)
-                out += '-';
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-            const auto n = size_t(end - digits);
-            for (size_t i = 0; i < n; ++i) {
-                out += digits[i];
-                const size_t left = n - 1 - i;
-                if (left > 0 && left % 3 == 0)
-                    out += seps.thousands;
-            }
-            if (part != 0) {
-                int len = decimals;
-                while (part % 10 == 0) {
-                    part /= 10;
-                    --len;
-                }
-                out += seps.decimal;
-                char frac[12];
-                for (int i = len - 1; i >= 0; --i) {
-                    frac[i] = char('0' + part % 10);
-                    part /= 10;
-                }
-                out.append(frac, size_t(len));
-            }
-            return;
-        }
-    }
-    out += formatGrouped(value, extraDecimals, seps);
+    char buffer[64];
+    if (const char* end =
+            writeGrouped(buffer, value, 3 + std::max(extraDecimals, 0), byteSeps(seps)))
+        out.append(buffer, size_t(end - buffer));
+    else
+        out += formatGrouped(value, extraDecimals, seps);
 }
 
 bool SaveStreamTextTable(const DataFileContent& content, FileHandle& file,
@@ -256,6 +357,7 @@ bool SaveStreamTextTable(const DataFileContent& content, FileHandle& file,
         seps.thousands = "\u00a0";
     seps.thousands = utf8ToCp1251(seps.thousands);
     seps.decimal = utf8ToCp1251(seps.decimal);
+    const ByteSeps fast = byteSeps(seps);
 
     AtomicFile out;
     if (!out.open(fileName)) {
@@ -286,6 +388,7 @@ bool SaveStreamTextTable(const DataFileContent& content, FileHandle& file,
 
     Decoder decoder{content, file, conversions, {}};
     RowProgress shown{progress, rows.count()};
+    OverlappedWriter writer(out);
     for (int64_t first = rows.start; !rows.empty() && first <= rows.end; first += kBlock) {
         const auto count = uint32_t(std::min<int64_t>(kBlock, rows.end - first + 1));
         if (!decoder.read(first, count)) {
@@ -293,30 +396,40 @@ bool SaveStreamTextTable(const DataFileContent& content, FileHandle& file,
             return false;
         }
         const std::vector<const double*> columns = decoder.columns(outline.channels);
-        for (uint32_t j = 0; j < count; ++j) {
-            if (xColumn) {
-                const size_t from = text.size();
-                appendGrouped(text, rows.time(first + j), extra, seps);
-                valueCell(text, from, w);
+        // Every cell is width + 1 bytes: rows are laid out in spaces first. A piece of about
+        // a megabyte goes to the file while the next is formatted, still in the cache.
+        const size_t cell = w + 1;
+        const size_t rowBytes = (columns.size() + (xColumn ? 1 : 0)) * cell + 2;
+        const uint32_t piece = uint32_t(std::max<size_t>(1, kPieceBytes / rowBytes));
+        for (uint32_t from = 0; from < count; from += piece) {
+            const uint32_t to = std::min(count, from + piece);
+            const size_t at = text.size();
+            text.resize(at + size_t(to - from) * rowBytes, ' ');
+            char* row = text.data() + at;
+            for (uint32_t j = from; j < to; ++j, row += rowBytes) {
+                char* c = row;
+                if (xColumn) {
+                    putCell(c, w, rows.time(first + j), extra, fast, seps);
+                    c += cell;
+                }
+                for (const double* column : columns) {
+                    putCell(c, w, decoder.value(column, j), 0, fast, seps);
+                    c += cell;
+                }
+                c[0] = '\r';
+                c[1] = '\n';
             }
-            for (const double* column : columns) {
-                const size_t from = text.size();
-                appendGrouped(text, decoder.value(column, j), 0, seps);
-                valueCell(text, from, w);
+            done.bytes += text.size();
+            if (!writer.write(text)) {
+                error = msg::cannotWrite(fileName);
+                return false;
             }
-            text += "\r\n";
         }
         done.rows += count;
-        if (!out.write(text)) {
-            error = msg::cannotWrite(fileName);
-            return false;
-        }
-        done.bytes += text.size();
-        text.clear();
         if (!shown.step(done.rows))
             return false; // cancelled: the old file stays
     }
-    if (!out.write(text) || !out.commit()) {
+    if (!writer.write(text) || !writer.finish() || !out.commit()) {
         error = msg::cannotWrite(fileName);
         return false;
     }
