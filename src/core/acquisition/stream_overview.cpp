@@ -30,6 +30,8 @@ void StreamOverview::reset(const TAdcStreamSetup& setup, uint64_t expectedSample
     m_readySamples = 0;
     m_finished = false;
     m_totals.fill(SampleMoments{});
+    m_pending.fill(SampleMoments{});
+    m_takenSamples = 0;
     for (auto& c : m_columns) {
         c.clear();
         c.reserve(kMaxColumns);
@@ -100,14 +102,12 @@ SampleMoments StreamOverview::bucketMoments(const BucketCounts& b, int slot, dou
     return m;
 }
 
-void StreamOverview::commitColumn()
+void StreamOverview::summarize(const BucketCounts& b, std::array<double, kMaxSeries>& lo,
+                               std::array<double, kMaxSeries>& hi,
+                               std::array<SampleMoments, kMaxSeries>& moments) const
 {
-    const BucketCounts& b = m_counts;
-    if (b.steps == 0)
-        return;
     // The bucket's extreme counts of each converter become volts; the conversion is linear,
     // so the extremes of the volts are among the converted extremes.
-    std::array<double, kMaxSeries> lo, hi;
     lo.fill(std::numeric_limits<double>::infinity());
     hi.fill(-std::numeric_limits<double>::infinity());
     for (int s = 0; s < m_slots; ++s)
@@ -125,11 +125,20 @@ void StreamOverview::commitColumn()
         lo[size_t(m_slots)] = b.logicLo;
         hi[size_t(m_slots)] = b.logicHi;
     }
-    std::array<SampleMoments, kMaxSeries> moments;
     for (int s = 0; s <= m_slots; ++s)
         moments[size_t(s)] = bucketMoments(b, s, lo[size_t(s)], hi[size_t(s)]);
+}
+
+void StreamOverview::commitColumn()
+{
+    if (m_counts.steps == 0)
+        return;
+    std::array<double, kMaxSeries> lo, hi;
+    std::array<SampleMoments, kMaxSeries> moments;
+    summarize(m_counts, lo, hi, moments);
     m_counts.clear();
     std::lock_guard lock(m_lock);
+    m_pending.fill(SampleMoments{});
     for (int s = 0; s <= m_slots; ++s) {
         m_totals[size_t(s)].merge(moments[size_t(s)]);
         m_columns[size_t(s)].push_back({float(lo[size_t(s)]), float(hi[size_t(s)])});
@@ -279,6 +288,7 @@ void StreamOverview::append(const uint8_t* bytes, size_t size)
         if (cpos < held) {
             // Still not enough bytes for the next pair.
             m_carry.erase(m_carry.begin(), m_carry.begin() + long(cpos));
+            publishPending();
             return;
         }
         pos = cpos - held;
@@ -287,6 +297,19 @@ void StreamOverview::append(const uint8_t* bytes, size_t size)
     decodePairs(bytes, size, pos, SIZE_MAX);
     if (pos < size)
         m_carry.assign(bytes + pos, bytes + size);
+    publishPending();
+}
+
+void StreamOverview::publishPending()
+{
+    std::array<SampleMoments, kMaxSeries> moments{};
+    if (m_counts.steps > 0) {
+        std::array<double, kMaxSeries> lo, hi;
+        summarize(m_counts, lo, hi, moments);
+    }
+    std::lock_guard lock(m_lock);
+    m_pending = moments;
+    m_takenSamples = m_steps;
 }
 
 void StreamOverview::finish(uint64_t totalSamples)
@@ -346,6 +369,23 @@ SampleMoments StreamOverview::totals(int series) const
 {
     std::lock_guard lock(m_lock);
     return series >= 0 && series <= m_slots ? m_totals[size_t(series)] : SampleMoments{};
+}
+
+SampleMoments StreamOverview::liveTotals(int series) const
+{
+    std::lock_guard lock(m_lock);
+    if (series < 0 || series > m_slots)
+        return {};
+    SampleMoments m = m_totals[size_t(series)];
+    if (!m_finished)
+        m.merge(m_pending[size_t(series)]);
+    return m;
+}
+
+uint64_t StreamOverview::takenSamples() const
+{
+    std::lock_guard lock(m_lock);
+    return m_finished ? m_readySamples : std::max(m_readySamples, m_takenSamples);
 }
 
 StreamOverview::State StreamOverview::state() const

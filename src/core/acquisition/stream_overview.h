@@ -62,6 +62,11 @@ public:
 
     // The moments of every ready sample of series, in the stream's volts.
     SampleMoments totals(int series) const;
+    // While fed: also the samples of the bucket still being filled, so live numbers keep up
+    // with the stream instead of trailing it by up to a bucket. Once finished, totals().
+    SampleMoments liveTotals(int series) const;
+    // Samples per channel that liveTotals() counts.
+    uint64_t takenSamples() const;
 
     // The columns as they are now (for the cache), and putting them back.
     struct State {
@@ -76,7 +81,11 @@ public:
 
 private:
     void endStep();
+    void summarize(const BucketCounts& b, std::array<double, kMaxSeries>& lo,
+                   std::array<double, kMaxSeries>& hi,
+                   std::array<SampleMoments, kMaxSeries>& moments) const;
     void commitColumn();
+    void publishPending();
     SampleMoments bucketMoments(const BucketCounts& b, int series, double lo, double hi) const;
     void decodePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
     void decodeSinglePairs(const uint8_t* bytes, size_t available, size_t& pos, size_t stopAt);
@@ -102,6 +111,8 @@ private:
     bool m_finished = false;
     std::array<std::vector<OverviewColumn>, kMaxSeries> m_columns;
     std::array<SampleMoments, kMaxSeries> m_totals;
+    std::array<SampleMoments, kMaxSeries> m_pending; // the bucket being filled
+    uint64_t m_takenSamples = 0;
 };
 
 } // namespace rizud

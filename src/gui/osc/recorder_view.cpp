@@ -222,7 +222,7 @@ uint64_t RecorderView::statsRevision() const
     uint64_t revision = m_statsGeneration << 40;
     if (m_source) {
         const StreamOverview& overview = m_source->overview();
-        revision |= overview.readySamples() << 1 | (overview.finished() ? 1 : 0);
+        revision |= overview.takenSamples() << 1 | (overview.finished() ? 1 : 0);
     }
     return revision;
 }
@@ -241,7 +241,7 @@ bool RecorderView::channelStats(int channel, TSignalStats& out) const
     for (int slot = 0; slot < slotCount; ++slot) {
         if (std::min<int>(setup.SlotChannel[slot], kAnalogChannels - 1) != channel)
             continue;
-        const SampleMoments totals = overview.totals(slot);
+        const SampleMoments totals = overview.liveTotals(slot);
         const ChannelConversion& c = m_conversions[size_t(channel)];
         out = CalcSignalStats(c.decodeScale() != 0 ? totals.folded(c.decodeScale(), c.decodeShift())
                                                    : totals);

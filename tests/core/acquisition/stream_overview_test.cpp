@@ -94,13 +94,13 @@ void expectColumnsMatch(const StreamOverview& o, const std::vector<std::vector<d
     }
 }
 
-// Each series' totals against the first `count` decoded values.
+// Each series' totals (or live totals) against the first `count` decoded values.
 void expectTotalsMatch(const StreamOverview& o, const std::vector<std::vector<double>>& values,
-                       size_t count)
+                       size_t count, bool live = false)
 {
     for (int series = 0; series < o.seriesCount(); ++series) {
         const SampleMoments want = SampleMoments::of(values[size_t(series)].data(), count);
-        const SampleMoments got = o.totals(series);
+        const SampleMoments got = live ? o.liveTotals(series) : o.totals(series);
         ASSERT_EQ(got.count, want.count) << "series " << series;
         EXPECT_NEAR(got.max, want.max, 1e-9) << "series " << series;
         EXPECT_NEAR(got.min, want.min, 1e-9) << "series " << series;
@@ -174,6 +174,14 @@ TEST(StreamOverview, ShowsWhatIsReadyWhileFed)
     EXPECT_FALSE(std::isnan(lo[size_t(filled - 1)]));
     EXPECT_FALSE(o.finished());
     expectTotalsMatch(o, values, size_t(ready));
+    // Live numbers also count the bucket still being filled, not only whole buckets.
+    const uint64_t taken = o.takenSamples();
+    EXPECT_GT(taken, ready);
+    EXPECT_LT(taken, ready + o.bucket());
+    expectTotalsMatch(o, values, size_t(taken), true);
+    o.append(s.bytes.data() + s.bytes.size() / 2, s.bytes.size() - s.bytes.size() / 2);
+    o.finish(10000);
+    expectTotalsMatch(o, values, 10000, true);
 }
 
 } // namespace
