@@ -30,7 +30,9 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -372,6 +374,31 @@ TEST_F(OscSelectTest, AFailedExportRestoresTheViewAndSaysSo)
         EXPECT_NEAR(bar->ViewPos(), 0.2, 1e-12);
         EXPECT_FALSE(view->chart()->invalidationLocked());
     }
+}
+
+TEST_F(OscSelectTest, PrintingDrawsTheSelectedStretchAndLeavesTheViewAsItWas)
+{
+    auto panel = recordedPanel("osc_select_print");
+    OscChartView* view = test::chartViewOf(*panel);
+    TChartScrollControlBar* bar = view->navBar();
+    const double min = view->chart()->bottomAxis()->minimum();
+    const double lo = bar->RangeMin(), hi = bar->RangeMax();
+    view->selection()->SetSelection(true, lo + 0.5 * (hi - lo), lo + 0.6 * (hi - lo));
+    QSignalSpy windows(bar, &TChartScrollControlBar::viewChanged);
+    TempFolder dir;
+    {
+        QPdfWriter pdf(QString::fromStdString(dir.path("selection.pdf")));
+        panel->saveExport()->printSelection(pdf);
+    }
+    const std::string bytes = text(dir.path("selection.pdf"));
+    EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+    EXPECT_GT(bytes.size(), 1000u);
+    // The page was drawn on the selected stretch, then the view came back.
+    ASSERT_EQ(windows.count(), 2);
+    EXPECT_NEAR(windows.at(0).at(0).toDouble(), 0.5, 1e-9);
+    EXPECT_NEAR(windows.at(0).at(1).toDouble(), 0.6, 1e-9);
+    EXPECT_DOUBLE_EQ(view->chart()->bottomAxis()->minimum(), min);
+    EXPECT_FALSE(view->chart()->invalidationLocked());
 }
 
 TEST_F(OscSelectTest, SavingWithNothingRecordedSaysSoWithoutADialog)
