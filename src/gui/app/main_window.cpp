@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/dock_layout.h"
 #include "app/dock_title_bar.h"
+#include "app/hint_pane.h"
 #include "app/main_texts.h"
 #include "app/menu_ex.h"
 #include "app/tool_ui_binding.h"
@@ -77,8 +78,7 @@ TfmMain::TfmMain(QStringList arguments, QWidget* parent)
     bar->setSizeGripEnabled(true);
     m_glyphPane = new QLabel(bar);
     m_glyphPane->hide();
-    m_hintPane = new QLabel(bar);
-    m_hintPane->setObjectName(QStringLiteral("stHint"));
+    m_hintPane = new HintPane(bar);
     bar->addWidget(m_glyphPane);
     bar->addWidget(m_hintPane, 1);
 
@@ -372,7 +372,7 @@ bool TfmMain::event(QEvent* event)
     if (event->type() == QEvent::StatusTip) {
         QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         tip.replace(QStringLiteral("\r\n"), QStringLiteral(". "));
-        m_hintPane->setText(tip);
+        m_hintPane->setHint(tip);
         return true;
     }
     return QMainWindow::event(event);

@@ -21,6 +21,7 @@ class QLabel;
 
 namespace rizud {
 
+class HintPane;
 class IniFile;
 enum class SettingsKind;
 class SecSettingsKeeper;
@@ -47,7 +48,7 @@ public:
     QDockWidget* secDock() const { return m_secDock; }
     const MainMenu& menu() const { return m_menu; }
     TMenuEx* menuEx() const { return m_menuEx; }
-    QLabel* hintPane() const { return m_hintPane; }
+    HintPane* hintPane() const { return m_hintPane; }
     bool started() const { return m_started; }
     bool deviceOpen() const { return m_deviceOpen; }
     bool calibrationDefaultsUsed() const { return m_calibrationDefaults; }
@@ -98,7 +99,7 @@ private:
     MainMenu m_menu;
     TMenuEx* m_menuEx = nullptr;
     QLabel* m_glyphPane = nullptr;
-    QLabel* m_hintPane = nullptr;
+    HintPane* m_hintPane = nullptr;
     QDockWidget* m_oscDock = nullptr;
     QDockWidget* m_secDock = nullptr;
     TfmOsc* m_osc = nullptr;

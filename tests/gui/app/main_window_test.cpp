@@ -1,3 +1,4 @@
+#include "app/hint_pane.h"
 #include "app/main_window.h"
 #include "base/cp1251.h"
 #include "base/ini_file.h"
@@ -243,6 +244,24 @@ TEST(MainWindow, WindowEventsMenusAndHintPane)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&control, &leave);
     EXPECT_EQ(window.hintPane()->text(), QString());
+
+    // At the smallest window a long hint ends in an ellipsis inside the pane, whole in its
+    // tooltip, and does not hold the window wider.
+    window.resize(window.minimumSize());
+    const QString longHint =
+        QStringLiteral("Всплывающее меню - щелчок правой кнопкой. ").repeated(6);
+    QStatusTipEvent wide(longHint);
+    QApplication::sendEvent(&window, &wide);
+    QApplication::processEvents();
+    HintPane* pane = window.hintPane();
+    EXPECT_LE(window.width(), std::max(window.minimumSize().width(), 640));
+    EXPECT_TRUE(pane->text().endsWith(QChar(0x2026))) << pane->text().toStdString();
+    EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), pane->contentsRect().width());
+    EXPECT_EQ(pane->toolTip(), longHint);
+    QStatusTipEvent shortTip(QStringLiteral("Пуск"));
+    QApplication::sendEvent(&window, &shortTip);
+    EXPECT_EQ(pane->text(), QStringLiteral("Пуск"));
+    EXPECT_EQ(pane->toolTip(), QString());
 
     // Nothing selected anywhere yet: the copy items are off when Edit opens.
     emit window.menu().miEdit->aboutToShow();
