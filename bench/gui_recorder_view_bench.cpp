@@ -12,9 +12,11 @@
 //    scroll steps (a page at each zoom level), each to a settled paint; max_ms and mean_ms;
 //    x_paint: the mean as a multiple of a bare repaint of the same chart (BM_BarePaint).
 //  - BM_LiveFollowing/1 (the view following at 1:1), /2 (following, zoomed out to the widest
-//    step: 2000 screens) and /0 (the recorder's redraw requests only): a live 500 kS/s
-//    recording on the simulator; ui_core_share is the interface thread's CPU time over the
-//    wall time; panel_share is the difference to /0 of the same run.
+//    step: 2000 screens) and /0 (the recorder's redraw requests only), each with 1 and with 8
+//    channels (second argument): a live recording of 500 kS/s in all on the simulator;
+//    redraws_per_s counts the chart's paints (the recorder's requests for /0), requests_per_s
+//    the recorder's redraw requests; ui_core_share is the interface thread's CPU time over the
+//    wall time; panel_share is the difference to /0 of the same channel count and run.
 // RIZUD_BENCH_SECONDS sets the live runs' length (default 5 s). Files go to RIZUD_TEST_TMP (or
 // /tmp) and are removed at exit.
 #include "acquisition/device_acquisition_link.h"
@@ -31,6 +33,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -310,20 +313,41 @@ double liveSeconds()
     return v && std::atof(v) > 0 ? std::atof(v) : 5;
 }
 
-double lastBaselineShare = -1;
+std::map<int, double> baselineShare; // by channel count
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void BM_LiveFollowing(benchmark::State& state)
 {
     const bool view = state.range(0) != 0;
     const bool wide = state.range(0) == 2;
+    const int channels = int(state.range(1));
     for (auto _ : state) {
         Panel p;
+        for (int ch = 1; ch < channels; ++ch)
+            p.model.setChannelOn(ch, true);
+        PaintCounter painted(p.view.chart());
         Recorder rec(deviceAcquisitionLink(), qtUiDispatcher(),
                      "/rizud-view-bench-ring-" + std::to_string(::getpid()));
         TAdcStreamSetup s{};
-        s.Enabled[0] = 1;
-        s.Range[0] = uint8_t(RangeIndexFor(5));
-        s.Rate = 500000;
+        for (int ch = 0; ch < channels; ++ch) {
+            s.Enabled[ch] = 1;
+            s.Range[ch] = uint8_t(RangeIndexFor(5));
+        }
+        s.Rate = 500000.0 / channels;
         s.WindowLength = 1000;
         s.TriggerChannel = 255;
         rec.workingSetup() = s;
@@ -355,27 +379,36 @@ void BM_LiveFollowing(benchmark::State& state)
         runFor(500);
         const double cpu0 = threadCpuSeconds();
         const auto t0 = Clock::now();
+        const int requests0 = redraws;
+        const int paints0 = painted.paints;
         runFor(int(liveSeconds() * 1000));
-        const double share = (threadCpuSeconds() - cpu0) / since(t0);
+        const int requests = redraws - requests0;
+        const int paints = painted.paints - paints0;
+        const double wall = since(t0);
+        const double share = (threadCpuSeconds() - cpu0) / wall;
         const bool followed = !view || p.recorder().following();
         rec.StopRecorder();
         waitUntil([&] { return done; }, 10000);
         if (!followed)
             state.SkipWithError("the view stopped following");
-        state.SetIterationTime(since(t0));
+        state.SetIterationTime(wall);
         state.counters["ui_core_share"] = share;
-        state.counters["redraws_per_s"] = redraws / since(t0);
+        state.counters["requests_per_s"] = requests / wall;
+        state.counters["redraws_per_s"] = (view ? paints : requests) / wall;
         state.counters["samples_M"] = double(rec.availableSamples()) / 1e6;
-        if (view && lastBaselineShare >= 0)
-            state.counters["panel_share"] = share - lastBaselineShare;
+        if (view && baselineShare.count(channels))
+            state.counters["panel_share"] = share - baselineShare[channels];
         if (!view)
-            lastBaselineShare = share;
+            baselineShare[channels] = share;
     }
 }
 BENCHMARK(BM_LiveFollowing)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->Args({2, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -458,12 +458,40 @@ std::string Recorder::startErrorText() const
 
 void Recorder::fillSwapRequest(TStreamReadRequest& request) const
 {
-    request.SourceKind = m_active ? StreamSource::GrowingFile : StreamSource::File;
     request.FileHandle = m_swapRead.fd();
     request.DataOffset = 0;
-    request.FileBytes =
-        static_cast<uint32_t>(m_active ? m_availableBytes : m_writerState.written.load());
     request.Waiter = const_cast<Recorder*>(this);
+    if (!m_active) {
+        request.SourceKind = StreamSource::File;
+        request.FileBytes = static_cast<uint32_t>(m_writerState.written.load());
+        return;
+    }
+    // The bytes of the samples asked for: a step before the first (odd starts begin a step
+    // early) to the last one's low bits.
+    const uint64_t available = m_availableBytes;
+    if (request.TotalSamples == 0)
+        request.TotalSamples = m_availableSamples;
+    int64_t first = 0, last = 0;
+    selectedSamples(request, m_availableSamples, first, last);
+    const double stepBytes = 1.5 * std::clamp<int>(m_writerSetup.ChannelCount, 1, 8);
+    const uint64_t from = uint64_t(stepBytes * double(std::max<int64_t>(first - 1, 0)));
+    const uint64_t to = std::min(available, uint64_t(stepBytes * double(last + 1)) + 5);
+    // The newest bytes are still in the ring, usually not yet in the file: read them there
+    // instead of making the writer flush and waiting for it. The reader refills the ring a
+    // transfer at a time, half a ring behind what is read there.
+    const uint64_t ring = m_ring.size();
+    if (m_ring.isMapped() && from + ring / 2 >= m_readerState.received.load()) {
+        request.SourceKind = StreamSource::Ring;
+        request.Memory = m_ring.data();
+        request.RingSize = static_cast<uint32_t>(ring);
+        request.MemoryBytes = static_cast<uint32_t>(available);
+        request.DataOffset =
+            static_cast<uint32_t>(m_needTrigger ? m_writerState.triggerOffset % ring : 0);
+        return;
+    }
+    // Older bytes are in the file; wait only for those asked for.
+    request.SourceKind = StreamSource::GrowingFile;
+    request.FileBytes = static_cast<uint32_t>(to);
 }
 
 bool Recorder::waitForBytes(uint64_t bytes)

@@ -86,7 +86,9 @@ public:
     void releaseSwapFile();
     const std::string& swapPath() const { return m_swapPath; }
 
-    // Fills a request for the swap file as it grows (kind 2) with the bytes available now.
+    // Fills the source of a request for the recording as it is now, for the samples its
+    // selection picks (set before): while it records, the newest bytes come from the ring
+    // (kind 1), older ones from the growing swap file (kind 2); afterwards from the file.
     void fillSwapRequest(TStreamReadRequest& request) const;
     // Data request of decoders of the growing swap file.
     bool waitForBytes(uint64_t bytes) override;

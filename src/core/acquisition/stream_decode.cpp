@@ -40,6 +40,28 @@ uint32_t SamplesForBytes(const TAdcStreamSetup& setup, uint64_t b)
     return static_cast<uint32_t>(2 * c / s + extra);
 }
 
+void selectedSamples(const TStreamReadRequest& r, int64_t v, int64_t& first, int64_t& last)
+{
+    switch (r.SelectMode) {
+    case 1:
+        first = std::max<int64_t>(0, roundEven(double(v) * r.FracFirst) - 10);
+        last = roundEven(double(v) * r.FracLast) + 10;
+        break;
+    case 2:
+        first = r.Last >= v ? 0 : v - r.Last;
+        last = v;
+        break;
+    default:
+        first = r.First;
+        last = r.Last;
+        break;
+    }
+    if (last < first)
+        std::swap(first, last);
+    first = std::clamp<int64_t>(first, 0, v);
+    last = std::clamp<int64_t>(last, 0, v);
+}
+
 void applyConversions(TStreamReadRequest& request, const ChannelConversions& conversions)
 {
     for (size_t ch = 0; ch < conversions.size(); ++ch) {
@@ -65,24 +87,7 @@ bool ReadStreamBlock(TStreamReadRequest& r)
 
     int64_t first = 0;
     int64_t last = 0;
-    switch (r.SelectMode) {
-    case 1:
-        first = std::max<int64_t>(0, roundEven(v * r.FracFirst) - 10);
-        last = roundEven(v * r.FracLast) + 10;
-        break;
-    case 2:
-        first = r.Last >= v ? 0 : v - r.Last;
-        last = v;
-        break;
-    default:
-        first = r.First;
-        last = r.Last;
-        break;
-    }
-    if (last < first)
-        std::swap(first, last);
-    first = std::clamp<int64_t>(first, 0, v);
-    last = std::clamp<int64_t>(last, 0, v);
+    selectedSamples(r, v, first, last);
     r.OutFirst = static_cast<int32_t>(first);
     r.OutLast = static_cast<int32_t>(last);
     r.OutCount = static_cast<int32_t>(last - first);

@@ -58,6 +58,9 @@ uint32_t SamplesForBytes(const TAdcStreamSetup& setup, uint64_t bytes);
 
 bool ReadStreamBlock(TStreamReadRequest& request);
 
+// The samples [first, last) the request's selection picks out of v samples per channel.
+void selectedSamples(const TStreamReadRequest& request, int64_t v, int64_t& first, int64_t& last);
+
 // Scale and Shift of the request from the channels' conversions.
 void applyConversions(TStreamReadRequest& request, const ChannelConversions& conversions);
 

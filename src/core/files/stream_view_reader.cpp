@@ -141,10 +141,10 @@ StreamViewReader::Result StreamViewReader::read(double first, double last, int c
 bool StreamViewReader::decodeInto(int64_t first, int64_t last)
 {
     TStreamReadRequest& r = m_request;
-    m_source->prepareRequest(r);
     r.SelectMode = 0;
     r.First = int32_t(first);
     r.Last = int32_t(last);
+    m_source->prepareRequest(r);
     r.Allocate = true;
     applyConversions(r, m_conversions);
     std::fill(std::begin(r.Invert), std::end(r.Invert), false);

@@ -26,7 +26,8 @@ public:
     virtual bool overviewSettled() const = 0;
     // A live stream grows at its end; its overview lags only by a short tail.
     virtual bool live() const = 0;
-    // Fills the request's source fields for the stream as it is now.
+    // Fills the request's source fields for the stream as it is now, for the samples its
+    // selection (set before) picks.
     virtual void prepareRequest(TStreamReadRequest& request) const = 0;
     // grew runs on ui's thread whenever the overview grew in the background, and when it
     // settles; a live stream's growth comes with the recorder's own draw reports instead.

@@ -2,6 +2,7 @@
 
 #include "chart_cursors.h"
 #include "chart_tool_hook.h"
+#include "dotted_lines.h"
 #include "key_codes.h"
 #include "qt_color.h"
 #include "series_renderer.h"
@@ -365,25 +366,24 @@ void ChartPanel::drawGrid(QPainter& painter, const ChartAxis& axis)
     const double lo = std::min(axis.minimum(), axis.maximum());
     const double hi = std::max(axis.minimum(), axis.maximum());
     const QColor major = toQColor(axis.gridColor());
-    QPen pen(major, 1, Qt::DotLine);
-    painter.setPen(pen);
-    auto line = [&](double v) {
+    auto line = [&](DottedLines& dots, double v) {
         const int p = axis.calcPosValue(v);
         if (axis.horizontal())
-            painter.drawLine(p, m_plot.top(), p, m_plot.bottom());
+            dots.draw({p, m_plot.top()}, {p, m_plot.bottom()});
         else
-            painter.drawLine(m_plot.left(), p, m_plot.right(), p);
+            dots.draw({m_plot.left(), p}, {m_plot.right(), p});
     };
     const double first = std::ceil(lo / step) * step;
+    DottedLines majorLines(painter, major);
     for (double v = first; v <= hi + step * 1e-9; v += step)
-        line(v);
+        line(majorLines, v);
     if (axis.minorGridVisible()) {
         QColor minor = major;
         minor.setAlpha(110);
-        painter.setPen(QPen(minor, 1, Qt::DotLine));
+        DottedLines minorLines(painter, minor);
         for (double v = first - step / 2; v <= hi; v += step)
             if (v >= lo)
-                line(v);
+                line(minorLines, v);
     }
 }
 

@@ -27,8 +27,11 @@ RecorderView::RecorderView(OscModel& model, ChartPanel* chart, TChartScrollContr
                            const std::array<ChartSeries*, kOscSlots>& series, QObject* parent)
     : QObject(parent), m_model(model), m_chart(chart), m_bar(bar), m_view(view), m_series(series)
 {
-    m_liveTimer.setSingleShot(true);
-    connect(&m_liveTimer, &QTimer::timeout, this, &RecorderView::liveChanged);
+    // Coarse timers drift by a few per cent, which a moving trace shows as uneven steps.
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setInterval(kLiveIntervalMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, &RecorderView::nextFrame);
+    m_clock.start();
     connect(m_bar, &TChartScrollControlBar::viewChanged, this, &RecorderView::userViewChanged);
     connect(&m_model, &OscModel::channelChanged, this, [this] {
         if (active())
@@ -41,7 +44,7 @@ RecorderView::~RecorderView() = default;
 
 void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
 {
-    m_liveTimer.stop();
+    m_frameTimer.stop();
     m_reader.setSource(nullptr);
     m_source = std::move(source);
     ++m_statsGeneration;
@@ -52,7 +55,7 @@ void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
     m_conversions = {};
     m_seen = 0;
     updateConversions();
-    m_since.invalidate();
+    m_followClock.reset(m_source->setup().Rate);
     const bool live = m_source->live();
     m_following = live;
     m_applying = true;
@@ -62,9 +65,12 @@ void RecorderView::showSource(std::unique_ptr<StreamViewSource> source)
         m_bar->SetZoomStep(kZoomOneToOne);
     m_applying = false;
     if (live) {
-        liveChanged();
+        // What is there already shows at once; the frames move on from there.
+        m_followClock.arrived(m_source->availableSamples(), clockSeconds());
+        updateRange(m_followClock.shownAt(clockSeconds()));
+        refresh();
     } else {
-        updateRange();
+        updateRange(m_source->availableSamples());
         refresh();
     }
     emit sourceChanged();
@@ -75,18 +81,45 @@ void RecorderView::showLive(Recorder& recorder)
     showSource(std::make_unique<LiveStreamSource>(recorder));
 }
 
+double RecorderView::clockSeconds() const
+{
+    return double(m_clock.nsecsElapsed()) / 1e9;
+}
+
 void RecorderView::liveChanged()
 {
     if (!active())
         return;
-    if (m_since.isValid() && m_since.elapsed() < kLiveIntervalMs) {
-        if (!m_liveTimer.isActive())
-            m_liveTimer.start(int(kLiveIntervalMs - m_since.elapsed()));
+    const uint64_t available = m_source->availableSamples();
+    m_followClock.arrived(available, clockSeconds());
+    if (!m_following) {
+        // Held: nothing moves on screen, only the range grows.
+        updateRange(available);
+        refresh();
         return;
     }
-    m_liveTimer.stop();
-    m_since.start();
-    updateRange();
+    if (!m_frameTimer.isActive()) {
+        m_frameTimer.start();
+        nextFrame();
+    }
+}
+
+void RecorderView::nextFrame()
+{
+    if (!active() || !m_following || !m_source->live()) {
+        m_frameTimer.stop();
+        return;
+    }
+    // Never back: a view held and followed again may have shown more than the clock.
+    const uint64_t shown = std::max(m_followClock.shownAt(clockSeconds()), m_seen);
+    if (shown == m_seen) {
+        // Caught up with a stream that does not grow (no trigger yet, a stall): wait for the
+        // next arrival instead of ticking.
+        if (shown >= m_followClock.arrivedSamples())
+            m_frameTimer.stop();
+        return;
+    }
+    updateRange(shown);
     refresh();
 }
 
@@ -94,9 +127,9 @@ void RecorderView::finishLive()
 {
     if (!active())
         return;
-    m_liveTimer.stop();
+    m_frameTimer.stop();
     m_bar->SetEnableRecZoomOut(false);
-    updateRange();
+    updateRange(m_source->availableSamples());
     refresh();
 }
 
@@ -114,7 +147,7 @@ bool RecorderView::showFile(const std::string& path, const TAdcStreamSetup& setu
 
 void RecorderView::clear()
 {
-    m_liveTimer.stop();
+    m_frameTimer.stop();
     m_reader.setSource(nullptr);
     const bool wasActive = active();
     m_source.reset();
@@ -127,10 +160,9 @@ void RecorderView::clear()
         emit sourceChanged();
 }
 
-void RecorderView::updateRange()
+void RecorderView::updateRange(uint64_t a)
 {
     const TAdcStreamSetup& setup = m_source->setup();
-    const uint64_t a = m_source->availableSamples();
     if (a == 0 || !(setup.Rate > 0))
         return;
     const double rangeMin = -double(setup.PreTrigger) / setup.Rate;
@@ -166,6 +198,8 @@ void RecorderView::userViewChanged(double start, double end)
             const double tolerance = m_seen > 1 ? 0.5 / double(m_seen - 1) : 0;
             m_following = end >= 1 - tolerance;
         }
+        if (m_following && !m_frameTimer.isActive())
+            m_frameTimer.start();
     }
     m_lastWidth = width;
     refresh();

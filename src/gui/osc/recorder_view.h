@@ -7,6 +7,7 @@
 #include "charttools/signal_box.h"
 #include "files/stream_view_reader.h"
 #include "osc/osc_slots.h"
+#include "view/live_follow_clock.h"
 #include "view/time_view_state.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,8 @@ class TChartScrollControlBar;
 class RecorderView : public QObject {
     Q_OBJECT
 public:
-    // Redraws of a live stream come at most this often.
+    // A followed live stream is redrawn at most this often (40 a second); a frame that comes
+    // late is dropped, not queued.
     static constexpr int kLiveIntervalMs = 25;
 
     // The bar is driven while a stream grows; the window to read is taken from view, which
@@ -40,8 +42,8 @@ public:
 
     // The recording the recorder has just started: the view follows its newest data.
     void showLive(Recorder& recorder);
-    // The recorder has more data (its draw handler): extends the range, at most 40 times a
-    // second; the view follows the end unless the user has scrolled back.
+    // The recorder has more data (its draw handler). A held view's range takes it in at once;
+    // a following view moves towards it frame by frame, at the stream's own pace.
     void liveChanged();
     // The recording has ended: the range takes its final length, the view stays.
     void finishLive();
@@ -82,7 +84,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void updateRange();
+    void updateRange(uint64_t samples);
+    // One frame of a followed live stream.
+    void nextFrame();
+    double clockSeconds() const;
     void userViewChanged(double start, double end);
     void updateConversions();
     void showView();
@@ -101,8 +106,9 @@ private:
     bool m_applying = false;  // the view is being moved by us, not the user
     double m_lastWidth = 0;
     ChannelConversions m_conversions;
-    QTimer m_liveTimer;             // a redraw held back by the 40-per-second limit
-    QElapsedTimer m_since;          // since the last live redraw
+    LiveFollowClock m_followClock;  // how far a followed live stream is shown
+    QTimer m_frameTimer;            // the frames of a followed live stream
+    QElapsedTimer m_clock;          // the follow clock's time
     uint64_t m_statsGeneration = 0; // changes with the stream and the conversions
     uint64_t m_shownStatsRevision = 0;
 };

@@ -247,6 +247,54 @@ TEST(Recorder, TriggeredRecordingStartsAtThePreTriggerPoint)
     }
 }
 
+TEST(Recorder, LiveDecodesTakeTheNewestBytesFromTheRing)
+{
+    // A triggered stream three rings long behind a slow writer: the newest samples are
+    // still only in the ring (which has wrapped), the oldest only in the file.
+    const int n = 3;
+    test::FakeStreamLink link;
+    const Source src = makeSource(n, int(3 * kTestRing / 4.5), 5001, 3 * kTestRing);
+    link.stream = src.bytes;
+    EventLoop loop;
+    Recorder rec(link, loop.dispatcher(), ringName(), kTestRing);
+    rec.workingSetup() = userSetup(n, 2000, 1, 100);
+    rec.setWriterThrottle(4e6);
+    const std::string swap = test::testFolder("rec-live-ring") + kSwapFileName;
+    RunState run;
+    int fromRing = 0, fromFile = 0;
+    auto check = [&](uint8_t mode, int32_t first, int32_t last) {
+        TAdcStreamSetup unit = rec.workingSetup();
+        for (int s = 0; s < 8; ++s) {
+            unit.OffsetA[s] = unit.OffsetB[s] = 0;
+            unit.GainA[s] = unit.GainB[s] = 1;
+        }
+        TStreamReadRequest q;
+        q.Setup = &unit;
+        q.SelectMode = mode;
+        q.First = first;
+        q.Last = last;
+        rec.fillSwapRequest(q);
+        fromRing += q.SourceKind == StreamSource::Ring;
+        fromFile += q.SourceKind == StreamSource::GrowingFile;
+        ASSERT_TRUE(ReadStreamBlock(q));
+        const uint64_t firstStep = 2 * rec.triggerOffset() / unit.StepBytes;
+        for (int slot = 0; slot < n; ++slot)
+            for (int i = 0; i < q.OutCount; ++i)
+                ASSERT_EQ(q.OutValues[size_t(slot * q.OutCount + i)],
+                          src.samples[(firstStep + uint64_t(q.OutFirst + i)) * n + slot] * 16.0)
+                    << "mode " << int(mode) << " sample " << q.OutFirst + i << " slot " << slot;
+    };
+    record(
+        rec, loop, run, swap, [&] { return link.served() == src.bytes.size(); },
+        [&] {
+            check(2, 0, 301); // the newest samples, some odd
+            check(0, 1, 300); // the oldest, from an odd step
+        });
+    EXPECT_EQ(run.doneError, RecorderStartError::None);
+    EXPECT_GT(fromRing, 0);
+    EXPECT_GT(fromFile, 0);
+}
+
 TEST(Recorder, StoppedBeforeTheTriggerKeepsNothing)
 {
     test::FakeStreamLink link;

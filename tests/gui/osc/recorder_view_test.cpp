@@ -1,6 +1,6 @@
-// The panel's chart showing a recorder stream: a live one is followed at its end, held as soon
-// as the user scrolls back and followed again once the view reaches the end; redraws keep to
-// 40 a second; an opened file lands on the channels' series.
+// The panel's chart showing a recorder stream: a live one is followed at its end, moving
+// between the recorder's bursts, held as soon as the user scrolls back and followed again once
+// the view reaches the end; an opened file lands on the channels' series.
 
 #include "acquisition/stream_pack.h"
 #include "chart/chart_axis.h"
@@ -15,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -145,6 +149,16 @@ struct Panel {
     }
 };
 
+// Runs the event loop until done() holds or ms have passed; whether it holds.
+bool waitFor(const std::function<bool()>& done, int ms = 2000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return done();
+}
+
 TEST(RecorderView, LiveViewFollowsHoldsAndFollowsAgain)
 {
     Panel p;
@@ -156,28 +170,37 @@ TEST(RecorderView, LiveViewFollowsHoldsAndFollowsAgain)
     EXPECT_NEAR(p.time.maximum(), timeOf(4999), 1e-9);
     EXPECT_EQ(p.lastY(), valueOf(4999));
 
-    // Redraws keep to one per 25 ms however often the recorder asks.
-    int redraws = 0;
-    QObject::connect(&p.recorder, &RecorderView::seriesChanged, [&] { ++redraws; });
-    for (uint32_t n = 5100; n <= 6000; n += 100) {
+    // One burst (a tenth of a second) is shown over several frames, each a little further,
+    // never past what arrived, until the view stands at its end.
+    std::vector<double> ends;
+    QObject::connect(&p.recorder, &RecorderView::seriesChanged,
+                     [&] { ends.push_back(p.time.maximum()); });
+    source.grow(6000);
+    p.recorder.liveChanged();
+    ASSERT_TRUE(waitFor([&] { return !ends.empty() && ends.back() >= timeOf(5999) - 1e-9; }));
+    EXPECT_GE(ends.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
+    EXPECT_LE(ends.back(), timeOf(5999) + 1e-9);
+    EXPECT_EQ(p.lastY(), valueOf(5999));
+    // A stream that stops growing is not redrawn, and reports crowding in redraw once.
+    const size_t settled = ends.size();
+    QTest::qWait(4 * RecorderView::kLiveIntervalMs);
+    EXPECT_EQ(ends.size(), settled);
+    for (uint32_t n = 6100; n <= 7000; n += 100) {
         source.grow(n);
         p.recorder.liveChanged();
     }
-    EXPECT_LE(redraws, 1);
-    QTest::qWait(3 * RecorderView::kLiveIntervalMs);
-    EXPECT_GE(redraws, 1);
-    EXPECT_LE(redraws, 2);
-    EXPECT_NEAR(p.time.maximum(), timeOf(5999), 1e-9);
-    EXPECT_EQ(p.lastY(), valueOf(5999));
+    EXPECT_LE(ends.size(), settled + 1);
+    ASSERT_TRUE(waitFor([&] { return ends.back() >= timeOf(6999) - 1e-9; }));
 
-    // A scroll back holds the view where the user put it.
+    // A scroll back holds the view where the user put it; the range takes in what arrives.
     p.view.navBar()->ScrollPages(-2);
     EXPECT_FALSE(p.recorder.following());
     const double heldMin = p.time.minimum(), heldMax = p.time.maximum();
-    EXPECT_LT(heldMax, timeOf(5999));
-    QTest::qWait(RecorderView::kLiveIntervalMs + 5);
+    EXPECT_LT(heldMax, timeOf(6999));
     source.grow(9000);
     p.recorder.liveChanged();
+    QTest::qWait(2 * RecorderView::kLiveIntervalMs);
     EXPECT_NEAR(p.time.minimum(), heldMin, 1e-9);
     EXPECT_NEAR(p.time.maximum(), heldMax, 1e-9);
     EXPECT_NEAR(p.view.navBar()->RangeMax(), timeOf(8999), 1e-9);
@@ -187,12 +210,12 @@ TEST(RecorderView, LiveViewFollowsHoldsAndFollowsAgain)
     EXPECT_GE(s->xValue(s->count() - 1), heldMax);
     EXPECT_LT(s->xValue(s->count() - 1), timeOf(8999));
 
-    // Back at the end, it follows again.
+    // Back at the end, it follows again up to the newest data.
     p.view.navBar()->ScrollToEnd();
     EXPECT_TRUE(p.recorder.following());
-    QTest::qWait(RecorderView::kLiveIntervalMs + 5);
     source.grow(12000);
     p.recorder.liveChanged();
+    EXPECT_TRUE(waitFor([&] { return p.time.maximum() >= timeOf(11999) - 1e-9; }));
     EXPECT_NEAR(p.time.maximum(), timeOf(11999), 1e-9);
     EXPECT_EQ(p.lastY(), valueOf(11999));
 }
