@@ -3,6 +3,7 @@
 #include "acquisition/stream_decode.h"
 #include "base/atomic_file.h"
 #include "base/cp1251.h"
+#include "base/utf8_chars.h"
 #include "files/export_messages.h"
 #include "files/raw_export.h"
 #include "files/recording_series.h"
@@ -87,40 +88,14 @@ StreamRows streamRows(const DataFileContent& content, double min, double max)
     return r;
 }
 
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-size_t charCount(const std::string& s)
-{
-    size_t n = 0;
-    for (char c : s)
-        n += isContinuation(c) ? 0 : 1;
-    return n;
-}
-
-std::string firstChars(const std::string& s, size_t count)
-{
-    size_t chars = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!isContinuation(s[i])) {
-            if (chars == count)
-                return s.substr(0, i);
-            ++chars;
-        }
-    }
-    return s;
-}
-
 // A title cell in UTF-8: padded, or cut with "…".
 std::string titleCell(const std::string& text, size_t width)
 {
-    const size_t n = charCount(text);
+    const size_t n = utf8CharCount(text);
     if (n > width && width > 0)
-        return firstChars(text, width - 1) + "… ";
+        return utf8FirstChars(text, width - 1) + "… ";
     if (n > width)
-        return firstChars(text, width) + " ";
+        return utf8FirstChars(text, width) + " ";
     return text + std::string(width - n, ' ') + " ";
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/cp1251.h"
+#include "base/utf8_chars.h"
 #include "files/export_messages.h"
 #include "files/series_lookup.h"
 
@@ -15,38 +16,11 @@ namespace {
 
 constexpr size_t kMinFree = 64 * 1024;
 
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-size_t charCount(const std::string& s)
-{
-    size_t n = 0;
-    for (char c : s)
-        n += isContinuation(c) ? 0 : 1;
-    return n;
-}
-
-// The first count characters of a UTF-8 string.
-std::string firstChars(const std::string& s, size_t count)
-{
-    size_t chars = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!isContinuation(s[i])) {
-            if (chars == count)
-                return s.substr(0, i);
-            ++chars;
-        }
-    }
-    return s;
-}
-
 void valueCell(std::string& out, const std::string& text, size_t width)
 {
-    const size_t n = charCount(text);
+    const size_t n = utf8CharCount(text);
     if (n > width)
-        out += firstChars(text, width);
+        out += utf8FirstChars(text, width);
     else
         out += text + std::string(width - n, ' ');
     out += ' ';
@@ -54,8 +28,8 @@ void valueCell(std::string& out, const std::string& text, size_t width)
 
 void titleCell(std::string& out, const std::string& text, size_t width)
 {
-    if (charCount(text) > width && width > 0) {
-        out += firstChars(text, width - 1) + "…";
+    if (utf8CharCount(text) > width && width > 0) {
+        out += utf8FirstChars(text, width - 1) + "…";
         out += ' ';
     } else {
         valueCell(out, text, width);
