@@ -353,6 +353,7 @@ bool recordStream(const RecordOptions& o, const RecordPlan& p, EventLoop& loop,
     r.view.RangeSpan = std::min(span, (s.WindowLength - 1) / s.Rate);
     r.view.ViewWidth =
         s.SampleCount > 1 ? std::min(double(s.WindowLength - 1) / (s.SampleCount - 1), 1.0) : 1.0;
+    r.streamOverview = &recorder.overview();
     RecordingState state;
     state.source = dsRecSwap;
     state.swapFileName = swap;

@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "files/export_messages.h"
+#include "files/overview_cache.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -376,7 +377,18 @@ bool WriteDataFile(const DataFileWriteRequest& request, RecordingState& state, s
         return true;
     }
     // A whole frame or stream recording: the new file becomes the open data file.
-    return switchToSavedFile(state, file, {target, mode, dataOffset}, error, ops);
+    if (!switchToSavedFile(state, file, {target, mode, dataOffset}, error, ops))
+        return false;
+    // Keyed by the file in place (after the rename), as an open looks it up.
+    const StreamOverview* overview = request.streamOverview;
+    if (stream && overview && overview->finished() &&
+        overview->readySamples() == streamSetup.SampleCount) {
+        OverviewKey key;
+        if (overviewKeyOf(state.openFile.fd(), streamSetup, dataOffset, streamSetup.StreamBytes,
+                          key))
+            saveOverview(overviewCachePath(target), key, *overview, target);
+    }
+    return true;
 }
 
 } // namespace rizud

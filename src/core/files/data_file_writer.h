@@ -1,6 +1,7 @@
 #pragma once
 // Saving a recording, or a part of it, as a ".qx" file.
 
+#include "acquisition/stream_overview.h"
 #include "base/file_handle.h"
 #include "base/job_progress.h"
 #include "files/data_file_model.h"
@@ -60,6 +61,9 @@ struct DataFileWriteRequest {
     FrameIndex frameIndex;
     // Recorder: the stream setup with StreamBytes and SampleCount set.
     TAdcStreamSetup streamSetup{};
+    // The whole stream's overview, made while it was recorded (nullptr: none). A whole stream
+    // saved with a finished one caches it for the new file, which then opens without a build.
+    const StreamOverview* streamOverview = nullptr;
 
     SaveProgress* progress = nullptr;
 };

@@ -255,6 +255,7 @@ DataFileWriteRequest OscDocument::saveRequest(const QString& fileName)
     // A recording in the swap file: its counts and index come from the engine that made it.
     if (source == dsRecSwap) {
         request.streamSetup = session.recorder().workingSetup();
+        request.streamOverview = &session.recorder().overview();
         const double rate = request.streamSetup.Rate;
         request.view.Duration = rate > 0 ? request.streamSetup.SampleCount / rate / 86400 : 0;
     } else if (source == dsFrameSwap) {

@@ -4,12 +4,15 @@
 #include "data_file_fixture.h"
 #include "files/data_file_reader.h"
 #include "files/export_messages.h"
+#include "files/overview_builder.h"
+#include "files/overview_cache.h"
 #include "test_files_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -186,6 +189,54 @@ TEST(DataFile, StreamFromSwapAndFromOpenFile)
     ASSERT_TRUE(ReadDataFile(r.fileName, c, error)) << error;
     EXPECT_EQ(dataOf(r.fileName, c), stream);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"copy.qx", "rec.qx"}));
+}
+
+TEST(DataFile, SavedRecordingKeepsTheOverviewItWasRecordedWith)
+{
+    TempFolder dir;
+    ::setenv("XDG_CACHE_HOME", dir.path("cache").c_str(), 1);
+    DataFileWriteRequest r = panelRequest(dir.path("rec.qx"));
+    r.streamSetup = streamSetup(1000);
+    const auto stream = patternBytes(r.streamSetup.StreamBytes, 3);
+    // The overview the recorder fed while it spooled the stream.
+    StreamOverview recorded;
+    recorded.reset(r.streamSetup);
+    recorded.append(stream.data(), stream.size());
+    recorded.finish(r.streamSetup.SampleCount);
+    r.streamOverview = &recorded;
+    RecordingState state = streamInSwap(dir, stream);
+    std::string error;
+    ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
+
+    // Opening the saved file finds it cached: no build.
+    DataFileContent c;
+    ASSERT_TRUE(ReadDataFile(r.fileName, c, error)) << error;
+    OverviewBuilder opened;
+    ASSERT_TRUE(opened.start(r.fileName, c.streamSetup, c.dataOffset, c.dataBytes,
+                             overviewCachePath(r.fileName)));
+    EXPECT_TRUE(opened.fromCache());
+    const auto cached = opened.overview().state(), made = recorded.state();
+    ASSERT_EQ(cached.series.size(), made.series.size());
+    for (size_t i = 0; i < made.series.size(); ++i) {
+        ASSERT_EQ(cached.series[i].size(), made.series[i].size());
+        for (size_t j = 0; j < made.series[i].size(); ++j)
+            EXPECT_TRUE(sameBytes(cached.series[i][j], made.series[i][j]));
+    }
+
+    // A part, or an overview that does not hold the whole stream, caches nothing.
+    StreamOverview partial;
+    partial.reset(r.streamSetup);
+    partial.append(stream.data(), stream.size() / 2);
+    r.streamOverview = &partial;
+    r.fileName = dir.path("again.qx");
+    ASSERT_TRUE(WriteDataFile(r, state, error)) << error;
+    ASSERT_TRUE(ReadDataFile(r.fileName, c, error)) << error;
+    OverviewBuilder reopened;
+    ASSERT_TRUE(reopened.start(r.fileName, c.streamSetup, c.dataOffset, c.dataBytes,
+                               overviewCachePath(r.fileName)));
+    EXPECT_FALSE(reopened.fromCache());
+    reopened.wait();
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(DataFile, StreamPartByteArithmetic)
