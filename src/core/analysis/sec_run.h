@@ -20,7 +20,8 @@ struct TSparksPrm {
     double meanAhead = 0.0;
     bool locked = false;
     bool pending = false;
-    std::vector<TSparkCandidate> slots;
+    // The candidate slots (not "slots": Qt claims that word as a macro).
+    std::vector<TSparkCandidate> candidates;
     uint32_t slotCount = 0;
     uint32_t slotIndex = 0;
     uint32_t quiet = 0;

@@ -27,6 +27,7 @@ bool SecondaryAnalysis::start(const SecRunSetup& setup, ResultList& list)
     p.settings = setup.settings;
     p.online = setup.online;
     p.totalSamples = setup.totalSamples;
+    p.base = setup.firstSample;
     p.d = SecDerived::compute(setup.sampleRate, p.snap, p.settings, setup.negativePrefix);
     p.inputCount = p.snap.twoInputs ? 2 : 1;
     p.logicWanted = p.snap.mode == SecMode::General && p.snap.chTrigger == kLogicChannel;
@@ -36,7 +37,7 @@ bool SecondaryAnalysis::start(const SecRunSetup& setup, ResultList& list)
         TSparksPrm& in = p.inputs[k];
         ok = in.raw.reserve(p.capacity) && in.filtered.reserve(p.capacity);
         in.slotCount = p.snap.mode == SecMode::General ? p.snap.cylinders : 3;
-        in.slots.assign(in.slotCount + 1, TSparkCandidate{});
+        in.candidates.assign(in.slotCount + 1, TSparkCandidate{});
         recomputeTimeout(p, in);
     }
     if (ok && p.logicWanted)
@@ -196,9 +197,9 @@ void SecondaryAnalysis::releaseBlock()
         const TSparksPrm& in = p.inputs[k];
         int64_t oldest = p.next;
         if (in.locked)
-            oldest = p.local(in.slots[in.slotCount - 1].position);
+            oldest = p.local(in.candidates[in.slotCount - 1].position);
         else if (in.slotIndex > 0)
-            oldest = p.local(in.slots[0].position);
+            oldest = p.local(in.candidates[0].position);
         keep = std::min(keep, oldest);
     }
     if (p.logicWanted)

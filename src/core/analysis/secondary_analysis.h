@@ -16,7 +16,10 @@ struct SecRunSetup {
     SecSettings settings;
     double sampleRate = 0.0;
     uint64_t totalSamples = 0; // offline: the recording's length
-    int negativePrefix = 0;    // decimal prefix of the negative input's sensor
+    // Absolute sample the run begins at: an online run started during a recording leaves
+    // what came before unanalysed.
+    uint64_t firstSample = 0;
+    int negativePrefix = 0; // decimal prefix of the negative input's sensor
     bool online = false;
     size_t bufferSamples = kDefaultBufferSamples; // reserved per buffer
 

@@ -29,8 +29,8 @@ double safeRatio(double x, double y)
 // collected slots: the newest measured spark may predate a reset and a different rhythm.
 void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, bool firstLock)
 {
-    const TSparkCandidate a = in.slots[ia];
-    const TSparkCandidate b = in.slots[ib];
+    const TSparkCandidate a = in.candidates[ia];
+    const TSparkCandidate b = in.candidates[ib];
     double d = static_cast<double>(b.position) - static_cast<double>(a.position);
     double bExp = firstLock ? in.period : expectedInterval(in);
     if (d < 0.5 * bExp) {
@@ -42,8 +42,8 @@ void processPair(TSecondaryCalcPrm& p, TSparksPrm& in, size_t ia, size_t ib, boo
         if (r > 5.0 || d < 0.4 * bExp || d > 0.6 * bExp || (two && r >= 4.0) ||
             (!two && r >= 3.0)) {
             if (bStronger)
-                return;       // a is dropped; b waits for its pair
-            in.slots[ib] = a; // b is dropped; a stays pending unmeasured
+                return;            // a is dropped; b waits for its pair
+            in.candidates[ib] = a; // b is dropped; a stays pending unmeasured
             return;
         }
     }
@@ -65,7 +65,8 @@ void firstLock(TSecondaryCalcPrm& p, TSparksPrm& in)
 {
     std::vector<double> used;
     for (uint32_t i = 1; i <= in.slotCount; ++i) {
-        const double iv = static_cast<double>(in.slots[i].position) - in.slots[i - 1].position;
+        const double iv =
+            static_cast<double>(in.candidates[i].position) - in.candidates[i - 1].position;
         if (iv >= p.d.intervalMin && iv <= p.d.intervalMax)
             used.push_back(iv);
     }
@@ -99,16 +100,16 @@ void firstLock(TSecondaryCalcPrm& p, TSparksPrm& in)
             updatePeriod(in);
     }
     recomputeTimeout(p, in);
-    in.slots[in.slotCount - 1] = in.slots[in.slotCount];
+    in.candidates[in.slotCount - 1] = in.candidates[in.slotCount];
 }
 
 void judge(TSecondaryCalcPrm& p, TSparksPrm& in)
 {
-    const TSparkCandidate& c = in.slots[in.slotIndex];
+    const TSparkCandidate& c = in.candidates[in.slotIndex];
     const double dLevel = p.d.sparkDecision;
     int cls = 1;
     if (in.locked) {
-        const TSparkCandidate& last = in.slots[in.slotCount - 1];
+        const TSparkCandidate& last = in.candidates[in.slotCount - 1];
         const double a = static_cast<double>(c.position) - last.position;
         if (a <= in.slotCount * in.period) {
             const double cIv = in.sparks.empty() ? 0.0 : in.sparks.back().interval;
@@ -147,7 +148,7 @@ void judge(TSecondaryCalcPrm& p, TSparksPrm& in)
     if (in.sparks.size() >= 2)
         updatePeriod(in);
     recomputeTimeout(p, in);
-    in.slots[in.slotCount - 1] = in.slots[in.slotCount];
+    in.candidates[in.slotCount - 1] = in.candidates[in.slotCount];
 }
 
 void sequentialCheck(TSecondaryCalcPrm& p, int input)
@@ -207,7 +208,7 @@ void recomputeTimeout(TSecondaryCalcPrm& p, TSparksPrm& in)
 void resetDetector(TSecondaryCalcPrm& p, TSparksPrm& in)
 {
     in.locked = false;
-    in.slots[0] = in.slots[in.slotIndex];
+    in.candidates[0] = in.candidates[in.slotIndex];
     in.slotIndex = 0;
     in.quiet = 0;
     in.presence = 0;
@@ -241,7 +242,7 @@ void finishInput(TSecondaryCalcPrm& p, int input)
         return;
     // The held candidate waits for a rival closer than half an interval; once that stretch
     // and the burn after it have been analysed, none can come.
-    const TSparkCandidate held = in.slots[in.slotCount - 1];
+    const TSparkCandidate held = in.candidates[in.slotCount - 1];
     if (!in.sparks.empty() && in.sparks.back().position >= held.position)
         return;
     const double quietAfter = std::max(0.5 * expectedInterval(in) + p.d.intervalMin,
@@ -265,7 +266,7 @@ void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to)
     // keep the record's fields in registers) and goes back to the record around every call.
     double behind = in.meanBehind, ahead = in.meanAhead;
     uint32_t quiet = in.quiet, absence = in.absence, presence = in.presence;
-    TSparkCandidate* cur = &in.slots[in.slotIndex];
+    TSparkCandidate* cur = &in.candidates[in.slotIndex];
     double curFiltered = cur->filtered;
     auto store = [&] {
         in.meanBehind = behind;
@@ -278,7 +279,7 @@ void analyseInput(TSecondaryCalcPrm& p, int input, int64_t from, int64_t to)
         quiet = in.quiet;
         absence = in.absence;
         presence = in.presence;
-        cur = &in.slots[in.slotIndex];
+        cur = &in.candidates[in.slotIndex];
         curFiltered = cur->filtered;
     };
     for (int64_t i = from; i < to; ++i) {

@@ -15,6 +15,7 @@
 #include "osc/osc_document.h"
 #include "osc/osc_panel.h"
 #include "sec/sec_settings_keeper.h"
+#include "sec/sec_window.h"
 #include "shell/key_router.h"
 #include "shell/prompt_service.h"
 
@@ -323,9 +324,10 @@ void TfmMain::applyInterfaceTexts()
 
 void TfmMain::showSecondary(bool show)
 {
-    if (show && !m_sec && m_secFactory) {
+    if (show && !m_sec && m_osc) {
         try {
-            m_sec = m_secFactory(m_secDock);
+            m_sec = m_secFactory ? m_secFactory(m_secDock)
+                                 : new TfmSec(*m_osc, *m_secSettings, m_secDock);
         } catch (...) {
             m_sec = nullptr;
         }

@@ -7,7 +7,9 @@
 #include "base/common_texts.h"
 #include "base/ini_file.h"
 #include "osc/osc_panel.h"
+#include "osc/osc_session.h"
 #include "sec/sec_settings_keeper.h"
+#include "sec/sec_window.h"
 #include "settings/recent_files.h"
 #include "settings/settings_keys.h"
 #include "shell/prompt_service.h"
@@ -130,7 +132,8 @@ void TfmMain::openRecentFile(const QString& fileName)
 
 void TfmMain::loadSettingsFile(Folder folder, SettingsKind kind)
 {
-    if (!m_osc)
+    // The analysis reads the recording in the background: it must stay as it is.
+    if (!m_osc || m_osc->session().held())
         return;
     const QString file = prompts().openFileName(this, m_folders[folder], u(texts::SettingsFilter));
     if (file.isEmpty())
@@ -142,8 +145,11 @@ void TfmMain::loadSettingsFile(Folder folder, SettingsKind kind)
         return;
     }
     guarded([&] { m_osc->loadSettings(store, kind); });
-    if (kind == SettingsKind::Workspace)
+    if (kind == SettingsKind::Workspace) {
         m_secSettings->read(store);
+        if (auto* sec = qobject_cast<TfmSec*>(m_sec))
+            sec->readState(store);
+    }
 }
 
 void TfmMain::saveSettingsFile()
@@ -158,6 +164,8 @@ void TfmMain::saveSettingsFile()
     IniFile store(file.toStdString());
     guarded([&] { m_osc->writeWorkspace(store); });
     m_secSettings->write(store);
+    if (auto* sec = qobject_cast<TfmSec*>(m_sec))
+        sec->writeState(store);
     if (!store.save())
         reportError(u(common_text::WriteErrorCaption),
                     u(texts::SettingsWriteFailed) + QStringLiteral("\r\n") +

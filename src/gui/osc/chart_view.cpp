@@ -222,7 +222,17 @@ void OscChartView::showLiveRecording(Recorder& recorder)
 
 void OscChartView::liveRecordingChanged()
 {
-    m_recorder->liveChanged();
+    if (!m_drawingLocked)
+        m_recorder->liveChanged();
+}
+
+void OscChartView::setDrawingLocked(bool locked)
+{
+    if (m_drawingLocked == locked)
+        return;
+    m_drawingLocked = locked;
+    if (!locked && m_recorder->active())
+        m_recorder->liveChanged();
 }
 
 void OscChartView::finishLiveRecording()

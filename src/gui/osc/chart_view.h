@@ -58,6 +58,10 @@ public:
     // show or clear() ends the stream's view.
     void showLiveRecording(Recorder& recorder);
     void liveRecordingChanged();
+    // While locked a live recording is not redrawn (the analysis saves the time); unlocking
+    // shows what arrived meanwhile.
+    void setDrawingLocked(bool locked);
+    bool drawingLocked() const { return m_drawingLocked; }
     void finishLiveRecording();
     bool showRecorderFile(const std::string& path, const TAdcStreamSetup& setup,
                           uint64_t dataOffset, uint64_t dataBytes);
@@ -89,6 +93,7 @@ private:
     std::array<ChartSeries*, kOscSlots> m_series{};
     std::array<TAxisControlToolEx*, kOscSlots> m_tools{};
     std::unique_ptr<RecorderView> m_recorder;
+    bool m_drawingLocked = false;
     TimeViewState m_timeView;
 };
 

@@ -105,7 +105,7 @@ bool OscDocument::unsaved() const
 bool OscDocument::busy() const
 {
     const OscSession& s = m_parts.session;
-    return s.active() || s.engineBusy() || s.runDown();
+    return s.active() || s.engineBusy() || s.runDown() || s.held();
 }
 
 void OscDocument::showError(const char* caption, const QString& text)

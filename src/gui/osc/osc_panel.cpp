@@ -17,6 +17,7 @@
 #include "osc/osc_model.h"
 #include "osc/osc_ruler.h"
 #include "osc/osc_session.h"
+#include "osc/recorder_view.h"
 #include "osc/run_control.h"
 #include "osc/save_export.h"
 #include "osc/time_base_panel.h"
@@ -242,6 +243,21 @@ void TfmOsc::fileSaveSelection()
     if (m_fileButtons->btSaveSelect()->isEnabled())
         m_saveExport->SaveOrExport(OscSaveExport::Range::Selection, OscSaveExport::fQx);
 }
+const StreamViewSource* TfmOsc::shownStream() const
+{
+    return m_chart->recorderView()->source();
+}
+
+void TfmOsc::setDrawingLocked(bool locked)
+{
+    m_chart->setDrawingLocked(locked);
+}
+
+bool TfmOsc::drawingLocked() const
+{
+    return m_chart->drawingLocked();
+}
+
 void TfmOsc::loadSettings(IniFile&, SettingsKind)
 {
 }

@@ -31,6 +31,7 @@ class OscModel;
 class OscRuler;
 class OscSession;
 class RunControl;
+class StreamViewSource;
 class TimeBasePanel;
 class TriggerPanel;
 
@@ -82,6 +83,11 @@ public:
     OscSaveExport* saveExport() const { return m_saveExport; }
 
     OscModel& model() const { return *m_model; }
+    // The recorder stream on the chart (a live recording or an opened file), or null.
+    const StreamViewSource* shownStream() const;
+    // Suspends drawing a live recording (an analysis running beside it asks for it).
+    void setDrawingLocked(bool locked);
+    bool drawingLocked() const;
     // The crank-angle ruler and its button.
     OscRuler& ruler() const { return *m_ruler; }
     // Height the control column needs in its tallest mode, whatever the mode now.

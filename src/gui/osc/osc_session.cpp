@@ -101,7 +101,7 @@ bool OscSession::startRecorderRun()
 
 bool OscSession::start(RunButton button)
 {
-    if (button == RunButton::None || runDown())
+    if (button == RunButton::None || runDown() || m_held)
         return false;
     if (button == RunButton::Single && m_model.mode() != mmOsc)
         return false;

@@ -56,6 +56,11 @@ public:
     bool startRecorderRun();
     void stopRecorderRun() { releaseRun(); }
 
+    // Another window reads the recording in the background (the offline analysis): no run
+    // may start and no file flow may replace the recording meanwhile.
+    bool held() const { return m_held; }
+    void setHeld(bool held) { m_held = held; }
+
     // A run is active from its first acquisition until it has finished.
     bool active() const { return m_active; }
     // An engine still has to report back; no new acquisition may start meanwhile.
@@ -159,6 +164,7 @@ private:
     RunState m_state = RunState::Stopped;
     RunButton m_button = RunButton::None;
     bool m_active = false;
+    bool m_held = false;
     bool m_restart = false;     // stopped only to start again with new settings
     bool m_engineBusy = false;  // a frame acquisition has not reported back
     bool m_userStopped = false; // the engine's report is then no device failure

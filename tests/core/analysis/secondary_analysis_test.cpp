@@ -212,6 +212,37 @@ TEST(RunBlocks, StartFailsWhenBuffersCannotBeReserved)
     EXPECT_EQ(list.lines()[0], std::string("(!) ") + sec_text::kStartFailed);
 }
 
+// An online run started during a recording reads from the stream's end at that moment: its
+// sparks and cycles are those of the recording from there on, at their places in it.
+TEST(RunBlocks, OnlineRunStartedLateBeginsWhereTheStreamWas)
+{
+    Recording rec(3.0);
+    const uint64_t first = uint64_t(1.2 * rec.fs);
+    SecondaryAnalysis online;
+    ResultList list;
+    SecRunSetup s = rec.setup();
+    s.online = true;
+    s.firstSample = first;
+    ASSERT_TRUE(online.start(s, list));
+    for (uint64_t end = first; end < rec.source.logic.size();) {
+        end = std::min<uint64_t>(rec.source.logic.size(), end + 12000);
+        rec.source.available = end;
+        ASSERT_TRUE(online.feed(rec.source, list));
+    }
+    const TSecondaryCalcPrm& p = online.prm();
+    ASSERT_GT(p.cycles.size(), 10u);
+    ASSERT_FALSE(p.inputs[0].sparks.empty());
+    EXPECT_GE(p.inputs[0].sparks.front().position, first);
+    // The simulated engine fires every 20 ms at 1500 rpm with four cylinders.
+    const auto& sparks = p.inputs[0].sparks;
+    for (size_t i = 1; i < sparks.size(); ++i)
+        EXPECT_NEAR(double(sparks[i].position - sparks[i - 1].position), 0.02 * rec.fs,
+                    0.002 * rec.fs)
+            << i;
+    for (const TCycleRec& c : p.cycles)
+        EXPECT_NEAR(c.speed, 1500, 15);
+}
+
 // Out of the box: the default levels find the simulated engine's sparks alike whether the
 // channel shows the input's volts (no sensor) or carries the delivered high-voltage pickup.
 TEST(RunBlocks, DefaultLevelsFindSparksWithAndWithoutTheDeliveredPickup)

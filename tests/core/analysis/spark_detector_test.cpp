@@ -99,8 +99,8 @@ protected:
         b.position = a.position + static_cast<uint32_t>(dist * kPeriod);
         b.filtered = strengthB;
         b.meanAhead = strengthB;
-        in.slots[in.slotCount - 1] = a;
-        in.slots[in.slotCount] = b;
+        in.candidates[in.slotCount - 1] = a;
+        in.candidates[in.slotCount] = b;
     }
 
     MemoryBlockSource source;
@@ -133,8 +133,8 @@ TEST_F(PairTest, ClosePairComparisons)
         arm(c.two);
         place(c.dist, c.a, c.b);
         TSparksPrm& in = input();
-        const TSparkCandidate a = in.slots[in.slotCount - 1];
-        const TSparkCandidate b = in.slots[in.slotCount];
+        const TSparkCandidate a = in.candidates[in.slotCount - 1];
+        const TSparkCandidate b = in.candidates[in.slotCount];
         processPair(analysis.prm(), in, in.slotCount - 1, in.slotCount, false);
         const size_t measured = in.sparks.size() - 1;
         SCOPED_TRACE(testing::Message() << c.dist << " " << c.a << "/" << c.b << " two " << c.two);
@@ -142,15 +142,15 @@ TEST_F(PairTest, ClosePairComparisons)
         case AMeasured:
             ASSERT_EQ(measured, 1u);
             EXPECT_EQ(in.sparks.back().position, a.position);
-            EXPECT_EQ(in.slots[in.slotCount].position, b.position);
+            EXPECT_EQ(in.candidates[in.slotCount].position, b.position);
             break;
         case ADropped:
             EXPECT_EQ(measured, 0u);
-            EXPECT_EQ(in.slots[in.slotCount].position, b.position);
+            EXPECT_EQ(in.candidates[in.slotCount].position, b.position);
             break;
         case BDropped:
             EXPECT_EQ(measured, 0u);
-            EXPECT_EQ(in.slots[in.slotCount].position, a.position); // a waits in b's place
+            EXPECT_EQ(in.candidates[in.slotCount].position, a.position); // a waits in b's place
             break;
         }
     }
