@@ -29,13 +29,13 @@ WriteFaults faults()
 {
     WriteFaults w;
     const char* env = std::getenv("RIZUD_WRITE_FAULT");
-    const std::string spec = env ? env : "";
+    const std::string plan = env ? env : "";
     size_t pos = 0;
-    while (pos < spec.size()) {
-        size_t end = spec.find(',', pos);
+    while (pos < plan.size()) {
+        size_t end = plan.find(',', pos);
         if (end == std::string::npos)
-            end = spec.size();
-        const std::string item = spec.substr(pos, end - pos);
+            end = plan.size();
+        const std::string item = plan.substr(pos, end - pos);
         pos = end + 1;
         const auto colon = item.find(':');
         const std::string name = item.substr(0, colon);

@@ -55,7 +55,7 @@ void put(const std::string& path, const std::string& text)
 
 // Sets RIZUD_WRITE_FAULT for one scope.
 struct Faults {
-    explicit Faults(const char* spec) { ::setenv("RIZUD_WRITE_FAULT", spec, 1); }
+    explicit Faults(const char* plan) { ::setenv("RIZUD_WRITE_FAULT", plan, 1); }
     ~Faults() { ::unsetenv("RIZUD_WRITE_FAULT"); }
 };
 
@@ -92,8 +92,8 @@ TEST(AtomicFile, EveryFailureLeavesTheOldFileAndNoTemporary)
             Folder f("atomic-fail");
             const std::string target = f.path("rec.qx");
             put(target, "the recording");
-            const std::string spec = std::string(mode) + ",enospc:1000";
-            Faults faults(spec.c_str());
+            const std::string plan = std::string(mode) + ",enospc:1000";
+            Faults faults(plan.c_str());
             const std::string block(600, 'x');
             {
                 AtomicFile file;
@@ -147,12 +147,12 @@ TEST(AtomicFile, KilledNamedWriterIsSweptByTheNextOneAndTermRemovesItsFile)
     Folder f("atomic-killed");
     const std::string target = f.path("out.csv");
     put(target, "old");
-    for (const char* spec : {"named,kill:100", "named,term:100"}) {
-        SCOPED_TRACE(spec);
+    for (const char* plan : {"named,kill:100", "named,term:100"}) {
+        SCOPED_TRACE(plan);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::setenv("RIZUD_WRITE_FAULT", spec, 1);
+            ::setenv("RIZUD_WRITE_FAULT", plan, 1);
             AtomicFile file;
             if (file.open(target))
                 file.write(std::string(200, 'y'));
