@@ -93,6 +93,10 @@ MainMenu buildMainMenu(QMenuBar* bar)
         item(m.miTools, "miLoadViewOpt", texts::MenuLoadView, {}, texts::MenuLoadViewHint);
     m.miLoadAxisPos =
         item(m.miTools, "miLoadAxisPos", texts::MenuLoadAxisPos, {}, texts::MenuLoadAxisPosHint);
+    // The oscilloscope panel has no view or axis-position mapping yet, so these two loads
+    // would apply nothing: hidden until it has.
+    m.miLoadViewOpt->setVisible(false);
+    m.miLoadAxisPos->setVisible(false);
     m.miSaveOptions =
         item(m.miTools, "miSaveOptions", texts::MenuSaveSettings, {}, texts::MenuSaveSettingsHint);
     m.miOptions = item(m.miTools, "miOptions", texts::MenuOptions, {}, texts::MenuOptionsHint);

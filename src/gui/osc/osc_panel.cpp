@@ -258,6 +258,8 @@ bool TfmOsc::drawingLocked() const
     return m_chart->drawingLocked();
 }
 
+// The panel's channels, axes and view are not part of a settings file yet: a workspace
+// carries the analysis settings only, and the view and axis-position loads are hidden.
 void TfmOsc::loadSettings(IniFile&, SettingsKind)
 {
 }
