@@ -39,10 +39,10 @@ struct MainMenu {
     // Index of the separator in front of the recent-file items within the File menu.
     int recentSeparatorIndex = -1;
 
-    // The five items an acquisition disables.
-    std::array<QAction*, 5> toolsItems() const
+    // The items an acquisition disables (the view and axis-position loads stay hidden).
+    std::array<QAction*, 3> toolsItems() const
     {
-        return {miLoadWorkSpace, miLoadViewOpt, miLoadAxisPos, miSaveOptions, miOptions};
+        return {miLoadWorkSpace, miSaveOptions, miOptions};
     }
 };
 
